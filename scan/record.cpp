@@ -1,0 +1,172 @@
+#include "scan/record.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace norvesta {
+
+namespace {
+
+constexpr std::uint64_t GIB = 1ull << 30;
+
+// num / den to the nearest whole number, exact halves to the even one.
+std::int64_t divide_half_even(unsigned __int128 num, unsigned __int128 den) {
+    unsigned __int128 q = num / den;
+    unsigned __int128 r = num % den;
+    if (2 * r > den || (2 * r == den && (q & 1)))
+        ++q;
+    return static_cast<std::int64_t>(q);
+}
+
+nlohmann::ordered_json gib_json(const GibFigure& g) {
+    if (!g.obtained())
+        return 0;
+    return static_cast<double>(g.tenths()) / 10.0;
+}
+
+GibFigure gib_from_json(const nlohmann::ordered_json& j) {
+    if (j.is_number_float())
+        return GibFigure::from_tenths(std::llround(j.get<double>() * 10.0));
+    const auto n = j.get<std::int64_t>();
+    return n == 0 ? GibFigure::not_obtained() : GibFigure::from_tenths(n * 10);
+}
+
+nlohmann::ordered_json count_json(const Count& c) {
+    if (c.value)
+        return *c.value;
+    return UNKNOWN;
+}
+
+Count count_from_json(const nlohmann::ordered_json& j) {
+    if (j.is_number())
+        return Count{j.get<std::int64_t>()};
+    return Count{};
+}
+
+}  // namespace
+
+GibFigure GibFigure::from_tenths(std::int64_t tenths) {
+    GibFigure g;
+    g.obtained_ = true;
+    g.tenths_ = tenths;
+    return g;
+}
+
+GibFigure GibFigure::from_bytes(std::uint64_t bytes) {
+    return from_tenths(divide_half_even(static_cast<unsigned __int128>(bytes) * 10, GIB));
+}
+
+std::optional<GibFigure> GibFigure::from_mib_text(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    unsigned __int128 digits = 0;
+    unsigned __int128 scale = 1;
+    bool seen_digit = false, seen_point = false;
+    int count = 0;
+    for (char c : text) {
+        if (c == '.' && !seen_point) {
+            seen_point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 30)
+            return std::nullopt;
+        seen_digit = true;
+        digits = digits * 10 + static_cast<unsigned>(c - '0');
+        if (seen_point)
+            scale *= 10;
+    }
+    if (!seen_digit)
+        return std::nullopt;
+    // MiB / 1024 in tenths: digits * 10 / (scale * 1024).
+    return from_tenths(divide_half_even(digits * 10, scale * 1024));
+}
+
+std::string GibFigure::text() const {
+    if (!obtained_)
+        return "0";
+    const std::int64_t whole = tenths_ / 10;
+    const std::int64_t tenth = tenths_ % 10;
+    return std::to_string(whole) + "." + std::to_string(tenth < 0 ? -tenth : tenth);
+}
+
+Disk fallback_disk() {
+    return Disk{NOT_DETECTED, UNKNOWN, GibFigure::not_obtained(), UNKNOWN};
+}
+
+Gpu fallback_gpu() {
+    return Gpu{NOT_DETECTED_F, GibFigure::not_obtained()};
+}
+
+nlohmann::ordered_json record_to_json(const ScanRecord& r) {
+    using J = nlohmann::ordered_json;
+    J modules = J::array();
+    for (const auto& m : r.ram.modules)
+        modules.push_back(J{{"slot", m.slot}, {"capacity_gb", gib_json(m.capacity_gb)}, {"speed", m.speed}});
+    J disks = J::array();
+    for (const auto& d : r.disks)
+        disks.push_back(J{{"model", d.model}, {"type", d.type}, {"size_gb", gib_json(d.size_gb)}, {"status", d.status}});
+    J gpus = J::array();
+    for (const auto& g : r.gpu)
+        gpus.push_back(J{{"name", g.name}, {"vram_gb", gib_json(g.vram_gb)}});
+
+    J out = J::object();
+    out["fecha"] = r.fecha;
+    out["system"] = J{{"computer_name", r.system.computer_name},
+                      {"user", r.system.user},
+                      {"manufacturer", r.system.manufacturer},
+                      {"model", r.system.model},
+                      {"board", r.system.board},
+                      {"bios", r.system.bios}};
+    out["os"] = J{{"name", r.os.name}};
+    out["cpu"] = J{{"name", r.cpu.name},
+                   {"cores", count_json(r.cpu.cores)},
+                   {"threads", count_json(r.cpu.threads)},
+                   {"max_clock", r.cpu.max_clock}};
+    out["ram"] = J{{"total_gb", gib_json(r.ram.total_gb)}, {"modules", modules}};
+    out["disks"] = disks;
+    out["c_free"] = gib_json(r.c_free);
+    out["gpu"] = gpus;
+    out["antivirus"] = r.antivirus;
+    return out;
+}
+
+std::string record_to_json_text(const ScanRecord& record) {
+    // Texts from the machine may hold bytes that are not UTF-8; replace them
+    // rather than fail to print the record.
+    return record_to_json(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+ScanRecord record_from_json(const nlohmann::ordered_json& j) {
+    ScanRecord r;
+    r.fecha = j.at("fecha").get<std::string>();
+    const auto& s = j.at("system");
+    r.system.computer_name = s.at("computer_name").get<std::string>();
+    r.system.user = s.at("user").get<std::string>();
+    r.system.manufacturer = s.at("manufacturer").get<std::string>();
+    r.system.model = s.at("model").get<std::string>();
+    r.system.board = s.at("board");
+    r.system.bios = s.at("bios");
+    r.os.name = j.at("os").at("name").get<std::string>();
+    const auto& c = j.at("cpu");
+    r.cpu.name = c.at("name").get<std::string>();
+    r.cpu.cores = count_from_json(c.at("cores"));
+    r.cpu.threads = count_from_json(c.at("threads"));
+    r.cpu.max_clock = c.at("max_clock").get<std::string>();
+    r.ram.total_gb = gib_from_json(j.at("ram").at("total_gb"));
+    for (const auto& m : j.at("ram").at("modules"))
+        r.ram.modules.push_back({m.at("slot").get<std::string>(), gib_from_json(m.at("capacity_gb")),
+                                 m.at("speed").get<std::string>()});
+    for (const auto& d : j.at("disks"))
+        r.disks.push_back({d.at("model").get<std::string>(), d.at("type").get<std::string>(),
+                           gib_from_json(d.at("size_gb")), d.at("status").get<std::string>()});
+    r.c_free = gib_from_json(j.at("c_free"));
+    for (const auto& g : j.at("gpu"))
+        r.gpu.push_back({g.at("name").get<std::string>(), gib_from_json(g.at("vram_gb"))});
+    for (const auto& a : j.at("antivirus"))
+        r.antivirus.push_back(a.get<std::string>());
+    return r;
+}
+
+}  // namespace norvesta

@@ -1,0 +1,80 @@
+// Palette and layout vocabulary shared by the window and every screen:
+// panels, cards, labels, separator lines, stacking and rows.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace norvesta {
+
+namespace palette {
+inline constexpr const char* BG = "#0E1B3A";
+inline constexpr const char* SIDEBAR = "#0A1530";
+inline constexpr const char* CARD = "#0A1530";
+inline constexpr const char* HEADER = "#062B63";
+inline constexpr const char* ACTIVE = "#132050";
+inline constexpr const char* C_OK = "#3ddc84";
+inline constexpr const char* C_WARN = "#f5a623";
+inline constexpr const char* C_BLUE = "#4a90d9";
+inline constexpr const char* C_PURPLE = "#a78bfa";
+inline constexpr const char* C_TEXT = "#b0ccf0";
+inline constexpr const char* C_MUTED = "#4a7ab5";
+inline constexpr const char* C_BORDER = "#1a2e5a";
+inline constexpr const char* WHITE = "white";
+inline constexpr const char* HEADLINE_CARD = "#091528";
+inline constexpr const char* SCORE_PANEL = "#1a0820";
+}  // namespace palette
+
+// Arial at a point size; fontconfig maps it to a metric-compatible face.
+QFont arial(int point_size, bool bold = false);
+
+// The character unit of fixed-width labels: the mean advance width of A-Z and
+// a-z in the font, in (unrounded) pixels.
+double char_unit(const QFont& font);
+// chars character units, rounded to whole pixels.
+int chars_width(const QFont& font, int chars);
+
+// A rectangular container with a background colour and optionally a 1-px
+// solid black border (a card). It paints itself, no style sheets.
+class Panel : public QWidget {
+public:
+    Panel(QWidget* parent, const QColor& background, bool border = false);
+    QColor background() const { return background_; }
+    bool has_border() const { return border_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor background_;
+    bool border_;
+};
+
+inline Panel* card(QWidget* parent, const QColor& background) { return new Panel(parent, background, true); }
+
+// Gives the panel a vertical stack (or a row) whose inner padding is
+// pad_x × pad_y on each side, inside its border if it has one.
+QVBoxLayout* stack(Panel* panel, int pad_x = 0, int pad_y = 0);
+QHBoxLayout* row(Panel* panel, int pad_x = 0, int pad_y = 0);
+
+// A label: one text in one font, foreground on the given background.
+QLabel* label(QWidget* parent, const QString& text, const QFont& font, const QColor& fg, const QColor& bg);
+// Fixes a label's width to chars character units; wider text is clipped.
+void set_fixed_chars(QLabel* label, int chars);
+
+// A 1-px line in C_BORDER, to be stretched across its parent.
+QWidget* separator(QWidget* parent);
+
+// Adds child to a vertical stack: stretched across, left-aligned, or centred
+// at its natural width; margins are outer space above/below.
+enum class Place { Stretch, Left, Center };
+void add_stacked(QVBoxLayout* layout, QWidget* child, Place place, int above = 0, int below = 0);
+
+}  // namespace norvesta

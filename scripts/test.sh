@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+# the native tests (unit, whole-scan, Qt offscreen), then the Windows
+# binaries under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j2
+if [ -f scripts/test-windows.sh ]; then
+  bash scripts/test-windows.sh
+fi
