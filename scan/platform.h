@@ -1,0 +1,59 @@
+// What the scan asks of the operating system itself. One header, twin
+// implementations chosen by CMake: *_posix.cpp and *_windows.cpp.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace norvesta {
+
+// A failure of one of the operating system's own queries, which have no
+// fallback: it ends the scan, and its message (Spanish) reaches the user.
+struct ScanError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+namespace platform {
+
+// Runs a command line the way the system shell would (on Windows through
+// cmd.exe /c "..."; elsewhere split by the same quoting rules and run directly,
+// never through /bin/sh) and returns its standard output as UTF-8, or empty
+// text when it could not start, exited with a status other than 0, or was still
+// running after `limit` (then it is killed with everything it started).
+std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit);
+
+// Ends every command that run_command_line is waiting for, with what it
+// started. Safe to call from any thread, also while the program exits.
+void kill_running_commands() noexcept;
+
+// The machine's DNS host name, without domain suffix. Throws ScanError.
+std::string host_name();
+// The user name of the account the program runs under. Throws ScanError.
+std::string user_name();
+
+struct ProcessorCounts {
+    std::int64_t physical_cores = 0;       // 0 when the system does not say
+    std::int64_t logical_processors = 0;
+};
+// Throws ScanError when the query itself fails.
+ProcessorCounts processor_counts();
+
+// Total physical memory in bytes. Throws ScanError.
+std::uint64_t total_physical_memory();
+
+// One-line description: system-release-version style, e.g.
+// Windows-10-10.0.19045-SP0 or Linux-6.1.0-18-amd64-x86_64. Throws ScanError.
+std::string os_description();
+
+// All free bytes of the system volume (C:\ on Windows, / elsewhere), not only
+// those available under a quota; nothing when the query fails.
+std::optional<std::uint64_t> system_volume_free_bytes();
+
+// Local date and time as "%d/%m/%Y %H:%M:%S".
+std::string local_time_text();
+
+}  // namespace platform
+}  // namespace norvesta
