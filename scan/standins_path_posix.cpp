@@ -1,0 +1,7 @@
+#include "scan/standins_path.h"
+
+namespace norvesta {
+
+void put_standins_on_path() {}
+
+}  // namespace norvesta

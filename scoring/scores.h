@@ -1,0 +1,47 @@
+// Scores of a scan record: overall, per category and per hardware card.
+// Plain functions of the record, no Qt.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "scan/record.h"
+
+namespace norvesta::scoring {
+
+// A whole number from 0 to 100, or not measurable ("N/D"), with a one-line
+// Spanish reason ("8 hilos a 3600 MHz", "Sin antivirus detectado").
+struct Score {
+    std::optional<int> value;
+    std::string reason;
+    std::string text() const { return value ? std::to_string(*value) : std::string("N/D"); }
+    bool operator==(const Score&) const = default;
+};
+
+enum class Category { Cpu, Ram, Disco, Gpu, Seguridad, Estabilidad, Temperatura, Actualizaciones };
+inline constexpr std::array<Category, 8> CATEGORIES = {
+    Category::Cpu,         Category::Ram,         Category::Disco,       Category::Gpu,
+    Category::Seguridad,   Category::Estabilidad, Category::Temperatura, Category::Actualizaciones,
+};
+// "CPU", "RAM", "DISCO", "GPU", "SEGURIDAD", "ESTABILIDAD", "TEMPERATURA", "ACTUALIZACIONES"
+const char* category_name(Category category);
+
+// The cards of the hardware screen.
+enum class Card { Procesador, MemoriaRam, Almacenamiento, Gpu, PlacaMadre };
+
+struct Scores {
+    std::array<Score, 8> categories;  // in CATEGORIES order
+    Score overall;
+    const Score& of(Category c) const { return categories[static_cast<std::size_t>(c)]; }
+    Score card(Card card) const;
+};
+
+Scores score_record(const ScanRecord& record);
+
+// How a shown score is coloured: 80 and above good, 50 to 79 fair, below 50
+// poor, N/D unknown.
+enum class Tone { Good, Fair, Poor, Unknown };
+Tone tone_of(const Score& score);
+
+}  // namespace norvesta::scoring

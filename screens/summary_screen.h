@@ -1,0 +1,14 @@
+// The summary screen of the section "resumen".
+#pragma once
+
+#include "scan/record.h"
+
+class QWidget;
+
+namespace norvesta {
+
+// Builds the screen into parent (the cleared content panel, which has a
+// QVBoxLayout with no margins): one panel, added to parent->layout().
+void _screen_resumen(QWidget* parent, const ScanRecord& data);
+
+}  // namespace norvesta
