@@ -1,0 +1,35 @@
+// Fixture mode: every stand-in answers from one JSON file named by
+// NORVESTA_FIXTURE and reads nothing of the machine.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace norvesta::standins {
+
+struct FixtureError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Answer {
+    std::string bytes;  // written to stdout unchanged
+    int exit_status = 0;
+    int delay_ms = 0;
+};
+
+// Parses and checks a whole fixture text; throws FixtureError saying why.
+nlohmann::json parse_fixture(const std::string& text);
+// Reads and parses the file; throws FixtureError.
+nlohmann::json load_fixture(const std::string& path);
+
+// The answer for `tool` ("powershell", "wmic", "nvidia-smi") and, for
+// powershell, the query key; nothing when the fixture lacks it.
+std::optional<Answer> find_answer(const nlohmann::json& fixture, const std::string& tool, const std::string& key);
+
+// Strict base64 (padding optional); throws FixtureError on a bad character.
+std::string decode_base64(const std::string& text);
+
+}  // namespace norvesta::standins

@@ -1,0 +1,14 @@
+// Stand-in for Windows PowerShell: answers the scan's CIM and Security Center
+// queries.
+#include "standins/commands.h"
+#include "standins/live.h"
+#include "standins/standin.h"
+
+int main(int argc, char** argv) {
+    using namespace norvesta::standins;
+    const Tool tool{"powershell", powershell_query_key, [](const std::string& key, const std::vector<std::string>&) {
+                        write_out(convert_to_json(cim_answer(key, LiveRoot{})));
+                        return 0;
+                    }};
+    return standin_main(tool, argc, argv);
+}
