@@ -1,0 +1,372 @@
+// Runs a command line through the Windows command processor:
+//   "<system directory>\cmd.exe" /c "<command line>"
+// with no window, standard input and error on NUL, standard output through a
+// pipe, and the whole process tree in a job object that dies at the time
+// limit, on kill_running_commands() and with this program.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "scan/platform.h"
+#include "scan/windows_text.h"
+
+namespace norvesta::platform {
+
+// ---------------------------------------------------------------- text
+
+std::string utf16_to_utf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = static_cast<char16_t>(text[i]);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const char32_t low = i + 1 < text.size() ? static_cast<char16_t>(text[i + 1]) : 0;
+            if (low < 0xDC00 || low > 0xDFFF)
+                continue;  // unpaired high surrogate
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            continue;  // unpaired low surrogate
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Decodes `bytes` in `code_page`; false when some byte sequence is invalid.
+bool decode_strict(std::string_view bytes, unsigned code_page, std::wstring& out) {
+    out.clear();
+    if (bytes.empty())
+        return true;
+    const int in_len = static_cast<int>(bytes.size());
+    const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), in_len, nullptr, 0);
+    if (n <= 0)
+        return false;
+    out.resize(static_cast<std::size_t>(n));
+    return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), in_len, out.data(), n) == n;
+}
+
+}  // namespace
+
+std::wstring utf8_to_utf16(std::string_view text) {
+    std::wstring out;
+    if (decode_strict(text, CP_UTF8, out))
+        return out;
+    // Keep what decodes, one character at a time.
+    out.clear();
+    std::wstring piece;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = 1;
+        for (; len <= 4 && i + len <= text.size(); ++len)
+            if (decode_strict(text.substr(i, len), CP_UTF8, piece))
+                break;
+        if (len <= 4 && i + len <= text.size()) {
+            out += piece;
+            i += len;
+        } else {
+            ++i;  // undecodable byte
+        }
+    }
+    return out;
+}
+
+std::string decode_command_output(std::string_view bytes, unsigned code_page) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        std::wstring wide;
+        wide.reserve(bytes.size() / 2);
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        return utf16_to_utf8(wide);
+    }
+    if (code_page == CP_UTF8)
+        return utf16_to_utf8(utf8_to_utf16(bytes));
+
+    std::wstring wide;
+    if (decode_strict(bytes, code_page, wide))
+        return utf16_to_utf8(wide);
+
+    // Some sequence is invalid: take the shortest sequence that decodes at
+    // each position, drop the byte where none does.
+    CPINFO info{};
+    const std::size_t max_len = GetCPInfo(code_page, &info) && info.MaxCharSize > 0
+                                    ? static_cast<std::size_t>(info.MaxCharSize)
+                                    : 2;
+    wide.clear();
+    std::wstring piece;
+    for (std::size_t i = 0; i < bytes.size();) {
+        bool taken = false;
+        for (std::size_t len = 1; len <= max_len && i + len <= bytes.size(); ++len) {
+            if (decode_strict(bytes.substr(i, len), code_page, piece)) {
+                wide += piece;
+                i += len;
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            ++i;
+    }
+    return utf16_to_utf8(wide);
+}
+
+// ---------------------------------------------------------------- runner
+
+namespace {
+
+// Handles that are closed when they go out of scope.
+struct Handle {
+    HANDLE h = nullptr;
+    Handle() = default;
+    explicit Handle(HANDLE v) : h(v == INVALID_HANDLE_VALUE ? nullptr : v) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+    void reset(HANDLE v = nullptr) {
+        if (h)
+            CloseHandle(h);
+        h = v == INVALID_HANDLE_VALUE ? nullptr : v;
+    }
+    explicit operator bool() const { return h != nullptr; }
+};
+
+// Jobs of the commands being waited for. The lock is a static SRW lock, which
+// needs no constructor or destructor, so kill_running_commands() also works
+// while static objects are being destroyed at exit.
+struct JobSlot {
+    HANDLE job = nullptr;
+    bool killed = false;
+};
+SRWLOCK g_jobs_lock = SRWLOCK_INIT;
+std::array<JobSlot, 16> g_jobs{};
+
+int register_job(HANDLE job) {
+    AcquireSRWLockExclusive(&g_jobs_lock);
+    int slot = -1;
+    for (std::size_t i = 0; i < g_jobs.size(); ++i) {
+        if (!g_jobs[i].job) {
+            g_jobs[i] = {job, false};
+            slot = static_cast<int>(i);
+            break;
+        }
+    }
+    ReleaseSRWLockExclusive(&g_jobs_lock);
+    return slot;
+}
+
+void unregister_job(int slot) {
+    if (slot < 0)
+        return;
+    AcquireSRWLockExclusive(&g_jobs_lock);
+    g_jobs[static_cast<std::size_t>(slot)] = {};
+    ReleaseSRWLockExclusive(&g_jobs_lock);
+}
+
+bool job_killed(int slot) {
+    if (slot < 0)
+        return false;
+    AcquireSRWLockShared(&g_jobs_lock);
+    const bool killed = g_jobs[static_cast<std::size_t>(slot)].killed;
+    ReleaseSRWLockShared(&g_jobs_lock);
+    return killed;
+}
+
+constexpr UINT KILLED_EXIT_CODE = 1;
+
+// The reader thread's state, shared by the thread and the runner: the runner
+// may give up on a reader that never returns, which then frees it alone.
+struct PipeReader {
+    HANDLE pipe = nullptr;  // owned
+    std::string bytes;
+    ~PipeReader() {
+        if (pipe)
+            CloseHandle(pipe);
+    }
+};
+
+DWORD WINAPI read_pipe(void* arg) {
+    std::unique_ptr<std::shared_ptr<PipeReader>> holder(static_cast<std::shared_ptr<PipeReader>*>(arg));
+    PipeReader& r = **holder;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(r.pipe, buf, sizeof buf, &got, nullptr) && got > 0)
+        r.bytes.append(buf, got);
+    return 0;
+}
+
+std::wstring system_directory() {
+    std::wstring dir(MAX_PATH, L'\0');
+    UINT n = GetSystemDirectoryW(dir.data(), static_cast<UINT>(dir.size()));
+    if (n >= dir.size()) {
+        dir.resize(n);
+        n = GetSystemDirectoryW(dir.data(), static_cast<UINT>(dir.size()));
+    }
+    if (n == 0 || n >= dir.size())
+        return {};
+    dir.resize(n);
+    return dir;
+}
+
+Handle open_nul(DWORD access) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return Handle(CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+DWORD wait_ms(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0)
+        return 0;
+    return left >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(left);
+}
+
+}  // namespace
+
+std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + std::max(limit, std::chrono::milliseconds(0));
+
+    const std::wstring sysdir = system_directory();
+    if (sysdir.empty())
+        return {};
+    const std::wstring cmd_exe = sysdir + L"\\cmd.exe";
+    std::wstring line = L"\"" + cmd_exe + L"\" /c \"" + utf8_to_utf16(command_line) + L"\"";
+
+    Handle nul_in = open_nul(GENERIC_READ);
+    Handle nul_err = open_nul(GENERIC_WRITE);
+    if (!nul_in || !nul_err)
+        return {};
+
+    HANDLE read_raw = nullptr, write_raw = nullptr;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    if (!CreatePipe(&read_raw, &write_raw, &sa, 0))
+        return {};
+    auto reader = std::make_shared<PipeReader>();
+    reader->pipe = read_raw;
+    Handle out_write(write_raw);
+    SetHandleInformation(read_raw, HANDLE_FLAG_INHERIT, 0);
+
+    // Only these three handles reach the child, so that a command started
+    // by another thread at the same time cannot hold our pipe open.
+    std::array<HANDLE, 3> inherit{nul_in.h, out_write.h, nul_err.h};
+    SIZE_T attr_size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &attr_size);
+    std::unique_ptr<char[]> attr_buf(new char[attr_size]);
+    auto* attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attr_buf.get());
+    if (!InitializeProcThreadAttributeList(attrs, 1, 0, &attr_size))
+        return {};
+    struct AttrGuard {
+        LPPROC_THREAD_ATTRIBUTE_LIST a;
+        ~AttrGuard() { DeleteProcThreadAttributeList(a); }
+    } attr_guard{attrs};
+    if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit.data(),
+                                   sizeof(HANDLE) * inherit.size(), nullptr, nullptr))
+        return {};
+
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof si;
+    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    si.StartupInfo.hStdInput = nul_in.h;
+    si.StartupInfo.hStdOutput = out_write.h;
+    si.StartupInfo.hStdError = nul_err.h;
+    si.lpAttributeList = attrs;
+
+    Handle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job)
+        return {};
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+        return {};
+    const int slot = register_job(job.h);
+    struct SlotGuard {
+        int slot;
+        ~SlotGuard() { unregister_job(slot); }
+    } slot_guard{slot};
+
+    // Started suspended and put in the job before it runs, so that all it
+    // starts is in the job too. The system directory is the working
+    // directory: nothing in the folder the program was started from can
+    // stand in for a command.
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(cmd_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                        sysdir.c_str(), &si.StartupInfo, &pi))
+        return {};
+    Handle process(pi.hProcess);
+    Handle thread(pi.hThread);
+    out_write.reset();  // the child holds the only write end now
+
+    if (!AssignProcessToJobObject(job.h, process.h)) {
+        TerminateProcess(process.h, KILLED_EXIT_CODE);
+        return {};
+    }
+    if (job_killed(slot)) {
+        TerminateJobObject(job.h, KILLED_EXIT_CODE);
+        return {};
+    }
+
+    auto* thread_arg = new std::shared_ptr<PipeReader>(reader);
+    Handle reader_thread(CreateThread(nullptr, 0, read_pipe, thread_arg, 0, nullptr));
+    if (!reader_thread) {
+        delete thread_arg;
+        TerminateJobObject(job.h, KILLED_EXIT_CODE);
+        return {};
+    }
+    ResumeThread(thread.h);
+
+    // The output is complete when the pipe is closed by every process that
+    // holds it, which may be after cmd.exe itself has ended.
+    bool in_time = WaitForSingleObject(process.h, wait_ms(deadline)) == WAIT_OBJECT_0 &&
+                   WaitForSingleObject(reader_thread.h, wait_ms(deadline)) == WAIT_OBJECT_0;
+    if (!in_time) {
+        TerminateJobObject(job.h, KILLED_EXIT_CODE);
+        WaitForSingleObject(process.h, 5000);
+        // With every writer gone the read ends; a writer outside the job
+        // (none of ours) would keep it blocked, so cancel it as a last resort.
+        if (WaitForSingleObject(reader_thread.h, 5000) != WAIT_OBJECT_0)
+            CancelSynchronousIo(reader_thread.h);
+        return {};
+    }
+
+    DWORD exit_code = 1;
+    if (!GetExitCodeProcess(process.h, &exit_code) || exit_code != 0 || job_killed(slot))
+        return {};
+    return decode_command_output(reader->bytes, GetACP());
+}
+
+void kill_running_commands() noexcept {
+    AcquireSRWLockExclusive(&g_jobs_lock);
+    for (JobSlot& s : g_jobs) {
+        if (s.job) {
+            s.killed = true;
+            TerminateJobObject(s.job, KILLED_EXIT_CODE);
+        }
+    }
+    ReleaseSRWLockExclusive(&g_jobs_lock);
+}
+
+}  // namespace norvesta::platform

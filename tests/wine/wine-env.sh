@@ -1,0 +1,26 @@
+# Sourced by the Wine test scripts: the build's own Wine prefix, no display,
+# no Mono/Gecko install dialogs, no debug chatter.
+NORVESTA_ROOT="${NORVESTA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+NORVESTA_BUILD_WIN="${NORVESTA_BUILD_WIN:-$NORVESTA_ROOT/build-win}"
+export WINEPREFIX="${WINEPREFIX:-$NORVESTA_BUILD_WIN/wineprefix}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+
+# Creates the prefix once; later calls find it ready.
+norvesta_wine_init() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ] || { echo "wine prefix $WINEPREFIX could not be created" >&2; return 1; }
+  fi
+}
+
+# Unix path -> the Windows path Wine gives it (Z: maps /).
+norvesta_winpath() {
+  local p
+  p="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+  printf 'Z:%s' "${p//\//\\}"
+}
