@@ -1,0 +1,86 @@
+// The command runner and the small conversions that turn raw command answers
+// into record fields. Nothing here reports a failure: a failed command is empty
+// text, an unparsable answer is no value, a bad number is the default.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scan/record.h"
+
+namespace norvesta {
+
+// Answers keep their key order (board and BIOS maps are shown as parsed).
+using Json = nlohmann::ordered_json;
+
+// Runs one command line and returns its standard output, or empty text.
+using CommandRunner = std::function<std::string(const std::string&)>;
+
+// How long one command may run before it is killed and counts as failed. A
+// PowerShell CIM query takes a few seconds at worst; a hung one must not hold
+// the scan for ever.
+inline constexpr std::chrono::milliseconds COMMAND_TIME_LIMIT{std::chrono::seconds(60)};
+
+// Changes the limit for every later command (tests shorten it). Thread-safe.
+void set_command_time_limit(std::chrono::milliseconds limit);
+std::chrono::milliseconds command_time_limit();
+
+// Runs `cmd` with the current time limit; standard output, or empty text.
+std::string run_cmd(const std::string& cmd);
+
+// The PowerShell command line that answers `command` in compact JSON.
+std::string ps_json_command_line(std::string_view command);
+// The JSON answer in a PowerShell output: nothing for blank or malformed text.
+std::optional<Json> parse_json_answer(std::string_view output);
+// Runs a PowerShell pipeline and returns its parsed JSON answer, or nothing.
+std::optional<Json> ps_json(std::string_view command);
+std::optional<Json> ps_json(std::string_view command, const CommandRunner& run);
+
+// Nothing: empty list; an array: its elements; anything else: one element.
+std::vector<Json> as_list(const std::optional<Json>& value);
+
+// White space trimmed from both ends, Unicode blanks included (UTF-8).
+std::string_view trim(std::string_view text);
+// Lines split at every line break (LF, CR LF, CR, VT, FF, FS, GS, RS, NEL,
+// U+2028, U+2029), untrimmed.
+std::vector<std::string> split_lines(std::string_view text);
+// The trimmed, non-empty lines that contain none of `skip_words` (compared
+// case-insensitively), in order.
+std::vector<std::string> clean_lines(std::string_view output, const std::vector<std::string>& skip_words = {});
+
+// A field's text, or "No detectado" for nothing, empty, blank, false, a numeric
+// zero, an empty array or object, and "none", "null", "0" in any case.
+std::string normalize_unknown(const std::optional<Json>& value);
+
+// A JSON number or a text holding a number; anything else gives `fallback`.
+double safe_float(const std::optional<Json>& value, double fallback = 0.0);
+
+// A JSON number cut to its whole part, or a text that is a whole decimal number
+// (blanks around it allowed); nothing for null, fractions, words, and anything
+// else.
+std::optional<std::int64_t> to_whole_number(const Json& value);
+
+// A byte count as a GiB figure; nothing for a negative count.
+std::optional<GibFigure> gib_from_whole_bytes(std::int64_t bytes);
+// A field holding a byte count (default text "0" when absent) as a GiB figure;
+// nothing when it cannot be converted.
+std::optional<GibFigure> gib_from_byte_field(const Json& object, const char* key);
+
+// "%d/%m/%Y %H:%M:%S".
+std::string format_fecha(const std::tm& local_time);
+
+// The text with every byte sequence that is not valid UTF-8 dropped.
+std::string utf8_drop_invalid(std::string_view bytes);
+
+// Lower case of the ASCII letters; other bytes unchanged.
+std::string ascii_lower(std::string_view text);
+
+}  // namespace norvesta

@@ -1,0 +1,285 @@
+#include "scan/helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace norvesta {
+namespace {
+
+TEST(PsJson, CommandLineWrapsThePipelineExactly) {
+    EXPECT_EQ(ps_json_command_line("Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion"),
+              "powershell -NoProfile -ExecutionPolicy Bypass -Command \"$ErrorActionPreference='SilentlyContinue'; "
+              "Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion | ConvertTo-Json -Depth 6 -Compress\"");
+}
+
+TEST(PsJson, DoubleQuotesAreEscapedWithBackticks) {
+    const std::string line = ps_json_command_line(R"(Write-Output "a" "b")");
+    EXPECT_NE(line.find(R"(Write-Output `"a`" `"b`" | ConvertTo-Json)"), std::string::npos) << line;
+}
+
+TEST(PsJson, AnswerShapes) {
+    std::string last_line;
+    std::string answer;
+    const CommandRunner fake = [&](const std::string& line) {
+        last_line = line;
+        return answer;
+    };
+
+    answer = "";
+    EXPECT_FALSE(ps_json("Get-X", fake).has_value()) << "no output is nothing, not an empty array";
+    EXPECT_EQ(last_line, ps_json_command_line("Get-X"));
+
+    answer = " \r\n\t ";
+    EXPECT_FALSE(ps_json("Get-X", fake).has_value());
+
+    answer = "{\"Name\":\"A\"}\r\n";
+    auto one = ps_json("Get-X", fake);
+    ASSERT_TRUE(one.has_value());
+    EXPECT_TRUE(one->is_object());
+    EXPECT_EQ(as_list(one).size(), 1u);
+
+    answer = "[{\"Name\":\"A\"},{\"Name\":\"B\"}]\r\n";
+    auto two = ps_json("Get-X", fake);
+    ASSERT_TRUE(two.has_value());
+    ASSERT_TRUE(two->is_array());
+    EXPECT_EQ(as_list(two).size(), 2u);
+
+    for (const char* bad : {"{\"Name\":\"A\"", "[{\"Name\":", "WARNING: something", "{} {}"}) {
+        answer = bad;
+        EXPECT_FALSE(ps_json("Get-X", fake).has_value()) << bad;
+    }
+
+    answer = "42";
+    EXPECT_EQ(ps_json("Get-X", fake), Json(42));
+}
+
+TEST(PsJson, KeepsKeyOrderOfTheAnswer) {
+    const auto v = parse_json_answer(R"({"Product":"B450","Manufacturer":"MSI"})");
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->dump(), R"({"Product":"B450","Manufacturer":"MSI"})");
+}
+
+TEST(AsList, Shapes) {
+    EXPECT_TRUE(as_list(std::nullopt).empty());
+    EXPECT_EQ(as_list(Json::array()).size(), 0u);
+    EXPECT_EQ(as_list(Json::parse("[1,2,3]")), (std::vector<Json>{1, 2, 3}));
+    EXPECT_EQ(as_list(Json("x")), (std::vector<Json>{"x"}));
+    EXPECT_EQ(as_list(Json(nullptr)), (std::vector<Json>{nullptr}));
+    EXPECT_EQ(as_list(Json::object()).size(), 1u);
+}
+
+TEST(CleanLines, WmicOutputWithCrCrLfAndHeader) {
+    const std::string output = "Caption                   \r\r\nMicrosoft Windows 11 Pro  \r\r\n\r\r\n\r\r\n";
+    EXPECT_EQ(clean_lines(output, {"Caption"}), (std::vector<std::string>{"Microsoft Windows 11 Pro"}));
+    EXPECT_EQ(clean_lines("CAPTION\r\r\nWindows 10 Home\r\r\n", {"Caption"}),
+              (std::vector<std::string>{"Windows 10 Home"}));
+    EXPECT_EQ(clean_lines("Windows Caption Edition\nOther\n", {"caption"}), (std::vector<std::string>{"Other"}));
+}
+
+TEST(CleanLines, SplitsAtEveryLineBreak) {
+    const struct {
+        const char* name;
+        std::string breaker;
+    } cases[] = {
+        {"LF", "\n"},           {"CR LF", "\r\n"},       {"CR", "\r"},
+        {"VT", "\x0b"},         {"FF", "\x0c"},          {"FS", "\x1c"},
+        {"GS", "\x1d"},         {"RS", "\x1e"},          {"NEL", "\xc2\x85"},
+        {"LS", "\xe2\x80\xa8"}, {"PS", "\xe2\x80\xa9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clean_lines("uno" + c.breaker + "dos" + c.breaker), (std::vector<std::string>{"uno", "dos"}))
+            << c.name;
+}
+
+TEST(CleanLines, TrimsDropsBlanksKeepsOrderAndDuplicates) {
+    EXPECT_EQ(clean_lines("  b \n\n \t \n a\na\n"), (std::vector<std::string>{"b", "a", "a"}));
+    EXPECT_EQ(clean_lines("\xc2\xa0Windows Defender\xe3\x80\x80\n"), (std::vector<std::string>{"Windows Defender"}));
+    EXPECT_TRUE(clean_lines("").empty());
+    EXPECT_EQ(clean_lines("a b"), (std::vector<std::string>{"a b"}));
+}
+
+TEST(NormalizeUnknown, Table) {
+    const struct {
+        std::optional<Json> value;
+        const char* expected;
+    } cases[] = {
+        {std::nullopt, "No detectado"},
+        {Json(nullptr), "No detectado"},
+        {Json(""), "No detectado"},
+        {Json("   \t"), "No detectado"},
+        {Json("none"), "No detectado"},
+        {Json("NONE"), "No detectado"},
+        {Json("Null"), "No detectado"},
+        {Json(" null "), "No detectado"},
+        {Json("0"), "No detectado"},
+        {Json(0), "No detectado"},
+        {Json(0.0), "No detectado"},
+        {Json(false), "No detectado"},
+        {Json::array(), "No detectado"},
+        {Json::object(), "No detectado"},
+        {Json(3200), "3200"},
+        {Json(0.5), "0.5"},
+        {Json("00"), "00"},
+        {Json("0.0"), "0.0"},
+        {Json("  ASUSTeK COMPUTER INC.  "), "ASUSTeK COMPUTER INC."},
+        {Json("Nonexistent"), "Nonexistent"},
+        {Json(-1), "-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalize_unknown(c.value), c.expected) << (c.value ? c.value->dump() : "nothing");
+}
+
+TEST(SafeFloat, Table) {
+    const struct {
+        std::optional<Json> value;
+        double fallback;
+        double expected;
+    } cases[] = {
+        {std::nullopt, 0.0, 0.0},
+        {std::nullopt, 7.0, 7.0},
+        {Json("8"), 0.0, 8.0},
+        {Json(" 8 "), 0.0, 8.0},
+        {Json("+2.5"), 0.0, 2.5},
+        {Json("-3"), 0.0, -3.0},
+        {Json("1e3"), 0.0, 1000.0},
+        {Json(6), 0.0, 6.0},
+        {Json(6.75), 0.0, 6.75},
+        {Json("abc"), 1.5, 1.5},
+        {Json("8 cores"), 0.0, 0.0},
+        {Json(""), 2.0, 2.0},
+        {Json(nullptr), 3.0, 3.0},
+        {Json(true), 4.0, 4.0},
+        {Json("0x10"), 5.0, 5.0},
+        {Json::array({1}), 6.0, 6.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(safe_float(c.value, c.fallback), c.expected) << (c.value ? c.value->dump() : "nothing");
+}
+
+TEST(WholeNumber, Table) {
+    const struct {
+        Json value;
+        std::optional<std::int64_t> expected;
+    } cases[] = {
+        {Json(17179869184LL), 17179869184LL},
+        {Json(17179869184.9), 17179869184LL},
+        {Json(-2.7), -2},
+        {Json("17179869184"), 17179869184LL},
+        {Json("  42 \r\n"), 42},
+        {Json("+42"), 42},
+        {Json("-42"), -42},
+        {Json("4.0"), std::nullopt},
+        {Json("4.5"), std::nullopt},
+        {Json("abc"), std::nullopt},
+        {Json("4 2"), std::nullopt},
+        {Json(""), std::nullopt},
+        {Json("-"), std::nullopt},
+        {Json(nullptr), std::nullopt},
+        {Json(true), std::nullopt},
+        {Json::object(), std::nullopt},
+        {Json("99999999999999999999999"), std::nullopt},
+        {Json(18446744073709551615ULL), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(to_whole_number(c.value), c.expected) << c.value.dump();
+}
+
+TEST(GibFigures, RoundingToTenthsHalfEven) {
+    constexpr std::uint64_t GiB = 1073741824ull;
+    const struct {
+        std::uint64_t bytes;
+        const char* expected;
+    } cases[] = {
+        {GiB / 4, "0.2"},
+        {GiB / 4 * 3, "0.8"},
+        {GiB / 4 * 5, "1.2"},
+        {GiB / 4 * 7, "1.8"},
+        {17179869184ull, "16.0"},
+        {8 * GiB, "8.0"},
+        {17070000000ull, "15.9"},
+        {0, "0.0"},
+        {GiB / 20 - 1, "0.0"},
+        {GiB / 20 + 1, "0.1"},
+        {4294967295ull, "4.0"},
+        {1000204886016ull, "931.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GibFigure::from_bytes(c.bytes).text(), c.expected) << c.bytes;
+}
+
+TEST(GibFigures, MibTextPath) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"12288", "12.0"}, {" 8192 ", "8.0"}, {"7973", "7.8"}, {"256", "0.2"},
+        {"768", "0.8"},    {"0", "0.0"},      {"6143.5", "6.0"},
+    };
+    for (const auto& c : cases) {
+        const auto g = GibFigure::from_mib_text(c.text);
+        ASSERT_TRUE(g.has_value()) << c.text;
+        EXPECT_EQ(g->text(), c.expected) << c.text;
+    }
+    for (const char* bad : {"[N/A]", "", "12 288", "-5"})
+        EXPECT_FALSE(GibFigure::from_mib_text(bad).has_value()) << bad;
+}
+
+TEST(GibFigures, ByteFieldConversion) {
+    const Json object = Json::parse(
+        R"({"Int":17179869184,"Text":" 17179869184 ","Null":null,"Word":"n/a","Fraction":"1.5","Negative":-1,"Zero":0})");
+    EXPECT_EQ(gib_from_byte_field(object, "Int"), GibFigure::from_tenths(160));
+    EXPECT_EQ(gib_from_byte_field(object, "Text"), GibFigure::from_tenths(160));
+    EXPECT_EQ(gib_from_byte_field(object, "Zero"), GibFigure::from_tenths(0));
+    EXPECT_EQ(gib_from_byte_field(object, "Absent"), GibFigure::from_tenths(0)) << "absent reads as the text 0";
+    EXPECT_FALSE(gib_from_byte_field(object, "Null").has_value());
+    EXPECT_FALSE(gib_from_byte_field(object, "Word").has_value());
+    EXPECT_FALSE(gib_from_byte_field(object, "Fraction").has_value());
+    EXPECT_FALSE(gib_from_byte_field(object, "Negative").has_value());
+}
+
+TEST(Fecha, TwoDigitDayMonthFourDigitYear24HourClock) {
+    std::tm t{};
+    t.tm_year = 2025 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 3;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    EXPECT_EQ(format_fecha(t), "03/03/2025 09:05:07");
+    t.tm_hour = 21;
+    EXPECT_EQ(format_fecha(t), "03/03/2025 21:05:07");
+}
+
+TEST(Utf8DropInvalid, Table) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Adaptador b\xc3\xa1sico", "Adaptador b\xc3\xa1sico"},
+        {"b\xe1sico", "bsico"},            // Latin-1 byte
+        {"a\xff\xfe" "b", "ab"},
+        {"\xc0\xaf", ""},                  // overlong slash
+        {"\xe0\x80\xaf", ""},              // overlong, three bytes
+        {"\xed\xa0\x80x", "x"},            // surrogate
+        {"\xf4\x90\x80\x80", ""},          // above U+10FFFF
+        {"\xe2\x82" "A", "A"},             // truncated sequence
+        {"end\xe2\x82", "end"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8_drop_invalid(c.in), c.out);
+}
+
+TEST(CommandTimeLimit, DefaultIsSixtySecondsAndSetterChangesIt) {
+    EXPECT_EQ(COMMAND_TIME_LIMIT, std::chrono::seconds(60));
+    const auto before = command_time_limit();
+    set_command_time_limit(std::chrono::milliseconds(250));
+    EXPECT_EQ(command_time_limit(), std::chrono::milliseconds(250));
+    set_command_time_limit(before);
+}
+
+}  // namespace
+}  // namespace norvesta

@@ -1,0 +1,230 @@
+// The Windows runner with real processes through the real cmd.exe (run under
+// Wine in CI), and its output decoding.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "scan/platform.h"
+#include "scan/windows_text.h"
+
+using namespace std::chrono_literals;
+using norvesta::platform::decode_command_output;
+using norvesta::platform::run_command_line;
+
+namespace {
+
+std::string module_dir() {
+    char path[MAX_PATH * 2];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string p(path, n);
+    return p.substr(0, p.find_last_of("\\/"));
+}
+
+// The helper program built next to this test, quoted for cmd.exe.
+std::string helper_path() { return module_dir() + "\\norvesta_scan_windows_helper.exe"; }
+std::string helper() { return "\"" + helper_path() + "\""; }
+
+std::string system_dir() {
+    char dir[MAX_PATH * 2];
+    return std::string(dir, GetSystemDirectoryA(dir, sizeof dir));
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// ------------------------------------------------ commands and their output
+
+struct RunCase {
+    const char* name;
+    std::string command;  // "H" at the start stands for the quoted helper path
+    std::string expected;
+};
+
+std::string expand(const std::string& command) {
+    return command.rfind("H ", 0) == 0 ? helper() + command.substr(1) : command;
+}
+
+class RunCommandLine : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunCommandLine, GivesOutputOnlyForExitStatusZero) {
+    EXPECT_EQ(run_command_line(expand(GetParam().command), 60s), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunCommandLine,
+    ::testing::Values(
+        RunCase{"cmd_builtin", "echo hello", "hello\r\n"},
+        RunCase{"program_exit_0", "H exit 0", "out\n"},
+        RunCase{"program_exit_1", "H exit 1", ""},
+        RunCase{"program_exit_3", "H exit 3", ""},
+        RunCase{"cmd_exit_1_after_output", "echo text& exit /b 1", ""},
+        RunCase{"missing_program", "norvesta-no-such-program --version", ""},
+        RunCase{"stderr_discarded", "H stderr oops", ""},
+        RunCase{"stdin_at_end", "H stdin", "read 0\n"},
+        // The PowerShell pipelines: | $ ' ; inside a double-quoted argument
+        // reach the program unchanged; the outer quotes of /c "..." are cmd's.
+        RunCase{"quoted_pipeline",
+                "H args -NoProfile -Command \"$ErrorActionPreference='SilentlyContinue'; "
+                "Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion | ConvertTo-Json -Depth 6 -Compress\"",
+                "-NoProfile\n-Command\n$ErrorActionPreference='SilentlyContinue'; Get-CimInstance Win32_BIOS | "
+                "Select-Object SMBIOSBIOSVersion | ConvertTo-Json -Depth 6 -Compress\n"},
+        RunCase{"unquoted_pipe_is_cmds", "echo piped| H stdin", "read 7\n"},
+        RunCase{"utf16_with_bom", "H bytes FFFE4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
+        RunCase{"empty_output", "H bytes \"\"", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowsRunner, DecodesPlainOutputInTheAnsiCodePage) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "ANSI code page is " << GetACP() << ", not 1252";
+    EXPECT_EQ(run_command_line(helper() + " bytes 436166E90D0A", 60s), "Caf\xC3\xA9\r\n");
+}
+
+TEST(WindowsRunner, StartsChildrenInTheSystemDirectory) {
+    EXPECT_EQ(lower(run_command_line(helper() + " cwd", 60s)), lower(system_dir() + "\n"));
+}
+
+// ------------------------------------------------ what the caller's folder offers
+
+class PlantedPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmp[MAX_PATH];
+        GetTempPathA(sizeof tmp, tmp);
+        dir_ = std::string(tmp) + "norvesta_planted_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(dir_.c_str(), nullptr);
+        for (const char* name : {"cmd.exe", "norvesta_planted.exe"})
+            ASSERT_TRUE(CopyFileA(helper_path().c_str(), (dir_ + "\\" + name).c_str(), FALSE));
+        char cwd[MAX_PATH * 2];
+        old_cwd_.assign(cwd, GetCurrentDirectoryA(sizeof cwd, cwd));
+        ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(old_cwd_.c_str());
+        for (const char* name : {"cmd.exe", "norvesta_planted.exe"})
+            DeleteFileA((dir_ + "\\" + name).c_str());
+        RemoveDirectoryA(dir_.c_str());
+    }
+    std::string dir_, old_cwd_;
+};
+
+TEST_F(PlantedPrograms, CmdComesFromTheSystemDirectoryNotCurrentFolderOrPath) {
+    // A cmd.exe in the current folder and first on PATH is the helper, which
+    // would fail on "/c".
+    char path[32767];
+    const std::string old_path(path, GetEnvironmentVariableA("PATH", path, sizeof path));
+    SetEnvironmentVariableA("PATH", (dir_ + ";" + old_path).c_str());
+    const std::string out = run_command_line("echo real", 60s);
+    SetEnvironmentVariableA("PATH", old_path.c_str());
+    EXPECT_EQ(out, "real\r\n");
+}
+
+TEST_F(PlantedPrograms, CommandsAreNotLookedUpInTheCallersFolder) {
+    EXPECT_EQ(run_command_line("norvesta_planted args planted", 60s), "");
+}
+
+// ------------------------------------------------ time limit and kill
+
+// Starts a helper that starts a grandchild, and returns the grandchild's id.
+DWORD read_pid(const std::string& file) {
+    std::ifstream in(file);
+    DWORD pid = 0;
+    in >> pid;
+    return pid;
+}
+
+bool process_ends(DWORD pid) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!h)
+        return true;  // already gone
+    const bool ended = WaitForSingleObject(h, 10000) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    return ended;
+}
+
+std::string pid_file(const char* tag) {
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    const std::string file = std::string(tmp) + "norvesta_" + tag + "_" + std::to_string(GetCurrentProcessId());
+    DeleteFileA(file.c_str());
+    return file;
+}
+
+TEST(WindowsRunner, TimeLimitEndsTheWholeProcessTree) {
+    const std::string file = pid_file("limit");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_command_line(helper() + " spawn \"" + file + "\" 60000", 3s), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 40s) << "the 60 s command was not cut at the limit";
+    const DWORD grandchild = read_pid(file);
+    ASSERT_NE(grandchild, 0u) << "the helper did not start its child";
+    EXPECT_TRUE(process_ends(grandchild)) << "the grandchild outlived the time limit";
+    DeleteFileA(file.c_str());
+}
+
+TEST(WindowsRunner, KillRunningCommandsEndsAWaitingRunAndItsChildren) {
+    const std::string file = pid_file("kill");
+    std::thread killer([&] {
+        // Wait until the grandchild exists, so that the whole tree is up.
+        for (int i = 0; i < 300 && read_pid(file) == 0; ++i)
+            std::this_thread::sleep_for(100ms);
+        norvesta::platform::kill_running_commands();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out = run_command_line(helper() + " spawn \"" + file + "\" 60000", 120s);
+    killer.join();
+    EXPECT_EQ(out, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 50s) << "the run waited for the command after the kill";
+    const DWORD grandchild = read_pid(file);
+    ASSERT_NE(grandchild, 0u);
+    EXPECT_TRUE(process_ends(grandchild));
+    DeleteFileA(file.c_str());
+
+    // Later commands are not affected.
+    EXPECT_EQ(run_command_line("echo again", 60s), "again\r\n");
+}
+
+// ------------------------------------------------ decoding
+
+struct DecodeCase {
+    const char* name;
+    unsigned code_page;
+    std::string bytes;
+    std::string expected;
+};
+
+class DecodeOutput : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeOutput, GivesUtf8) {
+    EXPECT_EQ(decode_command_output(GetParam().bytes, GetParam().code_page), GetParam().expected);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeOutput,
+    ::testing::Values(
+        DecodeCase{"empty", 1252, "", ""},
+        DecodeCase{"ascii", 1252, "Kingston\r\n", "Kingston\r\n"},
+        DecodeCase{"ansi_western", 1252, "Espa\xF1ol \x80 caf\xE9", "Espa\xC3\xB1ol \xE2\x82\xAC caf\xC3\xA9"},
+        DecodeCase{"not_oem_page", 1252, "\x82", "\xE2\x80\x9A"},  // in OEM 850 this would be é
+        DecodeCase{"double_byte", 932, "\x82\xA0", "\xE3\x81\x82"},
+        DecodeCase{"double_byte_lead_byte_cut_off", 932, "ab\x82", "ab"},
+        DecodeCase{"utf8_page_bad_byte_dropped", 65001, "a\xFF" "b\xC3\xB1", "ab\xC3\xB1"},
+        DecodeCase{"bom_utf16", 1252, "\xFF\xFE" "C\0a\0p\0\r\0\n\0"s, "Cap\r\n"},
+        DecodeCase{"bom_utf16_non_ascii", 1252, "\xFF\xFE\xF1\0\x3D\xD8\x00\xDE"s, "\xC3\xB1\xF0\x9F\x98\x80"},
+        DecodeCase{"bom_utf16_odd_byte_dropped", 1252, "\xFF\xFE" "A\0B"s, "A"},
+        DecodeCase{"bom_utf16_lone_surrogate_dropped", 1252, "\xFF\xFE\x00\xD8" "A\0"s, "A"},
+        DecodeCase{"bom_like_bytes_inside_are_ansi", 1252, "a\xFF\xFE", "a\xC3\xBF\xC3\xBE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
