@@ -1,7 +1,12 @@
 // The hardware screen of the section "hardware": one card per component.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "scan/record.h"
+#include "scoring/scores.h"
 
 class QWidget;
 
@@ -10,5 +15,12 @@ namespace norvesta {
 // Builds the screen into parent (the cleared content panel, which has a
 // QVBoxLayout with no margins): one panel, added to parent->layout().
 void _screen_hardware(QWidget* parent, const ScanRecord& data);
+
+// (label, value) pairs of one component card, in display order.
+using HwRows = std::vector<std::pair<std::string, std::string>>;
+
+// Appends one component card to the screen panel (a widget whose layout is a
+// vertical stack), below the cards built before it.
+void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score);
 
 }  // namespace norvesta

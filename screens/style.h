@@ -27,6 +27,7 @@ inline constexpr const char* C_PURPLE = "#a78bfa";
 inline constexpr const char* C_TEXT = "#b0ccf0";
 inline constexpr const char* C_MUTED = "#4a7ab5";
 inline constexpr const char* C_BORDER = "#1a2e5a";
+inline constexpr const char* C_BAD = "#ef4444";  // scores below 50
 inline constexpr const char* WHITE = "white";
 inline constexpr const char* HEADLINE_CARD = "#091528";
 inline constexpr const char* SCORE_PANEL = "#1a0820";

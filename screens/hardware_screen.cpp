@@ -1,0 +1,90 @@
+#include "screens/hardware_screen.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "screens/screen_parts.h"
+#include "screens/style.h"
+#include "screens/text.h"
+
+namespace norvesta {
+
+namespace {
+
+// A board or BIOS field: "No detectado" when absent or null, else the text
+// form of the JSON value (a string as is, a number in its decimal form).
+std::string json_field(const JsonMap& map, const char* key) {
+    if (!map.is_object())
+        return NOT_DETECTED;
+    const auto it = map.find(key);
+    if (it == map.end() || it->is_null())
+        return NOT_DETECTED;
+    if (it->is_string())
+        return it->get<std::string>();
+    return it->dump(-1, ' ', false, JsonMap::error_handler_t::replace);
+}
+
+const char* const EM_DASH = " \u2014 ";
+
+}  // namespace
+
+void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score) {
+    const QColor bg(palette::CARD);
+    auto* c = card(screen, bg);
+    c->setObjectName(QStringLiteral("hw_card"));
+    auto* s = stack(c, 12, 10);
+
+    auto* header = new Panel(c, bg);
+    header->setObjectName(QStringLiteral("hw_header"));
+    auto* h = row(header);
+    auto* t = shrinkable(label(header, qs(title), arial(10, true), QColor(palette::C_BLUE), bg));
+    t->setObjectName(QStringLiteral("hw_title"));
+    auto* sc = score_label(header, QStringLiteral("Score "), score, QString(), arial(9), QColor(palette::C_MUTED), bg);
+    sc->setObjectName(QStringLiteral("hw_score"));
+    h->addWidget(t, 0, Qt::AlignVCenter);
+    h->addStretch(1);
+    h->addWidget(sc, 0, Qt::AlignVCenter);
+    add_stacked(s, header, Place::Stretch);
+    add_stacked(s, separator(c), Place::Stretch, 4, 4);
+
+    for (const auto& [name, value] : rows)
+        field_row(s, c, qs(name), qs(short_text(value, HARDWARE_LIMIT)), arial(9), 18);
+    add_stacked(static_cast<QVBoxLayout*>(screen->layout()), c, Place::Stretch, 0, 8);
+}
+
+void _screen_hardware(QWidget* parent, const ScanRecord& d) {
+    using scoring::Card;
+    const auto scores = scoring::score_record(d);
+    auto* screen = screen_panel(parent, "hardware_screen");
+
+    hw_block(screen, "Procesador",
+             {{"Modelo", d.cpu.name},
+              {"Núcleos / Hilos", d.cpu.cores.text() + " / " + d.cpu.threads.text()},
+              {"Frecuencia máx.", d.cpu.max_clock + " MHz"}},
+             scores.card(Card::Procesador));
+
+    HwRows memory = {{"Total", d.ram.total_gb.text() + " GB"},
+                     {"Módulos detectados", std::to_string(d.ram.modules.size())}};
+    for (const auto& m : d.ram.modules)
+        memory.emplace_back("  " + m.slot, m.capacity_gb.text() + " GB  " + m.speed + " MHz");
+    hw_block(screen, "Memoria RAM", memory, scores.card(Card::MemoriaRam));
+
+    HwRows storage;
+    for (const auto& disk : d.disks)
+        storage.emplace_back(disk.type, disk.model + EM_DASH + disk.size_gb.text() + " GB" + EM_DASH + disk.status);
+    storage.emplace_back("Libre en C:", d.c_free.text() + " GB");
+    hw_block(screen, "Almacenamiento", storage, scores.card(Card::Almacenamiento));
+
+    for (const auto& g : d.gpu)
+        hw_block(screen, "GPU", {{"Modelo", g.name}, {"VRAM", g.vram_gb.text() + " GB"}}, scores.card(Card::Gpu));
+
+    hw_block(screen, "Placa madre",
+             {{"Modelo", json_field(d.system.board, "Product")},
+              {"Marca", json_field(d.system.board, "Manufacturer")},
+              {"BIOS", json_field(d.system.bios, "SMBIOSBIOSVersion")}},
+             scores.card(Card::PlacaMadre));
+
+    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
+}
+
+}  // namespace norvesta

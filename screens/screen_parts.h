@@ -1,0 +1,38 @@
+// Pieces shared by the summary and hardware screens.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+#include <string>
+
+#include "scoring/scores.h"
+#include "screens/style.h"
+
+namespace norvesta {
+
+inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The colour a shown score takes.
+QColor tone_colour(scoring::Tone tone);
+
+// Lets a label shrink below its text width (the text is then clipped at the
+// right), so that a long value never widens the screen past the window.
+QLabel* shrinkable(QLabel* label);
+
+// One label reading prefix + score + suffix, in the label's own colour except
+// the score figure, which takes its tone colour. Rich text, so it still looks
+// and measures as one label.
+QLabel* score_label(QWidget* parent, const QString& prefix, const scoring::Score& score, const QString& suffix,
+                    const QFont& font, const QColor& fg, const QColor& bg);
+
+// The screen panel: BG, inner padding 16 x 12, added to parent's layout.
+Panel* screen_panel(QWidget* parent, const char* object_name);
+
+// A stretched row panel, 1 px above and below, holding a fixed-width field
+// label and a value label; the value starts at the same place in every row.
+void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, const QString& value_text,
+               const QFont& label_font, int label_chars);
+
+}  // namespace norvesta
