@@ -1,10 +1,11 @@
 // Runs the Windows command texts on POSIX systems: split by the Windows rules
-// and started directly, never through /bin/sh, which would expand the $ and
+// and started directly (found on PATH), never through /bin/sh, which would expand the $ and
 // | of the PowerShell pipelines.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,30 @@ bool make_pipe(int fds[2]) {
 #endif
 }
 
+// The program's file: a name with a slash as given, else the first executable
+// regular file of that name on PATH. Looking it up here spares a process start
+// for every missing Windows tool.
+std::string find_program(const std::string& name) {
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* env = std::getenv("PATH");
+    std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t colon = path.find(':', start);
+        std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (dir.empty())
+            dir = ".";
+        const std::string candidate = dir + "/" + name;
+        struct stat st {};
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string::npos)
+            return {};
+        start = colon + 1;
+    }
+}
+
 // Starts the command in a process group of its own; stdin and stderr are
 // /dev/null, stdout the pipe's write end. Returns the pid, or -1.
 pid_t spawn(std::vector<std::string>& args, int stdout_fd) {
@@ -94,7 +120,8 @@ pid_t spawn(std::vector<std::string>& args, int stdout_fd) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    const std::string program = find_program(args[0]);
+    const int rc = program.empty() ? ENOENT : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return rc == 0 ? pid : -1;
