@@ -1,0 +1,54 @@
+// The real window with a scan that does not end by itself, for the close
+// test. Usage: dashboard_close_probe idle|block|command
+//   idle     no scan is started
+//   block    the scan blocks for ever
+//   command  the scan waits for the command "sleep 987.25"
+// Prints "ready" once the window is up (and the scan started); the line
+// "close" on standard input closes the window as the user would.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "app/dashboard_window.h"
+#include "fixture_record.h"
+#include "scan/platform.h"
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "block";
+    QApplication app(argc, argv);
+    norvesta::ScanFunction scan;
+    if (mode == "command") {
+        scan = [] {
+            norvesta::platform::run_command_line("sleep 987.25", std::chrono::minutes(10));
+            return norvesta::test::fixture_record();
+        };
+    } else {
+        scan = []() -> norvesta::ScanRecord {
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        };
+    }
+    norvesta::DashboardWindow window(scan);
+    window.dialog_hook = [](QMessageBox::Icon, const QString&, const QString&) {};
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buf[64];
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0 || std::string(buf, static_cast<std::size_t>(n)).find("close") != std::string::npos)
+            window.root->close();
+    });
+    QTimer::singleShot(0, [&] {
+        if (mode != "idle")
+            window._start_scan();
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+    return window.run();
+}

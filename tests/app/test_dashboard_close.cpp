@@ -1,0 +1,103 @@
+// Closing the window ends the process at once, also while a scan runs.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+namespace {
+
+// Pids of live (not zombie) processes whose command line is exactly argv.
+QList<int> processes_running(const QStringList& argv) {
+    QList<int> pids;
+    const QByteArray wanted = argv.join(QChar('\0')).toUtf8() + '\0';
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll() != wanted)
+            continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray s = stat.readAll();
+            const int paren = s.lastIndexOf(')');
+            if (paren >= 0 && s.mid(paren + 2, 1) == "Z")
+                continue;
+        }
+        pids << pid;
+    }
+    return pids;
+}
+
+}  // namespace
+
+class TestDashboardClose : public QObject {
+    Q_OBJECT
+private slots:
+    void close_ends_process_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("idle") << "idle";
+        QTest::newRow("scan blocked") << "block";
+        QTest::newRow("scan waiting for a command") << "command";
+    }
+    void close_ends_process() {
+        QFETCH(QString, mode);
+        const QStringList child = {"sleep", "987.25"};
+        const QList<int> earlier = processes_running(child);  // left by someone else
+        QProcess probe;
+        // On an early failure, close the probe the normal way so that its
+        // command does not outlive the test.
+        const auto reap = qScopeGuard([&] {
+            if (probe.state() != QProcess::NotRunning) {
+                probe.write("close\n");
+                if (!probe.waitForFinished(3000))
+                    probe.kill();
+                probe.waitForFinished();
+            }
+        });
+        probe.start(CLOSE_PROBE, {mode});
+        QVERIFY(probe.waitForStarted(10000));
+        QByteArray out;
+        QTRY_VERIFY2_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("ready"),
+                                  (out + probe.readAllStandardError()).constData(), 20000);
+        QList<int> ours;
+        if (mode == "command") {
+            const auto started = [&] {
+                ours = processes_running(child);
+                for (int pid : earlier)
+                    ours.removeAll(pid);
+                return !ours.isEmpty();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(started(), 10000);
+        }
+
+        probe.write("close\n");
+        probe.closeWriteChannel();
+        // A blocked scan would hold the process for ever; a generous bound
+        // only tells "ends" from "hangs".
+        if (!probe.waitForFinished(10000)) {
+            probe.kill();
+            probe.waitForFinished();
+            QFAIL("the process did not end after the window closed");
+        }
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        const QByteArray err = probe.readAllStandardError();
+        QVERIFY2(!err.contains("terminate") && !err.contains("abort") && !err.contains("Abort") &&
+                     !err.contains("QThread: Destroyed"),
+                 err.constData());
+        const auto ended = [&] {
+            const QList<int> now = processes_running(child);
+            for (int pid : ours)
+                if (now.contains(pid))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDashboardClose)
+#include "test_dashboard_close.moc"

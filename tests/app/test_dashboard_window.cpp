@@ -1,0 +1,602 @@
+// The dashboard window offscreen: frame, navigation, wheel and scan control.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "app/dashboard_window.h"
+#include "fixture_record.h"
+#include "scan/platform.h"
+
+using norvesta::DashboardWindow;
+using norvesta::ScanRecord;
+using norvesta::SectionBuilder;
+
+namespace {
+
+struct Dialog {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    // The window's state at the moment the dialog appears.
+    bool button_enabled;
+    QString button_text;
+    bool progress_shown;
+    QString section;
+};
+
+// A window shown offscreen whose dialogs are recorded instead of shown.
+struct Harness {
+    std::unique_ptr<DashboardWindow> w;
+    std::vector<Dialog> dialogs;
+    std::vector<const ScanRecord*> further_calls;  // data argument of each call
+
+    explicit Harness(norvesta::ScanFunction scan = [] { return norvesta::test::fixture_record(); },
+                     int further_height = 3000) {
+        std::map<std::string, SectionBuilder> further;
+        for (const auto& item : DashboardWindow::NAV_ITEMS) {
+            const std::string key = item.key;
+            if (key == "resumen" || key == "hardware")
+                continue;
+            // A tall screen with a label inside, and a timer owned by the screen.
+            further[key] = [this, further_height](QWidget* cf, const ScanRecord* data) {
+                further_calls.push_back(data);
+                auto* p = new norvesta::Panel(cf, QColor(DashboardWindow::BG));
+                p->setObjectName(QStringLiteral("further"));
+                p->setFixedHeight(further_height);
+                auto* l = new QLabel(QStringLiteral("contenido"), p);
+                l->setObjectName(QStringLiteral("deep"));
+                l->move(10, 10);
+                auto* t = new QTimer(p);
+                t->setObjectName(QStringLiteral("screen_timer"));
+                t->start(1000);
+                cf->layout()->addWidget(p);
+            };
+        }
+        w = std::make_unique<DashboardWindow>(std::move(scan), std::move(further));
+        w->dialog_hook = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+            dialogs.push_back({icon, title, text, w->btn_scan->isEnabled(), w->btn_scan->text(),
+                               w->progress_lbl->isVisible() || w->progress_bar->isVisible(),
+                               w->lbl_section->text()});
+        };
+        w->root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->root));
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    QScrollBar* bar() const { return w->canvas->verticalScrollBar(); }
+    int unit() const { return std::max(1, w->canvas->viewport()->height() / 10); }
+};
+
+QColor colour_at_corner(QWidget* widget) { return widget->grab().toImage().pixelColor(2, 2); }
+
+// Keys whose button is bold and painted on ACTIVE.
+QStringList highlighted(const DashboardWindow& w) {
+    QStringList keys;
+    for (const auto& [key, btn] : w.nav_btns) {
+        const bool bold = btn->font().bold();
+        const bool on_active = colour_at_corner(btn) == QColor(DashboardWindow::ACTIVE);
+        if (bold || on_active)
+            keys << QString::fromStdString(key) + (bold && on_active ? "" : " (partly)");
+        else if (colour_at_corner(btn) != QColor(DashboardWindow::SIDEBAR))
+            keys << QString::fromStdString(key) + " (other colour)";
+    }
+    return keys;
+}
+
+QStringList label_texts(QWidget* root) {
+    QStringList texts;
+    for (auto* l : root->findChildren<QLabel*>())
+        texts << l->text();
+    return texts;
+}
+
+const QStringList WELCOME_TEXTS = {
+    QStringLiteral("Norvesta Dashboard"),
+    QStringLiteral("Orrinvale"),
+    QStringLiteral("Presioná 'Escanear PC' para ver información básica de este equipo."),
+};
+
+void verify_idle(const DashboardWindow& w) {
+    QVERIFY(w.btn_scan->isEnabled());
+    QCOMPARE(w.btn_scan->text(), QStringLiteral("▶ Escanear PC"));
+    QVERIFY(!w.progress_lbl->isVisible());
+    QVERIFY(!w.progress_bar->isVisible());
+    QVERIFY(!w.scanning());
+}
+
+// Releases a scan that blocks until told, and counts how often it ran.
+struct Gate {
+    std::promise<void> release;
+    std::shared_future<void> opened = release.get_future().share();
+    std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+    norvesta::ScanFunction scan(ScanRecord result) {
+        return [f = opened, calls = calls, result] {
+            ++*calls;
+            f.wait();
+            return result;
+        };
+    }
+};
+
+}  // namespace
+
+class TestDashboardWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startup_shows_frame_and_welcome() {
+        Harness h;
+        auto& w = *h.w;
+        QCOMPARE(w.root->windowTitle(), QStringLiteral("Norvesta Dashboard — Orrinvale"));
+        QCOMPARE(w.root->size(), QSize(1100, 720));
+        QCOMPARE(highlighted(w), QStringList{"resumen"});
+        QCOMPARE(w.lbl_section->text(), QStringLiteral("  Resumen del equipo"));
+        QCOMPARE(label_texts(w.cf), WELCOME_TEXTS);
+        QVERIFY(!w.data.has_value());
+        verify_idle(w);
+        QVERIFY(label_texts(w.root).contains(QStringLiteral("Orrinvale | ") + NORVESTA_MAKER_URL_FOR_TEST + "  "));
+        QVERIFY(label_texts(w.root).contains(QStringLiteral("  Norvesta Dashboard")));
+        QVERIFY(label_texts(w.root).contains(QStringLiteral("ORRINVALE")));
+        QVERIFY(label_texts(w.root).contains(QStringLiteral("SECCIONES")));
+        QCOMPARE(colour_at_corner(w.btn_scan), QColor("#16A34A"));
+        QCOMPARE(w.btn_scan->font(), norvesta::arial(10, true));
+        // The welcome screen is shorter than the canvas: nothing to scroll.
+        QCOMPARE(h.bar()->maximum(), 0);
+        QVERIFY(h.bar()->isVisible());
+    }
+
+    void buttons_follow_table_order() {
+        Harness h;
+        auto& w = *h.w;
+        for (const auto& key : {"software", "hardware", "resumen", "recomendaciones"}) {
+            w._nav(key);
+            int last_y = -1;
+            for (const auto& item : DashboardWindow::NAV_ITEMS) {
+                QPushButton* btn = w.nav_btns.at(item.key);
+                QCOMPARE(btn->text(), QStringLiteral("  ") + QString::fromUtf8(item.label));
+                const int y = btn->mapTo(w.sidebar, QPoint(0, 0)).y();
+                QVERIFY2(y > last_y, item.key);
+                last_y = y;
+            }
+        }
+    }
+
+    void resizing_keeps_fixed_bars_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("larger") << QSize(1500, 1000);
+        QTest::newRow("smaller") << QSize(800, 600);
+        QTest::newRow("narrow") << QSize(420, 300);
+        QTest::newRow("back to start") << QSize(1100, 720);
+    }
+    void resizing_keeps_fixed_bars() {
+        QFETCH(QSize, size);
+        Harness h;
+        auto& w = *h.w;
+        const int bar_width = h.bar()->width();
+        w.root->resize(size);
+        QTRY_COMPARE(w.root->size(), size);
+        Harness::settle();
+        QCOMPARE(w.root->findChild<QWidget*>("header")->height(), 48);
+        QCOMPARE(w.section_bar->height(), 36);
+        QCOMPARE(w.sidebar->width(), 200);
+        QCOMPARE(w.sidebar->height(), size.height() - 48);
+        QCOMPARE(h.bar()->width(), bar_width);
+        QCOMPARE(w.canvas->viewport()->width(), size.width() - 200 - bar_width);
+        QCOMPARE(w.cf->width(), w.canvas->viewport()->width());
+        QCOMPARE(w.cw->width(), w.cf->width());
+    }
+
+    void window_has_no_minimum_size() {
+        Harness h;
+        h.w->root->resize(150, 90);
+        QTRY_COMPARE(h.w->root->size(), QSize(150, 90));
+    }
+
+    void content_height_follows_content() {
+        // Wrapped text grows taller as the canvas narrows; the scroll range
+        // follows the content panel to its last pixel.
+        Harness h;
+        auto& w = *h.w;
+        w._nav("resumen");
+        auto* wrapped = new QLabel(QString("palabra ").repeated(400), w.cf);
+        wrapped->setWordWrap(true);
+        w.cf->layout()->addWidget(wrapped);
+        for (const QSize size : {QSize(1100, 720), QSize(700, 500), QSize(1300, 800)}) {
+            w.root->resize(size);
+            QTRY_COMPARE(w.root->size(), size);
+            Harness::settle();
+            QCOMPARE(w.cf->width(), w.canvas->viewport()->width());
+            QCOMPARE(w.cf->height(), w.cf->layout()->totalHeightForWidth(w.cf->width()));
+            QCOMPARE(h.bar()->maximum(), std::max(0, w.cf->height() - w.canvas->viewport()->height()));
+        }
+    }
+
+    void scrolling_stops_at_last_pixel() {
+        Harness h;
+        auto& w = *h.w;
+        w._nav("rendimiento");
+        Harness::settle();
+        QCOMPARE(w.cf->height(), 3000);
+        QCOMPARE(h.bar()->maximum(), 3000 - w.canvas->viewport()->height());
+        h.bar()->setValue(1'000'000);
+        Harness::settle();
+        QCOMPARE(h.bar()->value(), h.bar()->maximum());
+        // The last pixel of the content sits at the bottom of the viewport.
+        QCOMPARE(w.cf->mapTo(w.canvas->viewport(), QPoint(0, 2999)).y(), w.canvas->viewport()->height() - 1);
+    }
+
+    void short_content_cannot_scroll() {
+        Harness h([] { return norvesta::test::fixture_record(); }, 100);
+        auto& w = *h.w;
+        w._nav("seguridad");
+        Harness::settle();
+        QCOMPARE(h.bar()->maximum(), 0);
+        auto* deep = w.cf->findChild<QWidget*>("deep");
+        QWheelEvent down(QPointF(5, 5), deep->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -480), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(deep, &down);
+        QCOMPARE(h.bar()->value(), 0);
+        QCOMPARE(w.cf->mapTo(w.canvas->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    }
+
+    void wheel_scrolls_whole_units_data() {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("target");  // where the pointer is
+        QTest::newRow("+120 one up, over content") << QList<int>{120} << -1 << "deep";
+        QTest::newRow("-240 two down, over content") << QList<int>{-240} << 2 << "deep";
+        QTest::newRow("60 alone does not move") << QList<int>{60} << 0 << "deep";
+        QTest::newRow("two 60s move one up") << QList<int>{60, 60} << -1 << "deep";
+        QTest::newRow("over the sidebar") << QList<int>{-120} << 1 << "sidebar";
+        QTest::newRow("over the header") << QList<int>{-120, -120, 120} << 1 << "header";
+        QTest::newRow("through the window, over content") << QList<int>{-240} << 2 << "window";
+        QTest::newRow("through the window, half notches") << QList<int>{60, 60, 60} << -1 << "window";
+    }
+    void wheel_scrolls_whole_units() {
+        QFETCH(QList<int>, deltas);
+        QFETCH(int, units);
+        QFETCH(QString, target);
+        Harness h;
+        auto& w = *h.w;
+        w._nav("agentes");
+        Harness::settle();
+        const int start = 1000;
+        h.bar()->setValue(start);
+        Harness::settle();
+        auto* deep = w.cf->findChild<QWidget*>("deep");
+        for (int delta : deltas) {
+            if (target == "window") {
+                // The path of a real wheel: the window system hands the event
+                // to the window, which passes it on to the widget under it.
+                QWindow* window = w.root->windowHandle();
+                const QPoint at = w.canvas->viewport()->mapTo(w.root, QPoint(50, 50));
+                QWheelEvent e(at, w.root->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(window, &e);
+            } else {
+                QWidget* receiver = target == "deep" ? deep : w.root->findChild<QWidget*>(target);
+                QVERIFY(receiver != nullptr);
+                QWheelEvent e(QPointF(5, 5), receiver->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(receiver, &e);
+            }
+        }
+        QCOMPARE(h.bar()->value(), start + units * h.unit());
+    }
+
+    void navigation_highlights_and_titles_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("welcome");
+        const QStringList titles = {"  Resumen del equipo", "  Hardware",         "  Rendimiento",
+                                    "  Seguridad",          "  Prevanta Score™",  "  Agentes IA",
+                                    "  Software",           "  Informes",         "  Recomendaciones"};
+        int i = 0;
+        for (const auto& item : DashboardWindow::NAV_ITEMS) {
+            QTest::newRow(item.key) << QString(item.key) << titles[i] << (i < 2);
+            ++i;
+        }
+    }
+    void navigation_highlights_and_titles() {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QFETCH(bool, welcome);
+        Harness h;
+        auto& w = *h.w;
+        // From a different section, then the same one again.
+        w._nav(key == "informes" ? "hardware" : "informes");
+        for (int round = 0; round < 2; ++round) {
+            const std::size_t calls = h.further_calls.size();
+            w._nav(key.toStdString());
+            QCOMPARE(highlighted(w), QStringList{key});
+            QCOMPARE(w.lbl_section->text(), title);
+            QCOMPARE(w.cf->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+            if (welcome) {
+                QCOMPARE(label_texts(w.cf), WELCOME_TEXTS);
+            } else {
+                QCOMPARE(h.further_calls.size(), calls + 1);
+                QCOMPARE(h.further_calls.back(), nullptr);  // no record yet
+            }
+        }
+    }
+
+    void reselecting_rebuilds_at_top() {
+        Harness h;
+        auto& w = *h.w;
+        w._nav("software");
+        Harness::settle();
+        QPointer<QWidget> old_screen = w.cf->findChild<QWidget*>("further");
+        QPointer<QTimer> old_timer = w.cf->findChild<QTimer*>("screen_timer");
+        h.bar()->setValue(h.bar()->maximum());
+        QVERIFY(h.bar()->value() > 0);
+        w._nav("software");
+        QVERIFY(old_screen.isNull());
+        QVERIFY(old_timer.isNull());  // leaving a section ends its timers
+        QVERIFY(w.cf->findChild<QWidget*>("further") != nullptr);
+        QCOMPARE(h.bar()->value(), 0);
+        // Going from a long screen to a short one also starts at the top.
+        h.bar()->setValue(500);
+        w._nav("hardware");
+        Harness::settle();
+        QCOMPARE(h.bar()->value(), 0);
+        QCOMPARE(h.bar()->maximum(), 0);
+        QCOMPARE(w.cf->findChildren<QObject*>(Qt::FindDirectChildrenOnly).size(), 2);  // layout + welcome
+    }
+
+    void further_sections_see_the_record() {
+        Harness h;
+        auto& w = *h.w;
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        w._nav("prevanta");
+        QVERIFY(h.further_calls.back() != nullptr);
+        QCOMPARE(*h.further_calls.back(), *w.data);
+    }
+
+    void default_further_sections_build_a_screen() {
+        // The builders shipped for sections not yet written fill cf with one
+        // panel, with and without a record.
+        const auto builders = norvesta::further_section_builders();
+        QCOMPARE(builders.size(), std::size_t{7});
+        const ScanRecord record = norvesta::test::fixture_record();
+        for (const ScanRecord* data : {static_cast<const ScanRecord*>(nullptr), &record}) {
+            for (const auto& [key, build] : builders) {
+                QWidget cf;
+                auto* l = new QVBoxLayout(&cf);
+                l->setContentsMargins(0, 0, 0, 0);
+                build(&cf, data);
+                QCOMPARE(l->count(), 1);
+                QVERIFY(cf.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() == 1);
+            }
+        }
+    }
+
+    void scan_success_lands_on_summary() {
+        Harness h;
+        auto& w = *h.w;
+        w._nav("hardware");
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        const Dialog& d = h.dialogs[0];
+        QCOMPARE(d.icon, QMessageBox::Information);
+        QCOMPARE(d.title, QStringLiteral("Escaneo completado"));
+        QCOMPARE(d.text, QStringLiteral("Equipo: OFICINA-PC\nCPU: 11th Gen Intel(R) Core(TM) i7-11700 @ 2.50GHz\n"
+                                        "RAM: 15.9 GB"));
+        // Idle again and on the summary before the dialog appears.
+        QVERIFY(d.button_enabled);
+        QCOMPARE(d.button_text, QStringLiteral("▶ Escanear PC"));
+        QVERIFY(!d.progress_shown);
+        QCOMPARE(d.section, QStringLiteral("  Resumen del equipo"));
+        QCOMPARE(highlighted(w), QStringList{"resumen"});
+        QVERIFY(w.data.has_value());
+        QCOMPARE(*w.data, norvesta::test::fixture_record());
+        verify_idle(w);
+    }
+
+    void done_text_data() {
+        QTest::addColumn<QString>("cpu");
+        QTest::addColumn<qint64>("ram_tenths");  // -1: not obtained
+        QTest::addColumn<QString>("expected_cpu");
+        QTest::addColumn<QString>("expected_ram");
+        const QString fifty = QString("A").repeated(50);
+        QTest::newRow("short name whole") << "Ryzen 5" << qint64(160) << "Ryzen 5" << "16.0";
+        QTest::newRow("exactly 50") << fifty << qint64(80) << fifty << "8.0";
+        QTest::newRow("51 cut to 50, no mark") << fifty + "Z" << qint64(80) << fifty << "8.0";
+        QTest::newRow("cut counts characters, not bytes")
+            << QString("Ñ™").repeated(30) << qint64(5) << QString("Ñ™").repeated(25) << "0.5";
+        QTest::newRow("astral characters count once")
+            << QString::fromUcs4(U"\U0001F680").repeated(51) << qint64(0) << QString::fromUcs4(U"\U0001F680").repeated(50)
+            << "0.0";
+        QTest::newRow("memory not obtained") << "CPU" << qint64(-1) << "CPU" << "0";
+        QTest::newRow("empty name") << "" << qint64(159) << "" << "15.9";
+    }
+    void done_text() {
+        QFETCH(QString, cpu);
+        QFETCH(qint64, ram_tenths);
+        QFETCH(QString, expected_cpu);
+        QFETCH(QString, expected_ram);
+        ScanRecord r = norvesta::test::fixture_record("EQUIPO-Ñ");
+        r.cpu.name = cpu.toStdString();
+        r.ram.total_gb = ram_tenths < 0 ? norvesta::GibFigure::not_obtained()
+                                        : norvesta::GibFigure::from_tenths(ram_tenths);
+        QCOMPARE(norvesta::scan_done_text(r),
+                 "Equipo: EQUIPO-Ñ\nCPU: " + expected_cpu + "\nRAM: " + expected_ram + " GB");
+    }
+
+    void scan_failure_keeps_data_and_screen_data() {
+        QTest::addColumn<bool>("with_record");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("scan error, no record") << false << "scan" << "No se pudo leer la memoria física";
+        QTest::newRow("scan error, previous record") << true << "scan" << "No se pudo obtener el nombre del equipo";
+        QTest::newRow("empty message") << true << "runtime" << "";
+        QTest::newRow("not an exception class") << false << "int" << "";
+    }
+    void scan_failure_keeps_data_and_screen() {
+        QFETCH(bool, with_record);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        auto fail = std::make_shared<std::atomic<bool>>(!with_record);
+        const std::string msg = message.toStdString();
+        Harness h([fail, kind, msg]() -> ScanRecord {
+            if (!*fail)
+                return norvesta::test::fixture_record("PREVIO");
+            if (kind == "scan")
+                throw norvesta::ScanError(msg);
+            if (kind == "runtime")
+                throw std::runtime_error(msg);
+            throw 42;
+        });
+        auto& w = *h.w;
+        if (with_record) {
+            QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+            QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+            *fail = true;
+        }
+        const auto before = w.data;
+        w._nav("seguridad");
+        QPointer<QWidget> screen = w.cf->findChild<QWidget*>("further");
+        const std::size_t calls = h.further_calls.size();
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{with_record ? 2u : 1u});
+        const Dialog& d = h.dialogs.back();
+        QCOMPARE(d.icon, QMessageBox::Critical);
+        QCOMPARE(d.title, QStringLiteral("Error en el escaneo"));
+        QCOMPARE(d.text, message);
+        QVERIFY(d.button_enabled);
+        QVERIFY(!d.progress_shown);
+        QCOMPARE(w.data, before);
+        QVERIFY(!screen.isNull());  // not rebuilt
+        QCOMPARE(h.further_calls.size(), calls);
+        QCOMPARE(w.lbl_section->text(), QStringLiteral("  Seguridad"));
+        verify_idle(w);
+        // The user can scan again at once.
+        *fail = false;
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(h.dialogs.back().title, QStringLiteral("Escaneo completado"));
+    }
+
+    void scan_in_progress() {
+        Gate gate;
+        Harness h(gate.scan(norvesta::test::fixture_record("NUEVO")));
+        auto& w = *h.w;
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(gate.calls->load(), 1);
+        Harness::settle();
+        QVERIFY(w.scanning());
+        QVERIFY(!w.btn_scan->isEnabled());
+        QCOMPARE(w.btn_scan->text(), QStringLiteral("Escaneando…"));
+        QCOMPARE(w.progress_lbl->text(), QStringLiteral("Analizando hardware…"));
+        QVERIFY(w.progress_lbl->isVisible());
+        QVERIFY(w.progress_bar->isVisible());
+        QCOMPARE(w.progress_bar->maximum(), 0);  // indeterminate
+        // Below the last section button, inside the sidebar, 10 px margins.
+        const QPushButton* last = w.nav_btns.at("recomendaciones");
+        const QRect lbl = QRect(w.progress_lbl->mapTo(w.sidebar, QPoint(0, 0)), w.progress_lbl->size());
+        const QRect bar = QRect(w.progress_bar->mapTo(w.sidebar, QPoint(0, 0)), w.progress_bar->size());
+        QVERIFY(lbl.top() > last->geometry().bottom() + 10);
+        QVERIFY(bar.top() > lbl.bottom());
+        QCOMPARE(bar.left(), 10);
+        QCOMPARE(bar.width(), 180);
+        QCOMPARE(lbl.width(), 180);
+
+        // A second press does nothing.
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        w._start_scan();
+        Harness::settle();
+        QCOMPARE(gate.calls->load(), 1);
+
+        // Navigation stays available.
+        w._nav("hardware");
+        QCOMPARE(w.lbl_section->text(), QStringLiteral("  Hardware"));
+        QCOMPARE(label_texts(w.cf), WELCOME_TEXTS);
+        w._nav("informes");
+        QCOMPARE(highlighted(w), QStringList{"informes"});
+        QVERIFY(h.dialogs.empty());
+
+        gate.release.set_value();
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        QCOMPARE(w.data->system.computer_name, std::string("NUEVO"));
+        QCOMPARE(w.lbl_section->text(), QStringLiteral("  Resumen del equipo"));
+        verify_idle(w);
+        QCOMPARE(gate.calls->load(), 1);
+    }
+
+    void second_scan_replaces_record() {
+        auto n = std::make_shared<std::atomic<int>>(0);
+        Harness h([n] { return norvesta::test::fixture_record(++*n == 1 ? "PRIMERO" : "SEGUNDO"); });
+        auto& w = *h.w;
+        for (const char* name : {"PRIMERO", "SEGUNDO"}) {
+            w._nav("rendimiento");
+            QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+            QTRY_VERIFY(!h.dialogs.empty() && h.dialogs.back().text.startsWith(QString("Equipo: ") + name + "\n"));
+            QCOMPARE(w.data->system.computer_name, std::string(name));
+            w._nav("agentes");
+            QCOMPARE(h.further_calls.back()->system.computer_name, std::string(name));
+        }
+        QCOMPARE(h.dialogs.size(), std::size_t{2});
+    }
+
+    void real_dialog_is_modal_message_box() {
+        Harness h;
+        auto& w = *h.w;
+        w.dialog_hook = nullptr;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool modal = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                modal = box->isModal();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(title, QStringLiteral("Escaneo completado"));
+        QCOMPARE(icon, QMessageBox::Information);
+        QVERIFY(modal);
+        QCOMPARE(text, norvesta::scan_done_text(*w.data));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        verify_idle(w);
+    }
+
+    void closing_during_scan_leaves_worker_harmless() {
+        // A window destroyed while its scan still runs: the late result must
+        // not reach the dead window.
+        Gate gate;
+        auto h = std::make_unique<Harness>(gate.scan(norvesta::test::fixture_record()));
+        QTest::mouseClick(h->w->btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(gate.calls->load(), 1);
+        h.reset();
+        gate.release.set_value();
+        QTest::qWait(100);
+    }
+};
+
+QTEST_MAIN(TestDashboardWindow)
+#include "test_dashboard_window.moc"
