@@ -1,0 +1,258 @@
+// Whole scans through real processes: norvesta-scan runs, the stand-ins answer
+// from each fixture machine, and the printed record must be the machine's
+// expected record.
+//
+// Environment, so that a Wine run can reuse this program and the machines:
+//   NORVESTA_SCAN_COMMAND      the scan to run (default: the native norvesta-scan),
+//                              e.g. "wine /path/norvesta-scan.exe"
+//   NORVESTA_MACHINES_DIR      the folder of fixture machines
+//   NORVESTA_SCAN_PATH_PREFIX  put before the fixture and log paths handed to
+//                              the scan (e.g. "Z:" for Wine's drive of /)
+//   NORVESTA_SYSTEM_WMIC=1     the system's own wmic answers the OS caption:
+//                              os.name is checked for form and wmic is not
+//                              expected in the call log
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+#include "machine_compare.h"
+#include "run_process.h"
+
+namespace fs = std::filesystem;
+using ojson = nlohmann::ordered_json;
+using namespace norvesta::testing;
+
+namespace {
+
+std::string env_or(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+bool scan_command_overridden() { return !env_or("NORVESTA_SCAN_COMMAND", "").empty(); }
+std::vector<std::string> scan_command() {
+    return split_words(env_or("NORVESTA_SCAN_COMMAND", NORVESTA_DEFAULT_SCAN_COMMAND));
+}
+fs::path machines_dir() { return env_or("NORVESTA_MACHINES_DIR", NORVESTA_DEFAULT_MACHINES_DIR); }
+bool system_wmic() { return env_or("NORVESTA_SYSTEM_WMIC", "") == "1"; }
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> machine_names() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(machines_dir(), ec))
+        if (fs::exists(e.path() / "fixture.json") && fs::exists(e.path() / "expected.json"))
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class MachineScan : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MachineScan, PrintsTheExpectedRecordAfterTheExpectedCalls) {
+    const fs::path machine = machines_dir() / GetParam();
+    const ojson expected = ojson::parse(read_file(machine / "expected.json"));
+
+    std::string templ = (fs::temp_directory_path() / "norvesta-scan-XXXXXX").string();
+    const fs::path work = mkdtemp(templ.data());
+    const fs::path log = work / "calls.log";
+    const std::string prefix = env_or("NORVESTA_SCAN_PATH_PREFIX", "");
+    const auto result = run_process(scan_command(), {{"NORVESTA_FIXTURE", prefix + fs::absolute(machine / "fixture.json").string()},
+                                                     {"NORVESTA_STANDIN_LOG", prefix + log.string()}});
+    const std::string calls_text = read_file(log);
+    fs::remove_all(work);
+
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    ojson record;
+    ASSERT_NO_THROW(record = ojson::parse(result.out)) << result.out;
+    const auto differences =
+        compare_record(expected.at("record"), record, CompareOptions{.os_name_form_only = system_wmic()});
+    for (const auto& d : differences)
+        ADD_FAILURE() << d;
+
+    std::vector<std::string> want = expected.at("calls").get<std::vector<std::string>>();
+    std::vector<std::string> got = lines_of(calls_text);
+    if (system_wmic()) {
+        std::erase(want, "wmic");
+        std::erase(got, "wmic");
+    }
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MachineScan, ::testing::ValuesIn(machine_names()),
+                         [](const auto& info) { return info.param; });
+
+TEST(MachineFolder, HoldsMachines) { EXPECT_FALSE(machine_names().empty()) << machines_dir(); }
+
+// ---- live: this machine's own inventory -------------------------------------
+
+std::map<std::string, std::string> first_cpuinfo_block() {
+    std::map<std::string, std::string> block;
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            if (!block.empty())
+                break;
+            continue;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        auto key = line.substr(0, colon);
+        key.erase(key.find_last_not_of(" \t") + 1);
+        auto value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        block.emplace(key, value);
+    }
+    return block;
+}
+
+std::optional<std::string> sys_value(const fs::path& p) {
+    std::ifstream in(p);
+    if (!in)
+        return std::nullopt;
+    std::string v;
+    std::getline(in, v);
+    v.erase(v.find_last_not_of(" \t\r\n") + 1);
+    v.erase(0, v.find_first_not_of(" \t"));
+    if (v.empty())
+        return std::nullopt;
+    return v;
+}
+
+double tenths_of_gib(long double bytes) { return std::nearbyint(bytes / (1ull << 30) * 10) / 10; }
+
+class LiveScan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (scan_command_overridden())
+            GTEST_SKIP() << "live scan only for the native build";
+        const auto r = run_process(scan_command(), {{"NORVESTA_FIXTURE", std::nullopt}});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        record = ojson::parse(r.out);
+    }
+    ojson record;
+};
+
+TEST_F(LiveScan, ProcessorMatchesProcCpuinfo) {
+    const auto cpu = first_cpuinfo_block();
+    if (cpu.count("model name"))
+        EXPECT_EQ(record["cpu"]["name"], cpu.at("model name"));
+    // cpuinfo's per-package counts; the stand-in reads them from the topology.
+    if (cpu.count("cpu cores"))
+        EXPECT_EQ(record["cpu"]["cores"], std::stoll(cpu.at("cpu cores")));
+    if (cpu.count("siblings"))
+        EXPECT_EQ(record["cpu"]["threads"], std::stoll(cpu.at("siblings")));
+    if (const auto khz = sys_value("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))
+        EXPECT_EQ(record["cpu"]["max_clock"], std::to_string((std::stoll(*khz) + 500) / 1000));
+    else if (cpu.count("cpu MHz"))
+        EXPECT_EQ(record["cpu"]["max_clock"], std::to_string(std::llround(std::stod(cpu.at("cpu MHz")))));
+}
+
+TEST_F(LiveScan, MemoryTotalMatchesProcMeminfo) {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long double kib = 0;
+    while (in >> key) {
+        if (key == "MemTotal:") {
+            in >> kib;
+            break;
+        }
+        in.ignore(1 << 10, '\n');
+    }
+    ASSERT_GT(kib, 0);
+    ASSERT_TRUE(record["ram"]["total_gb"].is_number_float());
+    // Within a tenth: the system's query may count a few pages differently.
+    EXPECT_NEAR(record["ram"]["total_gb"].get<double>(), tenths_of_gib(kib * 1024), 0.1001);
+}
+
+TEST_F(LiveScan, EveryWholeDiskOfSysBlockIsListed) {
+    std::vector<ojson> want;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("/sys/block"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        const fs::path dev = fs::path("/sys/block") / name;
+        bool virtual_device = false;
+        for (const char* p : {"loop", "ram", "zram", "dm-", "md", "sr", "fd", "nbd"})
+            virtual_device = virtual_device || name.rfind(p, 0) == 0;
+        if (virtual_device || sys_value(dev / "hidden") == "1")
+            continue;
+        const double gib = tenths_of_gib(std::stold(sys_value(dev / "size").value_or("0")) * 512);
+        if (gib <= 0)
+            continue;
+        const auto model = sys_value(dev / "device/model");
+        const auto rotational = sys_value(dev / "queue/rotational");
+        const std::string lower_model = [&] {
+            std::string m = model.value_or("");
+            std::transform(m.begin(), m.end(), m.begin(), ::tolower);
+            return m;
+        }();
+        const auto has = [&](const char* word) { return lower_model.find(word) != std::string::npos; };
+        std::string type = "Disco";
+        if (has("nvme") || has("snvs"))
+            type = "NVMe";
+        else if (rotational == "0" || has("sa400") || has("kingston"))
+            type = "SSD";
+        else if (rotational == "1" || lower_model.rfind("st", 0) == 0)
+            type = "HDD";
+        want.push_back(ojson{{"model", model.value_or("No detectado")}, {"type", type}, {"size_gb", gib}, {"status", "Unknown"}});
+    }
+    if (want.empty())
+        GTEST_SKIP() << "no whole disk in /sys/block";
+    for (const auto& d : compare_record(ojson(want), record["disks"]))
+        ADD_FAILURE() << "disks" << d;
+}
+
+TEST_F(LiveScan, IdentityAndOsMatchSysAndOsRelease) {
+    const fs::path dmi = "/sys/class/dmi/id";
+    if (fs::is_directory(dmi)) {
+        EXPECT_EQ(record["system"]["manufacturer"], sys_value(dmi / "sys_vendor").value_or("No detectado"));
+        EXPECT_EQ(record["system"]["model"], sys_value(dmi / "product_name").value_or("No detectado"));
+        const auto board_vendor = sys_value(dmi / "board_vendor");
+        EXPECT_EQ(record["system"]["board"]["Manufacturer"], board_vendor ? ojson(*board_vendor) : ojson(nullptr));
+        const auto bios = sys_value(dmi / "bios_version");
+        EXPECT_EQ(record["system"]["bios"]["SMBIOSBIOSVersion"], bios ? ojson(*bios) : ojson(nullptr));
+    } else {
+        EXPECT_EQ(record["system"]["board"], ojson::object());
+        EXPECT_EQ(record["system"]["bios"], ojson::object());
+    }
+    std::ifstream in("/etc/os-release");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) != 0)
+            continue;
+        std::string name = line.substr(12);
+        std::erase(name, '"');
+        EXPECT_EQ(record["os"]["name"], name);
+    }
+    EXPECT_EQ(record["antivirus"], ojson::array({"No detectado"}));
+}
+
+}  // namespace
