@@ -35,6 +35,9 @@ std::array<std::atomic<pid_t>, 16> g_groups{};
 // Threads inside kill_running_commands(); a runner does not reap its child
 // (which would free the group id for reuse) while one is busy.
 std::atomic<int> g_killers{0};
+// Counts kill_running_commands() calls, so that a command started while one
+// was running (before its group was registered) is ended as well.
+std::atomic<unsigned> g_kill_calls{0};
 
 int register_group(pid_t group) {
     for (std::size_t i = 0; i < g_groups.size(); ++i) {
@@ -155,6 +158,7 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
     if (!make_pipe(fds))
         return {};
     const auto deadline = Clock::now() + limit;
+    const unsigned kills_before = g_kill_calls.load();
     const pid_t pid = spawn(args, fds[1]);
     close(fds[1]);
     if (pid < 0) {
@@ -162,6 +166,8 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
         return {};
     }
     const int slot = register_group(pid);
+    if (g_kill_calls.load() != kills_before)
+        kill(-pid, SIGKILL);
 
     std::string output;
     bool finished = true;
@@ -203,6 +209,7 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
 }
 
 void kill_running_commands() noexcept {
+    g_kill_calls.fetch_add(1);
     g_killers.fetch_add(1);
     for (auto& group : g_groups) {
         const pid_t g = group.load();
