@@ -25,6 +25,27 @@ namespace {
 
 }  // namespace
 
+std::string describe_windows_version(unsigned major, unsigned minor, unsigned build, unsigned service_pack) {
+    // Windows 11 reports 10.0 too, so it reads as release 10.
+    std::string release;
+    if (major == 6 && minor == 3)
+        release = "8.1";
+    else if (major == 6 && minor == 2)
+        release = "8";
+    else if (major == 6 && minor == 1)
+        release = "7";
+    else if (major == 6 && minor == 0)
+        release = "Vista";
+    else if (major == 5 && (minor == 1 || minor == 2))
+        release = "XP";
+    else if (minor == 0)
+        release = std::to_string(major);
+    else
+        release = std::to_string(major) + "." + std::to_string(minor);
+    return "Windows-" + release + "-" + std::to_string(major) + "." + std::to_string(minor) + "." +
+           std::to_string(build) + "-SP" + std::to_string(service_pack);
+}
+
 std::string host_name() {
     // The DNS host name keeps the case it was configured with; the NetBIOS
     // name would be upper case and cut to 15 characters.
@@ -106,26 +127,7 @@ std::string os_description() {
     if (get_version(&v) != 0)
         throw ScanError("No se pudo obtener la versión de Windows.");
 
-    // Windows 11 reports 10.0 too, so it reads as release 10.
-    std::string release;
-    const DWORD major = v.dwMajorVersion, minor = v.dwMinorVersion;
-    if (major == 6 && minor == 3)
-        release = "8.1";
-    else if (major == 6 && minor == 2)
-        release = "8";
-    else if (major == 6 && minor == 1)
-        release = "7";
-    else if (major == 6 && minor == 0)
-        release = "Vista";
-    else if (major == 5 && (minor == 1 || minor == 2))
-        release = "XP";
-    else if (minor == 0)
-        release = std::to_string(major);
-    else
-        release = std::to_string(major) + "." + std::to_string(minor);
-
-    return "Windows-" + release + "-" + std::to_string(major) + "." + std::to_string(minor) + "." +
-           std::to_string(v.dwBuildNumber) + "-SP" + std::to_string(v.wServicePackMajor);
+    return describe_windows_version(v.dwMajorVersion, v.dwMinorVersion, v.dwBuildNumber, v.wServicePackMajor);
 }
 
 std::optional<std::uint64_t> system_volume_free_bytes() {

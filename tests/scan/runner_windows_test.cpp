@@ -47,12 +47,14 @@ std::string lower(std::string s) {
 
 struct RunCase {
     const char* name;
-    std::string command;  // "H" at the start stands for the quoted helper path
+    std::string command;  // {H} stands for the quoted helper path
     std::string expected;
 };
 
-std::string expand(const std::string& command) {
-    return command.rfind("H ", 0) == 0 ? helper() + command.substr(1) : command;
+std::string expand(std::string command) {
+    for (std::size_t at; (at = command.find("{H}")) != std::string::npos;)
+        command.replace(at, 3, helper());
+    return command;
 }
 
 class RunCommandLine : public ::testing::TestWithParam<RunCase> {};
@@ -65,23 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunCommandLine,
     ::testing::Values(
         RunCase{"cmd_builtin", "echo hello", "hello\r\n"},
-        RunCase{"program_exit_0", "H exit 0", "out\n"},
-        RunCase{"program_exit_1", "H exit 1", ""},
-        RunCase{"program_exit_3", "H exit 3", ""},
+        RunCase{"program_exit_0", "{H} exit 0", "out\n"},
+        RunCase{"program_exit_1", "{H} exit 1", ""},
+        RunCase{"program_exit_3", "{H} exit 3", ""},
         RunCase{"cmd_exit_1_after_output", "echo text& exit /b 1", ""},
         RunCase{"missing_program", "norvesta-no-such-program --version", ""},
-        RunCase{"stderr_discarded", "H stderr oops", ""},
-        RunCase{"stdin_at_end", "H stdin", "read 0\n"},
+        RunCase{"stderr_discarded", "{H} stderr oops", ""},
+        RunCase{"stdin_at_end", "{H} stdin", "read 0\n"},
         // The PowerShell pipelines: | $ ' ; inside a double-quoted argument
         // reach the program unchanged; the outer quotes of /c "..." are cmd's.
         RunCase{"quoted_pipeline",
-                "H args -NoProfile -Command \"$ErrorActionPreference='SilentlyContinue'; "
+                "{H} args -NoProfile -Command \"$ErrorActionPreference='SilentlyContinue'; "
                 "Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion | ConvertTo-Json -Depth 6 -Compress\"",
                 "-NoProfile\n-Command\n$ErrorActionPreference='SilentlyContinue'; Get-CimInstance Win32_BIOS | "
                 "Select-Object SMBIOSBIOSVersion | ConvertTo-Json -Depth 6 -Compress\n"},
-        RunCase{"unquoted_pipe_is_cmds", "echo piped| H stdin", "read 7\n"},
-        RunCase{"utf16_with_bom", "H bytes FFFE4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
-        RunCase{"empty_output", "H bytes \"\"", ""}),
+        RunCase{"unquoted_pipe_is_cmds", "echo piped| {H} stdin", "read 7\n"},
+        RunCase{"utf16_with_bom", "{H} bytes FFFE4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
+        RunCase{"empty_output", "{H} bytes \"\"", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsRunner, DecodesPlainOutputInTheAnsiCodePage) {
