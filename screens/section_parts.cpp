@@ -45,7 +45,9 @@ QLabel* wrapped(QWidget* parent, const QString& text, const QFont& font, const Q
     auto* l = label(parent, text, font, fg, bg);
     l->setWordWrap(true);
     l->setMinimumWidth(1);
-    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);  // its height follows the width it gets
+    l->setSizePolicy(policy);
     return l;
 }
 

@@ -1,0 +1,53 @@
+#include "screens/agents_screen.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "screens/section_parts.h"
+
+namespace norvesta {
+
+void _screen_agentes(QWidget* parent, const ScanRecord* data) {
+    if (data == nullptr)
+        return welcome_screen(parent);
+    const QColor bg(palette::CARD);
+    auto* screen = screen_panel(parent, "agentes_screen");
+
+    auto intro = section_card(screen, QStringLiteral("Agentes de diagnóstico"), "agents_intro");
+    auto* local = wrapped(intro.card,
+                          QStringLiteral("Cuatro agentes revisan el último escaneo con reglas fijas. El análisis se "
+                                         "hace en esta PC: no se envía nada a ningún lado y no hace falta internet."),
+                          arial(9), QColor(palette::C_TEXT), bg);
+    local->setObjectName(QStringLiteral("agents_local_note"));
+    add_stacked(intro.body, local, Place::Stretch);
+    add_stacked(intro.body,
+                label(intro.card, QStringLiteral("Escaneo analizado: ") + qs(data->fecha), arial(9),
+                      QColor(palette::C_MUTED), bg),
+                Place::Left, 4, 0);
+
+    const auto agents = advice::run_agents(*data, scoring::score_record(*data));
+    for (const auto& agent : agents) {
+        auto parts = section_card(screen, qs(agent.name), "agent_card");
+        auto* state = badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)), state_colour(agent.state), bg);
+        state->setObjectName(QStringLiteral("agent_state"));
+        parts.header->addWidget(state, 0, Qt::AlignVCenter);
+        add_stacked(parts.body, wrapped(parts.card, qs(agent.subject), arial(9), QColor(palette::C_MUTED), bg),
+                    Place::Stretch, 0, 4);
+        for (const auto& f : agent.findings) {
+            auto* line = new Panel(parts.card, bg);
+            line->setObjectName(QStringLiteral("finding"));
+            auto* r = row(line);
+            auto* dot = label(line, QStringLiteral("●"), arial(9), state_colour(f.level), bg);
+            dot->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            auto* text = wrapped(line, qs(f.text), arial(9), QColor(palette::C_TEXT), bg);
+            text->setObjectName(QStringLiteral("finding_text"));
+            r->addWidget(dot, 0, Qt::AlignTop);
+            r->addSpacing(8);
+            r->addWidget(text, 1);
+            add_stacked(parts.body, line, Place::Stretch, 2, 2);
+        }
+    }
+    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
+}
+
+}  // namespace norvesta

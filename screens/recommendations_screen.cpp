@@ -1,0 +1,55 @@
+#include "screens/recommendations_screen.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "screens/section_parts.h"
+
+namespace norvesta {
+
+namespace {
+
+QString count_text(const std::vector<advice::Recommendation>& recs) {
+    int counts[3] = {};
+    for (const auto& r : recs)
+        ++counts[static_cast<int>(r.priority)];
+    QStringList parts;
+    for (const auto p : {advice::Priority::Alta, advice::Priority::Media, advice::Priority::Baja})
+        if (counts[static_cast<int>(p)] > 0)
+            parts << QStringLiteral("%1 %2").arg(counts[static_cast<int>(p)]).arg(QString::fromUtf8(advice::priority_name(p)));
+    return parts.join(QStringLiteral(" · "));
+}
+
+}  // namespace
+
+void _screen_recomendaciones(QWidget* parent, const ScanRecord* data) {
+    if (data == nullptr)
+        return welcome_screen(parent);
+    const QColor bg(palette::CARD);
+    auto* screen = screen_panel(parent, "recomendaciones_screen");
+    const auto recs = advice::recommendations(*data);
+
+    auto parts = section_card(screen, QStringLiteral("Recomendaciones para este equipo"), "recommendations_card");
+    if (recs.empty()) {
+        auto* line = wrapped(parts.card, QString::fromUtf8(advice::good_shape_text()), arial(10, true),
+                             QColor(palette::C_OK), bg);
+        line->setObjectName(QStringLiteral("good_shape"));
+        add_stacked(parts.body, line, Place::Stretch, 2, 2);
+    } else {
+        auto* counts = label(parts.card, count_text(recs), arial(9), QColor(palette::C_MUTED), bg);
+        counts->setObjectName(QStringLiteral("recommendation_counts"));
+        parts.header->addWidget(counts, 0, Qt::AlignVCenter);
+        auto* intro = wrapped(parts.card,
+                              QStringLiteral("De mayor a menor prioridad, según el escaneo del %1.").arg(qs(data->fecha)),
+                              arial(9), QColor(palette::C_MUTED), bg);
+        add_stacked(parts.body, intro, Place::Stretch, 0, 4);
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            if (i > 0)
+                add_stacked(parts.body, separator(parts.card), Place::Stretch, 2, 2);
+            recommendation_item(parts.body, parts.card, recs[i]);
+        }
+    }
+    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
+}
+
+}  // namespace norvesta

@@ -1,0 +1,128 @@
+#include "screens/reports_screen.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+#include "screens/section_parts.h"
+
+namespace norvesta {
+
+namespace {
+
+// A read-only, selectable text box as tall as its text at the width it gets,
+// so that the content area's own scrollbar is the only one.
+class ReportBox : public QTextEdit {
+public:
+    ReportBox(QWidget* parent, const QString& text) : QTextEdit(parent) {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setAcceptRichText(false);
+        setFrameShape(QFrame::NoFrame);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFont(arial(9));
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, QColor(palette::HEADLINE_CARD));
+        pal.setColor(QPalette::Text, QColor(palette::C_TEXT));
+        pal.setColor(QPalette::Highlight, QColor(palette::C_BLUE));
+        pal.setColor(QPalette::HighlightedText, QColor(palette::WHITE));
+        setPalette(pal);
+        setPlainText(text);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        std::unique_ptr<QTextDocument> doc(document()->clone());
+        doc->setDefaultFont(font());
+        doc->setTextWidth(std::max(1, width - 2 * frameWidth()));
+        return static_cast<int>(std::ceil(doc->size().height())) + 2 * frameWidth();
+    }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    QSize minimumSizeHint() const override { return {100, 40}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTextEdit::resizeEvent(event);
+        updateGeometry();  // the height follows the new width
+    }
+};
+
+QPushButton* copy_button(QWidget* parent, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setFont(arial(9, true));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background-color: %1; border: 1px solid %2;"
+                                    " padding: 5px 14px; }"
+                                    "QPushButton:pressed { background-color: %3; }")
+                         .arg(QLatin1String(palette::ACTIVE), QLatin1String(palette::C_BLUE),
+                              QLatin1String(palette::HEADER)));
+    return b;
+}
+
+}  // namespace
+
+void _screen_informes(QWidget* parent, const ScanRecord* data) {
+    if (data == nullptr)
+        return welcome_screen(parent);
+    const QColor bg(palette::CARD);
+    auto* screen = screen_panel(parent, "informes_screen");
+    const QString report = qs(advice::report_text(*data, scoring::score_record(*data)));
+    const QString json = qs(record_to_json_text(*data) + "\n");
+
+    auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
+    add_stacked(parts.body,
+                wrapped(parts.card,
+                        QStringLiteral("Escaneo del %1. El informe no se guarda en el disco: copialo y pegalo donde "
+                                       "lo necesites.")
+                            .arg(qs(data->fecha)),
+                        arial(9), QColor(palette::C_TEXT), bg),
+                Place::Stretch, 0, 6);
+
+    auto* actions = new Panel(parts.card, bg);
+    auto* r = row(actions);
+    auto* copy_report = copy_button(actions, QStringLiteral("Copiar informe"));
+    copy_report->setObjectName(QStringLiteral("copy_report"));
+    auto* copy_json = copy_button(actions, QStringLiteral("Copiar JSON"));
+    copy_json->setObjectName(QStringLiteral("copy_json"));
+    auto* done = shrinkable(label(actions, QString(), arial(9), QColor(palette::C_OK), bg));
+    done->setObjectName(QStringLiteral("copy_confirmation"));
+    done->setMinimumHeight(done->fontMetrics().height());
+    r->addWidget(copy_report, 0, Qt::AlignVCenter);
+    r->addSpacing(8);
+    r->addWidget(copy_json, 0, Qt::AlignVCenter);
+    r->addSpacing(12);
+    r->addWidget(done, 1, Qt::AlignVCenter);
+    add_stacked(parts.body, actions, Place::Stretch, 0, 8);
+
+    QObject::connect(copy_report, &QPushButton::clicked, done, [done, report] {
+        QGuiApplication::clipboard()->setText(report);
+        done->setText(QStringLiteral("✓ Informe copiado al portapapeles."));
+    });
+    QObject::connect(copy_json, &QPushButton::clicked, done, [done, json] {
+        QGuiApplication::clipboard()->setText(json);
+        done->setText(QStringLiteral("✓ JSON copiado al portapapeles."));
+    });
+
+    auto* frame = card(parts.card, QColor(palette::HEADLINE_CARD));
+    auto* f = stack(frame, 10, 8);
+    auto* box = new ReportBox(frame, report);
+    box->setObjectName(QStringLiteral("report_text"));
+    f->addWidget(box);
+    add_stacked(parts.body, frame, Place::Stretch);
+    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
+}
+
+}  // namespace norvesta

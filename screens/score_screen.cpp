@@ -1,0 +1,87 @@
+#include "screens/score_screen.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "screens/section_parts.h"
+
+namespace norvesta {
+
+namespace {
+
+QString verdict(scoring::Tone tone) {
+    switch (tone) {
+    case scoring::Tone::Good: return QStringLiteral("Muy bien: el equipo está en buena forma");
+    case scoring::Tone::Fair: return QStringLiteral("Mejorable: mirá las recomendaciones");
+    case scoring::Tone::Poor: return QStringLiteral("Necesita atención: mirá las recomendaciones");
+    case scoring::Tone::Unknown: break;
+    }
+    return QStringLiteral("Sin datos suficientes para un puntaje");
+}
+
+void overall_card(Panel* screen, const scoring::Score& overall) {
+    const QColor bg(palette::SCORE_PANEL);
+    const QColor tone = tone_colour(scoring::tone_of(overall));
+    auto* c = card(screen, bg);
+    c->setObjectName(QStringLiteral("prevanta_overall"));
+    auto* s = stack(c, 16, 12);
+    add_stacked(s, label(c, QStringLiteral("Prevanta Score™"), arial(10, true), QColor(palette::C_BLUE), bg),
+                Place::Left);
+
+    auto* figures = new Panel(c, bg);
+    auto* r = row(figures);
+    auto* big = label(figures, qs(overall.text()), arial(36, true), tone, bg);
+    big->setObjectName(QStringLiteral("overall_figure"));
+    auto* of = label(figures, QStringLiteral(" / 100"), arial(14), QColor(palette::C_MUTED), bg);
+    r->addWidget(big, 0, Qt::AlignBottom);
+    r->addWidget(of, 0, Qt::AlignBottom);
+    r->addStretch(1);
+    add_stacked(s, figures, Place::Stretch, 2, 2);
+
+    auto* v = wrapped(c, verdict(scoring::tone_of(overall)), arial(10, true), tone, bg);
+    v->setObjectName(QStringLiteral("overall_verdict"));
+    add_stacked(s, v, Place::Stretch);
+    auto* why = wrapped(c, qs(overall.reason), arial(9), QColor(palette::C_MUTED), bg);
+    add_stacked(s, why, Place::Stretch, 2, 0);
+    add_stacked(static_cast<QVBoxLayout*>(screen->layout()), c, Place::Stretch, 0, 8);
+}
+
+}  // namespace
+
+void _screen_prevanta(QWidget* parent, const ScanRecord* data) {
+    if (data == nullptr)
+        return welcome_screen(parent);
+    const auto scores = scoring::score_record(*data);
+    const QColor bg(palette::CARD);
+    auto* screen = screen_panel(parent, "prevanta_screen");
+    overall_card(screen, scores.overall);
+
+    auto cats = section_card(screen, QStringLiteral("Puntajes por categoría"), "prevanta_categories");
+    for (const auto c : scoring::CATEGORIES)
+        score_bar_row(cats.body, cats.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
+
+    auto how = section_card(screen, QStringLiteral("Cómo se calcula"), "prevanta_rules");
+    for (const auto& rule : advice::scoring_rules()) {
+        auto* line = new Panel(how.card, bg);
+        line->setObjectName(QStringLiteral("rule_row"));
+        auto* r = row(line);
+        auto* name = label(line, qs(rule.category), arial(9, true), QColor(palette::C_MUTED), bg);
+        set_fixed_chars(name, 17);
+        name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* text = wrapped(line, qs(rule.rule), arial(9), QColor(palette::C_TEXT), bg);
+        text->setObjectName(QStringLiteral("rule_text"));
+        r->addWidget(name, 0, Qt::AlignTop);
+        r->addWidget(text, 1);
+        add_stacked(how.body, line, Place::Stretch, 3, 3);
+    }
+    add_stacked(how.body, separator(how.card), Place::Stretch, 4, 4);
+    auto* legend = wrapped(how.card,
+                           QStringLiteral("Colores: 80 o más, verde; de 50 a 79, ámbar; menos de 50, rojo; "
+                                          "N/D (no se pudo medir), azul apagado."),
+                           arial(9), QColor(palette::C_MUTED), bg);
+    legend->setObjectName(QStringLiteral("rule_legend"));
+    add_stacked(how.body, legend, Place::Stretch);
+    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
+}
+
+}  // namespace norvesta

@@ -1,0 +1,48 @@
+#include "screens/security_screen.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "screens/section_parts.h"
+
+namespace norvesta {
+
+void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
+    if (data == nullptr)
+        return welcome_screen(parent);
+    using scoring::Category;
+    const ScanRecord& d = *data;
+    const auto scores = scoring::score_record(d);
+    const QColor bg(palette::CARD);
+    auto* screen = screen_panel(parent, "seguridad_screen");
+
+    auto av = section_card(screen, QStringLiteral("Antivirus"), "antivirus_card");
+    av.header->addWidget(score_label(av.card, QStringLiteral("Score "), scores.of(Category::Seguridad), QString(),
+                                     arial(9), QColor(palette::C_MUTED), bg),
+                         0, Qt::AlignVCenter);
+    const auto products = advice::antivirus_products(d);
+    if (products.empty())
+        field_row(av.body, av.card, QStringLiteral("Antivirus"), QString::fromUtf8(NOT_DETECTED), arial(9), 18);
+    for (std::size_t i = 0; i < products.size(); ++i)
+        field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1), qs(products[i]), arial(9), 18);
+
+    auto sc = section_card(screen, QStringLiteral("Puntajes de seguridad"), "security_scores");
+    for (const auto c : {Category::Seguridad, Category::Actualizaciones})
+        score_bar_row(sc.body, sc.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
+
+    auto tips = section_card(screen, QStringLiteral("Consejos de seguridad"), "security_advice");
+    const auto recs = advice::recommendations_in(d, advice::Area::Seguridad);
+    if (recs.empty())
+        add_stacked(tips.body,
+                    wrapped(tips.card, QStringLiteral("No hay consejos de seguridad pendientes para este equipo."),
+                            arial(10, true), QColor(palette::C_OK), bg),
+                    Place::Stretch, 2, 2);
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+        if (i > 0)
+            add_stacked(tips.body, separator(tips.card), Place::Stretch, 2, 2);
+        recommendation_item(tips.body, tips.card, recs[i]);
+    }
+    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
+}
+
+}  // namespace norvesta

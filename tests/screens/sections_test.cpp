@@ -1,0 +1,265 @@
+// The screens of the seven further sections, built offscreen from records.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "advice/advice.h"
+#include "advice/records.h"
+#include "app/dashboard_window.h"
+#include "sections_harness.h"
+
+using namespace norvesta;
+
+namespace {
+
+QStringList texts_of(const QWidget* root) {
+    QStringList out;
+    for (const auto* l : root->findChildren<QLabel*>())
+        out << l->text();
+    for (const auto* b : root->findChildren<QPushButton*>())
+        out << b->text();
+    for (const auto* t : root->findChildren<QTextEdit*>())
+        out << t->toPlainText();
+    return out;
+}
+
+bool shows(const QWidget* root, const QString& text) {
+    for (const auto& t : texts_of(root))
+        if (t.contains(text))
+            return true;
+    return false;
+}
+
+const std::pair<const char*, ScanRecord> RECORDS[] = {
+    {"typical", fixtures::typical_desktop()},
+    {"poor", fixtures::poor_machine()},
+    {"fallback", fixtures::every_fallback()},
+};
+
+// No label is cut: a one-line label holds its whole text, a wrapped one has
+// the height its text needs, and every widget lies inside the content panel.
+void expect_nothing_clipped(QWidget* cf) {
+    const QRect area = cf->rect();
+    for (auto* w : cf->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(cf))
+            continue;
+        const QRect r(w->mapTo(cf, QPoint(0, 0)), w->size());
+        QVERIFY2(area.contains(r), qPrintable(w->objectName() + QStringLiteral(" outside the panel")));
+        auto* l = qobject_cast<QLabel*>(w);
+        if (l == nullptr || l->text().isEmpty())
+            continue;
+        if (l->wordWrap()) {
+            QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->text()));
+        } else if (l->textFormat() == Qt::PlainText) {
+            const int need = l->fontMetrics().horizontalAdvance(l->text());
+            QVERIFY2(need <= l->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(l->text()).arg(need).arg(l->contentsRect().width())));
+        } else {
+            QVERIFY2(l->sizeHint().width() <= l->width() + 1, qPrintable(l->text()));
+        }
+    }
+}
+
+}  // namespace
+
+class SectionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void every_screen_from_every_record_at_both_widths() {
+        for (const auto& section : sections::all()) {
+            for (const auto& [name, record] : RECORDS) {
+                for (const int w : {sections::WIDE, sections::NARROW}) {
+                    const QString where = QStringLiteral("%1/%2/%3").arg(section.key, name).arg(w);
+                    auto cf = sections::build(section.build, &record, w);
+                    QVERIFY2(cf->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() == 1, qPrintable(where));
+                    QCOMPARE(cf->layout()->count(), 1);
+                    expect_nothing_clipped(cf.get());
+                    if (QTest::currentTestFailed()) {
+                        qWarning() << "at" << where;
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
+    void welcome_before_a_scan_is_the_windows_own() {
+        DashboardWindow window([] { return fixtures::typical_desktop(); });
+        QWidget reference;
+        (new QVBoxLayout(&reference))->setContentsMargins(0, 0, 0, 0);
+        window._screen_welcome(&reference);
+        const QStringList welcome = texts_of(&reference);
+        QCOMPARE(welcome.size(), 3);
+        for (const auto& section : sections::all()) {
+            if (std::string(section.key) == "rendimiento")
+                continue;  // works before a scan: see live_strip_before_a_scan
+            auto cf = sections::build(section.build, nullptr, sections::NARROW);
+            QCOMPARE(texts_of(cf.get()), welcome);
+            const auto mine = cf->findChildren<QLabel*>();
+            const auto theirs = reference.findChildren<QLabel*>();
+            for (int i = 0; i < mine.size(); ++i) {
+                QCOMPARE(mine[i]->font(), theirs[i]->font());
+                QCOMPARE(mine[i]->palette().color(QPalette::WindowText), theirs[i]->palette().color(QPalette::WindowText));
+            }
+        }
+    }
+
+    void live_strip_before_a_scan() {
+        auto cf = sections::build(_screen_rendimiento, nullptr, sections::NARROW);
+        QVERIFY(shows(cf.get(), QStringLiteral("Uso en vivo")));
+        QVERIFY(shows(cf.get(), QStringLiteral("Presioná 'Escanear PC'")));
+        QVERIFY(!shows(cf.get(), QStringLiteral("DISCO")));
+        auto* timer = cf->findChild<QTimer*>(QStringLiteral("live_timer"));
+        QVERIFY(timer != nullptr && timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        // Memory at once; the processor share after the first second.
+        auto* memory = cf->findChild<QLabel*>(QStringLiteral("live_memory"));
+        auto* cpu = cf->findChild<QLabel*>(QStringLiteral("live_cpu"));
+        QVERIFY(memory->text().contains(QStringLiteral(" GB de ")));
+        QCOMPARE(cpu->text(), QStringLiteral("Midiendo…"));
+        QTRY_VERIFY_WITH_TIMEOUT(cpu->text().endsWith(QStringLiteral(" %")), 3000);
+        expect_nothing_clipped(cf.get());
+    }
+
+    void live_strip_starts_on_entry_and_stops_on_leaving() {
+        // Through the window itself: its navigation destroys the screen.
+        DashboardWindow window([] { return fixtures::typical_desktop(); });
+        window._nav("rendimiento");
+        QPointer<QTimer> timer = window.cf->findChild<QTimer*>(QStringLiteral("live_timer"));
+        QVERIFY(!timer.isNull());
+        QVERIFY(timer->isActive());
+        window._nav("resumen");
+        QVERIFY(timer.isNull());
+        QVERIFY(window.cf->findChild<QTimer*>(QStringLiteral("live_timer")) == nullptr);
+        // Re-entering starts a fresh one.
+        window._nav("rendimiento");
+        QVERIFY(window.cf->findChild<QTimer*>(QStringLiteral("live_timer")) != nullptr);
+        window._nav("informes");
+        QVERIFY(window.cf->findChild<QTimer*>(QStringLiteral("live_timer")) == nullptr);
+    }
+
+    void window_uses_these_screens() {
+        DashboardWindow window([] { return fixtures::typical_desktop(); });
+        for (const auto& section : sections::all()) {
+            window._nav(section.key);
+            const bool welcome = std::string(section.key) != "rendimiento";
+            QCOMPARE(shows(window.cf, QStringLiteral("Presioná 'Escanear PC' para ver información básica")), welcome);
+        }
+        window.data = fixtures::poor_machine();
+        window._nav("recomendaciones");
+        QVERIFY(shows(window.cf, QStringLiteral("Activá un antivirus")));
+        window._nav("prevanta");
+        QVERIFY(shows(window.cf, QStringLiteral("Cómo se calcula")));
+    }
+
+    void screen_texts_typical_desktop() {
+        const ScanRecord r = fixtures::typical_desktop();
+        const auto scores = scoring::score_record(r);
+        const struct {
+            sections::Builder build;
+            QStringList texts;
+        } cases[] = {
+            {_screen_rendimiento,
+             {"Uso en vivo", "Procesador", "Memoria en uso", "CPU", "RAM", "DISCO", "GPU", "16 hilos a 2904 MHz",
+              "15.8 GB de memoria"}},
+            {_screen_seguridad,
+             {"Antivirus", "Producto 1:", "Windows Defender", "SEGURIDAD", "ACTUALIZACIONES",
+              "No hay consejos de seguridad pendientes"}},
+            {_screen_prevanta,
+             {"Prevanta Score™", QString::number(*scores.overall.value), " / 100", "Muy bien", "TEMPERATURA",
+              "ESTABILIDAD", "Cómo se calcula", "GENERAL", "Promedio redondeado"}},
+            {_screen_agentes,
+             {"no se envía nada a ningún lado", "Agente de hardware", "Agente de almacenamiento",
+              "Agente de seguridad", "Agente de sistema", "OK", "Escaneo analizado: 15/12/2026 10:30:00"}},
+            {_screen_software,
+             {"Sistema operativo", "Microsoft Windows 11 Pro", "Fecha del escaneo:", "15/12/2026 10:30:00",
+              "Windows Defender"}},
+            {_screen_informes, {"Copiar informe", "Copiar JSON", "Equipo: ESCRITORIO-01"}},
+            {_screen_recomendaciones, {advice::good_shape_text()}},
+        };
+        for (const auto& c : cases) {
+            auto cf = sections::build(c.build, &r, sections::WIDE);
+            for (const auto& t : c.texts)
+                QVERIFY2(shows(cf.get(), t), qPrintable(t));
+        }
+        auto cf = sections::build(_screen_software, &r, sections::WIDE);
+        QVERIFY(cf->findChild<QLabel*>(QStringLiteral("platform_note")) == nullptr);
+    }
+
+    void screen_texts_poor_machine_and_fallback() {
+        const ScanRecord poor = fixtures::poor_machine();
+        const ScanRecord fallback = fixtures::every_fallback();
+
+        auto recs = sections::build(_screen_recomendaciones, &poor, sections::NARROW);
+        QStringList titles;
+        for (const auto* l : recs->findChildren<QLabel*>(QStringLiteral("recommendation_title")))
+            titles << l->text();
+        QStringList badges;
+        for (const auto* l : recs->findChildren<QLabel*>(QStringLiteral("badge")))
+            badges << l->text();
+        QCOMPARE(titles, (QStringList{"Activá un antivirus", "Ampliá la memoria RAM", "Actualizá a Windows 11",
+                                      "Liberá espacio en C:", "Pasá a un disco SSD"}));
+        QCOMPARE(badges, (QStringList{"Alta", "Alta", "Media", "Media", "Media"}));
+        QVERIFY(shows(recs.get(), QStringLiteral("4.0 GB de RAM")));
+        QVERIFY(!shows(recs.get(), QString::fromUtf8(advice::good_shape_text())));
+        QCOMPARE(recs->findChild<QLabel*>(QStringLiteral("recommendation_counts"))->text(),
+                 QStringLiteral("2 Alta · 3 Media"));
+
+        auto security = sections::build(_screen_seguridad, &poor, sections::NARROW);
+        QVERIFY(shows(security.get(), QStringLiteral("Activá un antivirus")));
+        QVERIFY(shows(security.get(), QStringLiteral("Actualizá a Windows 11")));
+        QVERIFY(!shows(security.get(), QStringLiteral("Ampliá la memoria RAM")));  // not security advice
+        QVERIFY(shows(security.get(), QStringLiteral("No detectado")));
+
+        auto agents = sections::build(_screen_agentes, &poor, sections::NARROW);
+        QStringList states;
+        for (const auto* l : agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
+            states << l->text();
+        QCOMPARE(states, (QStringList{"Crítico", "Atención", "Crítico", "Crítico"}));
+
+        auto software = sections::build(_screen_software, &fallback, sections::NARROW);
+        QVERIFY(software->findChild<QLabel*>(QStringLiteral("platform_note")) != nullptr);
+        QVERIFY(shows(software.get(), QStringLiteral("Linux-6.1.0-18-amd64-x86_64-with-glibc2.36")));
+
+        auto score = sections::build(_screen_prevanta, &fallback, sections::NARROW);
+        QVERIFY(shows(score.get(), QStringLiteral("N/D")));
+        auto perf = sections::build(_screen_rendimiento, &fallback, sections::NARROW);
+        QVERIFY(shows(perf.get(), QStringLiteral("Hilos y frecuencia no detectados")));
+    }
+
+    void copy_buttons_fill_the_clipboard() {
+        for (const auto& [name, record] : RECORDS) {
+            auto cf = sections::build(_screen_informes, &record, sections::NARROW);
+            auto* done = cf->findChild<QLabel*>(QStringLiteral("copy_confirmation"));
+            auto* box = cf->findChild<QTextEdit*>(QStringLiteral("report_text"));
+            QVERIFY(done && box);
+            QVERIFY(box->isReadOnly());
+            QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QCOMPARE(done->text(), QString());
+            const QString report = QString::fromStdString(advice::report_text(record, scoring::score_record(record)));
+            QCOMPARE(box->toPlainText(), report);
+            // The whole report is visible without an inner scrollbar.
+            QVERIFY(box->height() >= box->document()->size().height());
+
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_report")), Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(), report);
+            QVERIFY(done->text().contains(QStringLiteral("Informe copiado")));
+
+            QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_json")), Qt::LeftButton);
+            const QString json = QGuiApplication::clipboard()->text();
+            QCOMPARE(json, QString::fromStdString(record_to_json_text(record) + "\n"));
+            QCOMPARE(record_from_json(nlohmann::ordered_json::parse(json.toStdString())), record);
+            QVERIFY(done->text().contains(QStringLiteral("JSON copiado")));
+        }
+    }
+};
+
+QTEST_MAIN(SectionsTest)
+#include "sections_test.moc"
