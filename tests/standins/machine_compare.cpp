@@ -38,13 +38,14 @@ void check_form(const std::string& marker, const ojson& a, const std::string& wh
 
 void compare(const ojson& e, const ojson& a, const std::string& where, const CompareOptions& options,
              std::vector<std::string>& out) {
-    if (e.is_string() && e.get<std::string>().rfind("@os:", 0) == 0) {
-        check_form(e.get<std::string>(), a, where, out);
-        return;
-    }
+    // Before the markers: the system's caption also replaces "@os:description".
     if (where == "/os/name" && options.os_name_form_only) {
         if (!a.is_string() || a.get<std::string>().empty())
             out.push_back(where + ": expected a non-empty text, got " + a.dump());
+        return;
+    }
+    if (e.is_string() && e.get<std::string>().rfind("@os:", 0) == 0) {
+        check_form(e.get<std::string>(), a, where, out);
         return;
     }
     auto differ = [&] { out.push_back(where + ": expected " + e.dump() + ", got " + a.dump()); };
