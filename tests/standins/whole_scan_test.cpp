@@ -108,6 +108,29 @@ INSTANTIATE_TEST_SUITE_P(Machines, MachineScan, ::testing::ValuesIn(machine_name
 
 TEST(MachineFolder, HoldsMachines) { EXPECT_FALSE(machine_names().empty()) << machines_dir(); }
 
+// ---- the stand-ins are found beside the program ------------------------------
+
+TEST(CopiedTree, FindsItsStandinsWhateverTheCurrentFolder) {
+    if (scan_command_overridden())
+        GTEST_SKIP() << "native layout only";
+    const fs::path built = scan_command().front();
+    std::string templ = (fs::temp_directory_path() / "norvesta-copy-XXXXXX").string();
+    const fs::path work = mkdtemp(templ.data());
+    fs::create_directories(work / "somewhere/bin");
+    fs::copy_file(built, work / "somewhere/bin/norvesta-scan");
+    fs::copy(built.parent_path() / "standins", work / "somewhere/bin/standins", fs::copy_options::recursive);
+    const fs::path log = work / "calls.log";
+    const auto r = run_process({"env", "-C", "/", (work / "somewhere/bin/norvesta-scan").string()},
+                               {{"NORVESTA_FIXTURE", (machines_dir() / "desktop_nvidia/fixture.json").string()},
+                                {"NORVESTA_STANDIN_LOG", log.string()},
+                                {"PATH", "/usr/bin:/bin"}});
+    const auto calls = lines_of(read_file(log));
+    fs::remove_all(work);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(ojson::parse(r.out)["system"]["model"], "MS-7C56");
+    EXPECT_EQ(calls.size(), 9u);
+}
+
 // ---- live: this machine's own inventory -------------------------------------
 
 std::map<std::string, std::string> first_cpuinfo_block() {
