@@ -28,3 +28,6 @@ set(GTest_DIR "${_norvesta_cmake_dir}/mingw-w64/GTest" CACHE PATH "")
 # Test programs (and gtest_discover_tests) run under Wine, in the build's own
 # prefix; the wrapper sets up that prefix and a display-less environment.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_norvesta_cmake_dir}/../tests/wine/wine-run.sh")
+# List the tests when ctest runs (under Wine), not at build time: the build
+# then needs no Wine prefix.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

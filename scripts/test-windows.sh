@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The Windows side under Wine, in build-win/ and its own prefix
+# (build-win/wineprefix): cross-builds the Windows binaries, runs their unit
+# tests, then whole scans of the fixture machines through norvesta-scan.exe.
+# Needs no display. Run after the native build (scripts/test.sh does), whose
+# whole-scan driver compares the records; without one it builds its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$(date +%s)
+
+source tests/wine/wine-env.sh
+norvesta_wine_init
+# One server for the whole run, so that no Wine program pays its start-up.
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true' EXIT
+
+bash scripts/build-windows.sh
+
+native_driver=build/bin/norvesta_whole_scan_tests
+if [ ! -x "$native_driver" ]; then
+  cmake -S . -B build-win/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF
+  cmake --build build-win/native --target norvesta_whole_scan_tests
+  native_driver=build-win/native/bin/norvesta_whole_scan_tests
+fi
+
+ctest --test-dir build-win --output-on-failure -j2
+bash tests/wine/whole-scans.sh "$native_driver"
+
+echo "test-windows.sh: $(( $(date +%s) - started )) s"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Whole scans of the Windows build under Wine: norvesta-scan.exe runs with
+# Wine's own cmd.exe splitting the command lines and Wine's own wmic.exe
+# answering the OS caption; the project's powershell.exe and nvidia-smi.exe
+# stand-ins answer from each fixture machine. The comparison driver is the
+# native whole-scan test program (tests/standins), pointed at the Wine run.
+#   whole-scans.sh DRIVER    DRIVER: the native norvesta_whole_scan_tests
+set -euo pipefail
+source "$(dirname "$0")/wine-env.sh"
+driver="$1"
+bin="$NORVESTA_BUILD_WIN/bin"
+scan_exe="$bin/norvesta-scan.exe"
+
+# Only powershell and nvidia-smi: wmic is Wine's own.
+standins="$NORVESTA_BUILD_WIN/wine-standins"
+rm -rf "$standins"
+mkdir -p "$standins"
+cp "$bin/standins/powershell.exe" "$bin/standins/nvidia-smi.exe" "$standins/"
+# WINEPATH goes before Wine's PATH, and so before Wine's own powershell.exe
+# (a stub that prints nothing, in system32\WindowsPowerShell\v1.0).
+export WINEPATH
+WINEPATH="$(norvesta_winpath "$standins")"
+
+norvesta_wine_init
+first_path_entry="$(wine cmd /c 'echo %PATH%' | tr -d '\r' | cut -d';' -f1)"
+if [ "$first_path_entry" != "$WINEPATH" ]; then
+  echo "Wine's PATH does not start with the stand-ins ($WINEPATH): $first_path_entry" >&2
+  exit 1
+fi
+
+# The fixture machines: records and call logs. The driver hands the fixture
+# and log paths over as Z:/... (Wine's drive of /).
+NORVESTA_SCAN_COMMAND="wine $scan_exe" NORVESTA_SCAN_PATH_PREFIX="Z:" NORVESTA_SYSTEM_WMIC=1 \
+  "$driver" --gtest_filter='Machines/*:MachineFolder.*'
+
+# What only Wine's Windows APIs give, against the Unix side they come from.
+fail=0
+check() {  # name expected actual
+  if [ "$2" != "$3" ]; then
+    echo "FAIL $1: expected '$2', got '$3'" >&2
+    fail=1
+  else
+    echo "ok   $1: $3"
+  fi
+}
+field() { sed -n "s/.*\"$1\":\(\"[^\"]*\"\|[0-9.]*\).*/\1/p" <<<"$record" | tr -d '"'; }
+near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; print (d <= t) ? "yes" : "no" }'; }
+
+fixture="$(norvesta_winpath "$NORVESTA_ROOT/tests/standins/machines/desktop_nvidia/fixture.json")"
+record="$(NORVESTA_FIXTURE="$fixture" wine "$scan_exe")"
+echo "$record"
+
+check "computer_name is the host name in its own case" "$(hostname | cut -d. -f1)" "$(field computer_name)"
+check "user is the account's name" "$(id -un)" "$(field user)"
+caption="$(field name)"
+case "$caption" in
+  "Microsoft Windows "*[![:space:]]) check "os.name is Wine's wmic caption, trimmed" yes yes ;;
+  *) check "os.name is Wine's wmic caption, trimmed" "Microsoft Windows ..." "$caption" ;;
+esac
+mem_gib="$(awk '/^MemTotal:/ { printf "%.4f", $2 / 1048576 }' /proc/meminfo)"
+check "ram.total_gb is MemTotal in GiB (within 0.1)" yes "$(near "$(field total_gb)" "$mem_gib" 0.1)"
+# C: is drive_c of the prefix: all its free blocks, not only the user's.
+read -r free_blocks block_size < <(stat -f -c '%f %S' "$WINEPREFIX/drive_c")
+free_gib="$(awk -v f="$free_blocks" -v s="$block_size" 'BEGIN { printf "%.4f", f * s / 1073741824 }')"
+check "c_free is drive_c's free space in GiB (within 0.2)" yes "$(near "$(field c_free)" "$free_gib" 0.2)"
+check "fecha has the record's form" yes \
+  "$(grep -Eq '^[0-3][0-9]/[01][0-9]/[0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' <<<"$(field fecha)" && echo yes || echo no)"
+exit "$fail"
