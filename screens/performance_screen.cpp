@@ -21,7 +21,7 @@ LiveRow live_row(QVBoxLayout* body, QWidget* parent, const QString& name, const 
     auto* panel = new Panel(parent, bg);
     auto* r = row(panel);
     auto* n = label(panel, name, arial(9, true), QColor(palette::C_MUTED), bg);
-    set_fixed_chars(n, 17);
+    set_fixed_chars(n, 18);
     auto* bar = new Bar(panel, colour);
     bar->setObjectName(QString::fromLatin1(id) + QStringLiteral("_bar"));
     auto* figure = label(panel, QString(), arial(9, true), QColor(palette::C_TEXT), bg);

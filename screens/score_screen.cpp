@@ -66,7 +66,7 @@ void _screen_prevanta(QWidget* parent, const ScanRecord* data) {
         line->setObjectName(QStringLiteral("rule_row"));
         auto* r = row(line);
         auto* name = label(line, qs(rule.category), arial(9, true), QColor(palette::C_MUTED), bg);
-        set_fixed_chars(name, 17);
+        set_fixed_chars(name, 18);
         name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto* text = wrapped(line, qs(rule.rule), arial(9), QColor(palette::C_TEXT), bg);
         text->setObjectName(QStringLiteral("rule_text"));

@@ -60,7 +60,7 @@ private:
 // the bar in the score's tone colour and the figure ("85" or "N/D"); below
 // it, aligned with the bar, the score's reason (Arial 9, C_TEXT).
 void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, const scoring::Score& score,
-                   int name_chars = 17);
+                   int name_chars = 18);
 
 // A small outlined tag in a colour: "Alta", "Crítico", "OK".
 QLabel* badge(QWidget* parent, const QString& text, const QColor& colour, const QColor& bg);

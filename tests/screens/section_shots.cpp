@@ -38,9 +38,11 @@ int main(int argc, char** argv) {
             window.root->setAttribute(Qt::WA_DontShowOnScreen);
             window.root->resize(size);
             window.root->show();
+            QApplication::processEvents();
             for (const auto& section : sections::all()) {
                 window._nav(section.key);
-                QApplication::processEvents();
+                for (int i = 0; i < 3; ++i)
+                    QApplication::processEvents();
                 window.root->grab().save(
                     QStringLiteral("%1/window-%2-%3-%4.png").arg(out, section.key, name).arg(size.width()));
             }
