@@ -24,6 +24,14 @@
 #include "screens/hardware_screen.h"
 #include "screens/summary_screen.h"
 #endif
+// The seven further sections.
+#include "screens/agents_screen.h"
+#include "screens/performance_screen.h"
+#include "screens/recommendations_screen.h"
+#include "screens/reports_screen.h"
+#include "screens/score_screen.h"
+#include "screens/security_screen.h"
+#include "screens/software_screen.h"
 
 #ifndef NORVESTA_MAKER_URL
 #define NORVESTA_MAKER_URL "www.orrinvale.com"
@@ -111,6 +119,13 @@ std::map<std::string, SectionBuilder> further_section_builders() {
         if (key != "resumen" && key != "hardware")
             builders[key] = placeholder_screen(qs(item.label));
     }
+    builders["rendimiento"] = _screen_rendimiento;
+    builders["seguridad"] = _screen_seguridad;
+    builders["prevanta"] = _screen_prevanta;
+    builders["agentes"] = _screen_agentes;
+    builders["software"] = _screen_software;
+    builders["informes"] = _screen_informes;
+    builders["recomendaciones"] = _screen_recomendaciones;
     return builders;
 }
 
