@@ -20,10 +20,8 @@
 
 #include "scan/platform.h"
 
-#ifdef NORVESTA_HAVE_RESULT_SCREENS
 #include "screens/hardware_screen.h"
 #include "screens/summary_screen.h"
-#endif
 // The seven further sections.
 #include "screens/agents_screen.h"
 #include "screens/performance_screen.h"
@@ -219,6 +217,9 @@ void DashboardWindow::_build_ui() {
     btn_scan->setFocusPolicy(Qt::TabFocus);
     btn_scan->setCursor(Qt::PointingHandCursor);
     btn_scan->setStyleSheet(qs(SCAN_BUTTON_SHEET));
+    // "▶" comes from a fallback font with a taller line: keep the height of
+    // the resting text so the sidebar does not shift while scanning.
+    btn_scan->setFixedHeight(btn_scan->sizeHint().height());
     QObject::connect(btn_scan, &QPushButton::clicked, this, [this] { _start_scan(); });
     add_stacked(sa, btn_scan, Place::Stretch, 0, 4);
     add_stacked(sidebar_stack_, scan_area, Place::Stretch);
@@ -374,16 +375,12 @@ void DashboardWindow::_nav(const std::string& key) {
 
     const ScanRecord* record = data ? &*data : nullptr;
     if (key == "resumen" || key == "hardware") {
-#ifdef NORVESTA_HAVE_RESULT_SCREENS
-        if (record != nullptr && key == "resumen")
-            _screen_resumen(cf, *record);
-        else if (record != nullptr)
-            _screen_hardware(cf, *record);
-        else
+        if (record == nullptr)
             _screen_welcome(cf);
-#else
-        _screen_welcome(cf);
-#endif
+        else if (key == "resumen")
+            _screen_resumen(cf, *record);
+        else
+            _screen_hardware(cf, *record);
     } else if (const auto builder = further_.find(key); builder != further_.end() && builder->second) {
         builder->second(cf, record);
     } else {

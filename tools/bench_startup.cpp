@@ -55,7 +55,10 @@ struct FirstPaint : QObject {
     double painted = -1;
     double flushed = -1;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (painted < 0 && watched == target && event->type() == QEvent::Paint) {
+        // The root is covered by opaque panels, so the first paint goes to
+        // one of its descendants.
+        if (painted < 0 && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == target) {
             painted = boot_seconds_now();
             QTimer::singleShot(0, this, [this] { flushed = boot_seconds_now(); });
         }
@@ -75,7 +78,7 @@ int main(int, char** argv) {
     norvesta::DashboardWindow window(norvesta::scan_pc);
     FirstPaint probe;
     probe.target = window.root;
-    window.root->installEventFilter(&probe);
+    app.installEventFilter(&probe);
     window.dialog_hook = [](QMessageBox::Icon, const QString& title, const QString&) {
         std::cout << "dialog: " << title.toStdString() << "\n";
         QApplication::quit();
