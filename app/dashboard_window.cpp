@@ -28,6 +28,7 @@
 #include "screens/recommendations_screen.h"
 #include "screens/reports_screen.h"
 #include "screens/score_screen.h"
+#include "screens/section_parts.h"
 #include "screens/security_screen.h"
 #include "screens/software_screen.h"
 
@@ -391,16 +392,8 @@ void DashboardWindow::_nav(const std::string& key) {
 }
 
 void DashboardWindow::_screen_welcome(QWidget* parent) {
-    auto* screen = new Panel(parent, QColor(BG));
-    auto* s = stack(screen, 40, 20);
-    add_stacked(s, label(screen, qs("Norvesta Dashboard"), arial(20, true), QColor(palette::WHITE), QColor(BG)),
-                Place::Center, 10, 4);
-    add_stacked(s, label(screen, qs("Orrinvale"), arial(11), QColor(C_MUTED), QColor(BG)), Place::Center);
-    add_stacked(s,
-                label(screen, qs("Presioná 'Escanear PC' para ver información básica de este equipo."), arial(10),
-                      QColor(C_TEXT), QColor(BG)),
-                Place::Center, 10, 6);
-    parent->layout()->addWidget(screen);
+    // The further sections show the same screen before a scan.
+    welcome_screen(parent);
 }
 
 void DashboardWindow::_start_scan() {

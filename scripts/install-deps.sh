@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-liberation2 fontconfig
   pci.ids
-  xvfb xauth x11-utils imagemagick hyperfine
+  xvfb xauth x11-utils xdotool imagemagick hyperfine
   g++-mingw-w64-x86-64-posix wine64 wine
 )
 
