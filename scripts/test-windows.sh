@@ -9,9 +9,8 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 
 source tests/wine/wine-env.sh
-norvesta_wine_init
-# One server for the whole run, so that no Wine program pays its start-up.
-wineserver -p </dev/null >/dev/null 2>&1
+# One server for the whole run, stopped at the end whatever happens.
+norvesta_wine_start
 trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true' EXIT
 
 bash scripts/build-windows.sh

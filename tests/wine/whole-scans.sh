@@ -21,7 +21,7 @@ cp "$bin/standins/powershell.exe" "$bin/standins/nvidia-smi.exe" "$standins/"
 export WINEPATH
 WINEPATH="$(norvesta_winpath "$standins")"
 
-norvesta_wine_init
+norvesta_wine_start
 first_path_entry="$(wine cmd /c 'echo %PATH%' | tr -d '\r' | cut -d';' -f1)"
 if [ "$first_path_entry" != "$WINEPATH" ]; then
   echo "Wine's PATH does not start with the stand-ins ($WINEPATH): $first_path_entry" >&2
@@ -43,26 +43,30 @@ check() {  # name expected actual
     echo "ok   $1: $3"
   fi
 }
-field() { sed -n "s/.*\"$1\":\(\"[^\"]*\"\|[0-9.]*\).*/\1/p" <<<"$record" | tr -d '"'; }
+# The value after a key in the one-line JSON record: field '"os":{"name"'.
+field() { sed -n "s/.*$1:\(\"[^\"]*\"\|[0-9.]*\).*/\1/p" <<<"$record" | tr -d '"'; }
 near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; print (d <= t) ? "yes" : "no" }'; }
 
 fixture="$(norvesta_winpath "$NORVESTA_ROOT/tests/standins/machines/desktop_nvidia/fixture.json")"
 record="$(NORVESTA_FIXTURE="$fixture" wine "$scan_exe")"
 echo "$record"
 
-check "computer_name is the host name in its own case" "$(hostname | cut -d. -f1)" "$(field computer_name)"
-check "user is the account's name" "$(id -un)" "$(field user)"
-caption="$(field name)"
+check "computer_name is the host name in its own case" "$(hostname | cut -d. -f1)" "$(field '"computer_name"')"
+check "user is the account's name" "$(id -un)" "$(field '"user"')"
+caption="$(field '"os":{"name"')"
 case "$caption" in
   "Microsoft Windows "*[![:space:]]) check "os.name is Wine's wmic caption, trimmed" yes yes ;;
   *) check "os.name is Wine's wmic caption, trimmed" "Microsoft Windows ..." "$caption" ;;
 esac
 mem_gib="$(awk '/^MemTotal:/ { printf "%.4f", $2 / 1048576 }' /proc/meminfo)"
-check "ram.total_gb is MemTotal in GiB (within 0.1)" yes "$(near "$(field total_gb)" "$mem_gib" 0.1)"
-# C: is drive_c of the prefix: all its free blocks, not only the user's.
-read -r free_blocks block_size < <(stat -f -c '%f %S' "$WINEPREFIX/drive_c")
-free_gib="$(awk -v f="$free_blocks" -v s="$block_size" 'BEGIN { printf "%.4f", f * s / 1073741824 }')"
-check "c_free is drive_c's free space in GiB (within 0.2)" yes "$(near "$(field c_free)" "$free_gib" 0.2)"
+check "ram.total_gb is MemTotal in GiB (within 0.1)" yes "$(near "$(field '"total_gb"')" "$mem_gib" 0.1)"
+# C: is drive_c of the prefix: between the blocks free to the user and all
+# free blocks (Wine reports the user's share for both).
+read -r free_blocks avail_blocks block_size < <(stat -f -c '%f %a %S' "$WINEPREFIX/drive_c")
+c_free="$(field '"c_free"')"
+in_range="$(awk -v c="$c_free" -v f="$free_blocks" -v a="$avail_blocks" -v s="$block_size" \
+  'BEGIN { g = 1073741824; print (c >= a * s / g - 0.2 && c <= f * s / g + 0.2) ? "yes" : "no" }')"
+check "c_free is drive_c's free space in GiB" yes "$in_range"
 check "fecha has the record's form" yes \
-  "$(grep -Eq '^[0-3][0-9]/[01][0-9]/[0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' <<<"$(field fecha)" && echo yes || echo no)"
+  "$(grep -Eq '^[0-3][0-9]/[01][0-9]/[0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' <<<"$(field '"fecha"')" && echo yes || echo no)"
 exit "$fail"

@@ -24,3 +24,14 @@ norvesta_winpath() {
   p="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   printf 'Z:%s' "${p//\//\\}"
 }
+
+# Creates the prefix if needed and keeps one server running (until
+# "wineserver -k"), so that no Wine program pays the start-up. The first
+# program of a fresh server also starts Wine's own services, which inherit its
+# standard handles: it runs here, on /dev/null, so that no later pipe (a
+# command substitution, ctest's) is held open by them.
+norvesta_wine_start() {
+  norvesta_wine_init
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
