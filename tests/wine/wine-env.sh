@@ -32,6 +32,6 @@ norvesta_winpath() {
 # command substitution, ctest's) is held open by them.
 norvesta_wine_start() {
   norvesta_wine_init
-  wineserver -p </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 || true  # 2 when one runs already
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
