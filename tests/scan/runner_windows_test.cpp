@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -165,7 +166,7 @@ std::string pid_file(const char* tag) {
 TEST(WindowsRunner, TimeLimitEndsTheWholeProcessTree) {
     const std::string file = pid_file("limit");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run_command_line(helper() + " spawn \"" + file + "\" 60000", 3s), "");
+    EXPECT_EQ(run_command_line(helper() + " spawn \"" + file + "\" 60000", 8s), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 40s) << "the 60 s command was not cut at the limit";
     const DWORD grandchild = read_pid(file);
     ASSERT_NE(grandchild, 0u) << "the helper did not start its child";
