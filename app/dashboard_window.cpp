@@ -477,9 +477,9 @@ int DashboardWindow::run() {
     root->show();
     const int status = QApplication::exec();
     if (scanning()) {
-        // The worker is inside the scan: end the commands it waits for and
-        // leave without joining or destroying it.
-        platform::kill_running_commands();
+        // The worker is inside the scan: end the commands it waits for, let
+        // it start no more, and leave without joining or destroying it.
+        platform::stop_commands_for_exit();
         std::fflush(nullptr);
         std::_Exit(0);
     }

@@ -29,6 +29,12 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
 // started. Safe to call from any thread, also while the program exits.
 void kill_running_commands() noexcept;
 
+// For a program that is ending while a scan still runs: ends every command
+// being waited for, as kill_running_commands() does, and makes every later
+// run_command_line give empty text at once, so that no command the scan
+// would start next outlives the program.
+void stop_commands_for_exit() noexcept;
+
 // The machine's DNS host name, without domain suffix. Throws ScanError.
 std::string host_name();
 // The user name of the account the program runs under. Throws ScanError.

@@ -38,6 +38,8 @@ std::atomic<int> g_killers{0};
 // Counts kill_running_commands() calls, so that a command started while one
 // was running (before its group was registered) is ended as well.
 std::atomic<unsigned> g_kill_calls{0};
+// Set once the program is ending: no command starts any more.
+std::atomic<bool> g_stopping{false};
 
 int register_group(pid_t group) {
     for (std::size_t i = 0; i < g_groups.size(); ++i) {
@@ -152,7 +154,7 @@ bool wait_for_exit(pid_t pid, Clock::time_point deadline) {
 
 std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
     std::vector<std::string> args = split_command_line(command_line);
-    if (args.empty() || args[0].empty())
+    if (args.empty() || args[0].empty() || g_stopping.load())
         return {};
     int fds[2];
     if (!make_pipe(fds))
@@ -166,7 +168,7 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
         return {};
     }
     const int slot = register_group(pid);
-    if (g_kill_calls.load() != kills_before)
+    if (g_kill_calls.load() != kills_before || g_stopping.load())
         kill(-pid, SIGKILL);
 
     std::string output;
@@ -217,6 +219,12 @@ void kill_running_commands() noexcept {
             kill(-g, SIGKILL);
     }
     g_killers.fetch_sub(1);
+}
+
+void stop_commands_for_exit() noexcept {
+    // Set before the sweep: a command registered after the sweep sees it.
+    g_stopping.store(true);
+    kill_running_commands();
 }
 
 }  // namespace norvesta::platform

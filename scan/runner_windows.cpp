@@ -162,13 +162,15 @@ struct JobSlot {
 };
 SRWLOCK g_jobs_lock = SRWLOCK_INIT;
 std::array<JobSlot, 16> g_jobs{};
+// Set once the program is ending: every job registered later counts as killed.
+bool g_stopping = false;
 
 int register_job(HANDLE job) {
     AcquireSRWLockExclusive(&g_jobs_lock);
     int slot = -1;
     for (std::size_t i = 0; i < g_jobs.size(); ++i) {
         if (!g_jobs[i].job) {
-            g_jobs[i] = {job, false};
+            g_jobs[i] = {job, g_stopping};
             slot = static_cast<int>(i);
             break;
         }
@@ -192,6 +194,13 @@ bool job_killed(int slot) {
     const bool killed = g_jobs[static_cast<std::size_t>(slot)].killed;
     ReleaseSRWLockShared(&g_jobs_lock);
     return killed;
+}
+
+bool stopping() {
+    AcquireSRWLockShared(&g_jobs_lock);
+    const bool stop = g_stopping;
+    ReleaseSRWLockShared(&g_jobs_lock);
+    return stop;
 }
 
 constexpr UINT KILLED_EXIT_CODE = 1;
@@ -247,6 +256,8 @@ DWORD wait_ms(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
+    if (stopping())
+        return {};
     const auto deadline = std::chrono::steady_clock::now() + std::max(limit, std::chrono::milliseconds(0));
 
     const std::wstring sysdir = system_directory();
@@ -367,6 +378,13 @@ void kill_running_commands() noexcept {
         }
     }
     ReleaseSRWLockExclusive(&g_jobs_lock);
+}
+
+void stop_commands_for_exit() noexcept {
+    AcquireSRWLockExclusive(&g_jobs_lock);
+    g_stopping = true;
+    ReleaseSRWLockExclusive(&g_jobs_lock);
+    kill_running_commands();
 }
 
 }  // namespace norvesta::platform

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -104,6 +105,22 @@ TEST(RunnerPosix, KillRunningCommandsEndsAWaitFromAnotherThread) {
 TEST(RunnerPosix, KillWithNothingRunningIsHarmless) {
     platform::kill_running_commands();
     EXPECT_EQ(run("echo sigue"), "sigue\n");
+}
+
+// Stopping for exit is for good, so it runs in a child process of its own.
+TEST(RunnerPosixDeathTest, AfterStopForExitNoCommandStarts) {
+    const auto marker = std::filesystem::temp_directory_path() /
+                        ("norvesta-stop-" + std::to_string(getpid()));
+    std::filesystem::remove(marker);
+    EXPECT_EXIT(
+        {
+            platform::stop_commands_for_exit();
+            const std::string out = run("touch " + marker.string());
+            std::_Exit(out.empty() && !std::filesystem::exists(marker) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(run("echo sigue"), "sigue\n");  // this process was not stopped
 }
 
 }  // namespace
