@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "advice/advice.h"
 #include "screens/screen_parts.h"
 #include "screens/style.h"
 #include "screens/text.h"
@@ -10,19 +11,6 @@
 namespace norvesta {
 
 namespace {
-
-// A board or BIOS field: "No detectado" when absent or null, else the text
-// form of the JSON value (a string as is, a number in its decimal form).
-std::string json_field(const JsonMap& map, const char* key) {
-    if (!map.is_object())
-        return NOT_DETECTED;
-    const auto it = map.find(key);
-    if (it == map.end() || it->is_null())
-        return NOT_DETECTED;
-    if (it->is_string())
-        return it->get<std::string>();
-    return it->dump(-1, ' ', false, JsonMap::error_handler_t::replace);
-}
 
 const char* const EM_DASH = " \u2014 ";
 
@@ -79,9 +67,9 @@ void _screen_hardware(QWidget* parent, const ScanRecord& d) {
         hw_block(screen, "GPU", {{"Modelo", g.name}, {"VRAM", g.vram_gb.text() + " GB"}}, scores.card(Card::Gpu));
 
     hw_block(screen, "Placa madre",
-             {{"Modelo", json_field(d.system.board, "Product")},
-              {"Marca", json_field(d.system.board, "Manufacturer")},
-              {"BIOS", json_field(d.system.bios, "SMBIOSBIOSVersion")}},
+             {{"Modelo", advice::map_field(d.system.board, "Product")},
+              {"Marca", advice::map_field(d.system.board, "Manufacturer")},
+              {"BIOS", advice::map_field(d.system.bios, "SMBIOSBIOSVersion")}},
              scores.card(Card::PlacaMadre));
 
     static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
