@@ -86,9 +86,11 @@ std::optional<GibFigure> GibFigure::from_mib_text(std::string_view text) {
 std::string GibFigure::text() const {
     if (!obtained_)
         return "0";
-    const std::int64_t whole = tenths_ / 10;
-    const std::int64_t tenth = tenths_ % 10;
-    return std::to_string(whole) + "." + std::to_string(tenth < 0 ? -tenth : tenth);
+    // The sign is written apart: -0.5 has a whole part of 0.
+    const std::uint64_t magnitude =
+        tenths_ < 0 ? 0 - static_cast<std::uint64_t>(tenths_) : static_cast<std::uint64_t>(tenths_);
+    return std::string(tenths_ < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+           std::to_string(magnitude % 10);
 }
 
 Disk fallback_disk() {

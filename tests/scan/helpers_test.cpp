@@ -209,6 +209,22 @@ TEST(GibFigures, RoundingToTenthsHalfEven) {
         EXPECT_EQ(GibFigure::from_bytes(c.bytes).text(), c.expected) << c.bytes;
 }
 
+TEST(GibFigures, TextKeepsTheSign) {
+    const struct {
+        GibFigure figure;
+        const char* expected;
+    } cases[] = {
+        {GibFigure::not_obtained(), "0"},
+        {GibFigure::from_tenths(0), "0.0"},
+        {GibFigure::from_tenths(159), "15.9"},
+        {GibFigure::from_tenths(-5), "-0.5"},
+        {GibFigure::from_tenths(-1), "-0.1"},
+        {GibFigure::from_tenths(-15), "-1.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.figure.text(), c.expected) << c.figure.tenths();
+}
+
 TEST(GibFigures, MibTextPath) {
     const struct {
         const char* text;
