@@ -83,9 +83,13 @@ std::string value_text(const std::optional<Json>& value) {
 
 std::optional<double> parse_double(std::string_view text) {
     text = trim(text);
-    if (!text.empty() && text.front() == '+')
+    bool signed_plus = false;
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
+        signed_plus = true;
+    }
+    // One sign at most: "+-3" is no number.
+    if (text.empty() || text.front() == '+' || (signed_plus && text.front() == '-'))
         return std::nullopt;
     double out = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

@@ -152,6 +152,8 @@ TEST(SafeFloat, Table) {
         {Json(nullptr), 3.0, 3.0},
         {Json(true), 4.0, 4.0},
         {Json("0x10"), 5.0, 5.0},
+        {Json("+-3"), 5.0, 5.0},
+        {Json("+ 3"), 5.0, 5.0},
         {Json::array({1}), 6.0, 6.0},
     };
     for (const auto& c : cases)
