@@ -68,6 +68,39 @@ bool is_numeric_zero(const Json& v) {
     return false;
 }
 
+// A float in plain decimal form (1000000000000000.0, not 1e+15) from a
+// ten-thousandth up to 1e16; exponent form only beyond that, as is usual.
+std::string float_text(const Json& v) {
+    const std::string shortest = v.dump();
+    const std::size_t e = shortest.find_first_of("eE");
+    if (e == std::string::npos)
+        return shortest;
+    int exponent = 0;
+    const char* exp_begin = shortest.data() + e + 1;
+    if (*exp_begin == '+')
+        ++exp_begin;
+    const auto [end, ec] = std::from_chars(exp_begin, shortest.data() + shortest.size(), exponent);
+    if (ec != std::errc() || exponent < -4 || exponent >= 16)
+        return shortest;
+    const std::string_view mantissa(shortest.data(), e);
+    const bool negative = !mantissa.empty() && mantissa.front() == '-';
+    std::string digits;
+    for (char c : mantissa)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    // The mantissa has one digit before its point.
+    const int point = 1 + exponent;
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0') + ".0";
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
 std::string value_text(const std::optional<Json>& value) {
     if (!value)
         return {};
@@ -78,6 +111,8 @@ std::string value_text(const std::optional<Json>& value) {
         return {};
     if (v.is_string())
         return v.get<std::string>();
+    if (v.is_number_float())
+        return float_text(v);
     return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -126,6 +126,11 @@ TEST(NormalizeUnknown, Table) {
         {Json("  ASUSTeK COMPUTER INC.  "), "ASUSTeK COMPUTER INC."},
         {Json("Nonexistent"), "Nonexistent"},
         {Json(-1), "-1"},
+        {Json(3200.0), "3200.0"},
+        {Json(0.0001), "0.0001"},
+        {Json(1e15), "1000000000000000.0"},
+        {Json(-1.5e15), "-1500000000000000.0"},
+        {Json(1234567890123456.0), "1234567890123456.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(normalize_unknown(c.value), c.expected) << (c.value ? c.value->dump() : "nothing");
