@@ -11,10 +11,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -72,6 +74,49 @@ void set_background(QWidget* w, const char* colour) {
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
+
+// The indeterminate bar of the scan: a block a fifth of the trough wide runs
+// to the end and back, one pixel per tick of its own 12 ms timer (the style's
+// busy animation keeps a clock of its own).
+class StepBusyBar : public QProgressBar {
+public:
+    static constexpr int TICK_MS = 12;
+
+    explicit StepBusyBar(QWidget* parent) : QProgressBar(parent), tick_(new QTimer(this)) {
+        tick_->setObjectName(QStringLiteral("progress_tick"));
+        tick_->setInterval(TICK_MS);
+        QObject::connect(tick_, &QTimer::timeout, this, [this] {
+            ++step_;
+            update();
+        });
+    }
+    void start() {
+        step_ = 0;
+        tick_->start();
+        update();
+    }
+    void stop() {
+        tick_->stop();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Base));
+        if (!tick_->isActive())
+            return;
+        const int span = std::max(1, width() / 5);
+        const int travel = std::max(1, width() - span);
+        const int pos = step_ % (2 * travel);
+        const int x = pos <= travel ? pos : 2 * travel - pos;
+        p.fillRect(QRect(x, 0, span, height()), palette().color(QPalette::Highlight));
+    }
+
+private:
+    QTimer* tick_;
+    int step_ = 0;
+};
 
 // The first n code points of a UTF-8 text, cut without a mark.
 QString first_code_points(const std::string& utf8, qsizetype n) {
@@ -232,7 +277,7 @@ void DashboardWindow::_build_ui() {
     progress_lbl = label(progress_area_, QString(), arial(8), QColor(C_WARN), QColor(SIDEBAR));
     progress_lbl->setWordWrap(true);  // wraps at 180 px: the sidebar less the margins
     progress_lbl->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    progress_bar = new QProgressBar(progress_area_);
+    progress_bar = new StepBusyBar(progress_area_);
     progress_bar->setTextVisible(false);
     progress_bar->setFixedHeight(8);
     progress_bar->setRange(0, 1);
@@ -244,7 +289,7 @@ void DashboardWindow::_build_ui() {
         pal.setColor(QPalette::Window, QColor(SIDEBAR));
         progress_bar->setPalette(pal);
     }
-    add_stacked(pa, progress_lbl, Place::Stretch, 0, 2);
+    add_stacked(pa, progress_lbl, Place::Stretch);
     add_stacked(pa, progress_bar, Place::Stretch, 0, 4);
     progress_area_->hide();
 
@@ -405,7 +450,8 @@ void DashboardWindow::_start_scan() {
     // At the foot of the sidebar's stack, below the closing separator.
     sidebar_stack_->insertWidget(sidebar_stack_->count() - 1, progress_area_);
     progress_area_->show();
-    progress_bar->setRange(0, 0);  // indeterminate: the style animates it
+    progress_bar->setRange(0, 0);  // indeterminate
+    static_cast<StepBusyBar*>(progress_bar)->start();
     try {
         worker_ = std::thread(&DashboardWindow::_run_scan, scan_, QPointer<DashboardWindow>(this));
     } catch (const std::system_error& e) {
@@ -442,7 +488,8 @@ void DashboardWindow::_run_scan(ScanFunction scan, QPointer<DashboardWindow> tar
 }
 
 void DashboardWindow::_return_to_idle() {
-    progress_bar->setRange(0, 1);  // stops the animation
+    static_cast<StepBusyBar*>(progress_bar)->stop();
+    progress_bar->setRange(0, 1);
     progress_bar->setValue(0);
     sidebar_stack_->removeWidget(progress_area_);
     progress_area_->hide();

@@ -1,5 +1,6 @@
 // The dashboard window offscreen: frame, navigation, wheel and scan control.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -511,15 +512,33 @@ private slots:
         QVERIFY(w.progress_lbl->isVisible());
         QVERIFY(w.progress_bar->isVisible());
         QCOMPARE(w.progress_bar->maximum(), 0);  // indeterminate
+        // The animation advances on a 12 ms tick: the bar looks different a
+        // few ticks later.
+        auto* tick = w.progress_bar->findChild<QTimer*>(QStringLiteral("progress_tick"));
+        QVERIFY(tick != nullptr);
+        QVERIFY(tick->isActive());
+        QCOMPARE(tick->interval(), 12);
+        const QImage before = w.progress_bar->grab().toImage();
+        QTRY_VERIFY(w.progress_bar->grab().toImage() != before);
         // Below the last section button, inside the sidebar, 10 px margins.
         const QPushButton* last = w.nav_btns.at("recomendaciones");
         const QRect lbl = QRect(w.progress_lbl->mapTo(w.sidebar, QPoint(0, 0)), w.progress_lbl->size());
         const QRect bar = QRect(w.progress_bar->mapTo(w.sidebar, QPoint(0, 0)), w.progress_bar->size());
         QVERIFY(lbl.top() > last->geometry().bottom() + 10);
-        QVERIFY(bar.top() > lbl.bottom());
+        // Right under the closing separator, the bar right under the label.
+        const QWidget* closing = w.sidebar->childAt(100, lbl.top() - 1);
+        QVERIFY(closing != nullptr);
+        QCOMPARE(closing->height(), 1);
+        QCOMPARE(bar.top(), lbl.bottom() + 1);
+        QCOMPARE(lbl.left(), 10);
         QCOMPARE(bar.left(), 10);
         QCOMPARE(bar.width(), 180);
         QCOMPARE(lbl.width(), 180);
+        QCOMPARE(w.progress_lbl->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        // 4 px below the bar: the sidebar's stack ends there.
+        const QRect area(w.progress_bar->parentWidget()->mapTo(w.sidebar, QPoint(0, 0)),
+                         w.progress_bar->parentWidget()->size());
+        QCOMPARE(area.bottom() - bar.bottom(), 4);
 
         // A second press does nothing.
         QTest::mouseClick(w.btn_scan, Qt::LeftButton);
@@ -540,6 +559,7 @@ private slots:
         QCOMPARE(w.data->system.computer_name, std::string("NUEVO"));
         QCOMPARE(w.lbl_section->text(), QStringLiteral("  Resumen del equipo"));
         verify_idle(w);
+        QVERIFY(!tick->isActive());  // the animation stops with the scan
         QCOMPARE(gate.calls->load(), 1);
     }
 
