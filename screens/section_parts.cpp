@@ -41,6 +41,13 @@ SectionCard section_card(Panel* screen, const QString& title, const char* object
     return {c, body, h};
 }
 
+void header_score(const SectionCard& parts, const scoring::Score& score) {
+    auto* l = score_label(parts.card, QStringLiteral("Score "), score, QString(), arial(9), QColor(palette::C_MUTED),
+                          parts.card->background());
+    l->setObjectName(QStringLiteral("card_score"));
+    parts.header->addWidget(l, 0, Qt::AlignVCenter);
+}
+
 QLabel* wrapped(QWidget* parent, const QString& text, const QFont& font, const QColor& fg, const QColor& bg) {
     auto* l = label(parent, text, font, fg, bg);
     l->setWordWrap(true);

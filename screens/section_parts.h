@@ -32,6 +32,8 @@ struct SectionCard {
     QHBoxLayout* header;
 };
 SectionCard section_card(Panel* screen, const QString& title, const char* object_name);
+// "Score N" in Arial 9 at the right of the card's header, the figure in its tone.
+void header_score(const SectionCard& parts, const scoring::Score& score);
 
 // A label that wraps at the width it is given (never clipped, never widening
 // the screen).

@@ -17,9 +17,7 @@ void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
     auto* screen = screen_panel(parent, "seguridad_screen");
 
     auto av = section_card(screen, QStringLiteral("Antivirus"), "antivirus_card");
-    av.header->addWidget(score_label(av.card, QStringLiteral("Score "), scores.of(Category::Seguridad), QString(),
-                                     arial(9), QColor(palette::C_MUTED), bg),
-                         0, Qt::AlignVCenter);
+    header_score(av, scores.of(Category::Seguridad));
     const auto products = advice::antivirus_products(d);
     if (products.empty())
         field_row(av.body, av.card, QStringLiteral("Antivirus"), QString::fromUtf8(NOT_DETECTED), arial(9), 18);

@@ -17,15 +17,9 @@ void _screen_software(QWidget* parent, const ScanRecord* data) {
     const QColor bg(palette::CARD);
     auto* screen = screen_panel(parent, "software_screen");
 
-    const auto score_at_right = [&](const SectionCard& parts, Category c) {
-        auto* l = score_label(parts.card, QStringLiteral("Score "), scores.of(c), QString(), arial(9),
-                              QColor(palette::C_MUTED), bg);
-        l->setObjectName(QStringLiteral("card_score"));
-        parts.header->addWidget(l, 0, Qt::AlignVCenter);
-    };
 
     auto os = section_card(screen, QStringLiteral("Sistema operativo"), "os_card");
-    score_at_right(os, Category::Actualizaciones);
+    header_score(os, scores.of(Category::Actualizaciones));
     field_row(os.body, os.card, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)), arial(9), 18);
     field_row(os.body, os.card, QStringLiteral("Fecha del escaneo"), qs(d.fecha), arial(9), 18);
     if (advice::is_platform_description(d.os.name)) {
@@ -40,7 +34,7 @@ void _screen_software(QWidget* parent, const ScanRecord* data) {
     }
 
     auto av = section_card(screen, QStringLiteral("Antivirus"), "software_antivirus");
-    score_at_right(av, Category::Seguridad);
+    header_score(av, scores.of(Category::Seguridad));
     if (d.antivirus.size() == 1)
         field_row(av.body, av.card, QStringLiteral("Producto"), qs(short_text(d.antivirus.front(), HARDWARE_LIMIT)),
                   arial(9), 18);
