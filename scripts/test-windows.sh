@@ -5,10 +5,11 @@
 # Needs no display. Run after the native build (scripts/test.sh does), whose
 # whole-scan driver compares the records; without one it builds its own.
 set -euo pipefail
+source "$(dirname "$0")/../tests/wine/wine-env.sh"
+norvesta_fixed_layout "$0" "$@"
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-source tests/wine/wine-env.sh
 # One server for the whole run, stopped at the end whatever happens.
 norvesta_wine_start
 trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true' EXIT

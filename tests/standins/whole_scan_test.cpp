@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -71,20 +72,31 @@ std::vector<std::string> machine_names() {
     return names;
 }
 
+constexpr const char* WINE_START_FAILURE = "failed to map the shared user data";
+
 class MachineScan : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MachineScan, PrintsTheExpectedRecordAfterTheExpectedCalls) {
     const fs::path machine = machines_dir() / GetParam();
     const ojson expected = ojson::parse(read_file(machine / "expected.json"));
 
-    std::string templ = (fs::temp_directory_path() / "norvesta-scan-XXXXXX").string();
-    const fs::path work = mkdtemp(templ.data());
-    const fs::path log = work / "calls.log";
     const std::string prefix = env_or("NORVESTA_SCAN_PATH_PREFIX", "");
-    const auto result = run_process(scan_command(), {{"NORVESTA_FIXTURE", prefix + fs::absolute(machine / "fixture.json").string()},
-                                                     {"NORVESTA_STANDIN_LOG", prefix + log.string()}});
-    const std::string calls_text = read_file(log);
-    fs::remove_all(work);
+    ProcessResult result;
+    std::string calls_text;
+    // Wine itself sometimes fails to start a process on a randomised address
+    // space and says so; only then is the scan run again.
+    for (int attempt = 1;; ++attempt) {
+        std::string templ = (fs::temp_directory_path() / "norvesta-scan-XXXXXX").string();
+        const fs::path work = mkdtemp(templ.data());
+        const fs::path log = work / "calls.log";
+        result = run_process(scan_command(), {{"NORVESTA_FIXTURE", prefix + fs::absolute(machine / "fixture.json").string()},
+                                              {"NORVESTA_STANDIN_LOG", prefix + log.string()}});
+        calls_text = read_file(log);
+        fs::remove_all(work);
+        if (result.err.find(WINE_START_FAILURE) == std::string::npos || attempt == 3)
+            break;
+        std::cerr << "Wine failed to start a process; scanning " << GetParam() << " again\n";
+    }
 
     ASSERT_EQ(result.exit_status, 0) << result.err;
     ojson record;
@@ -101,6 +113,8 @@ TEST_P(MachineScan, PrintsTheExpectedRecordAfterTheExpectedCalls) {
         std::erase(got, "wmic");
     }
     EXPECT_EQ(got, want);
+    if (HasFailure() && !result.err.empty())
+        ADD_FAILURE() << "the scan's error output:\n" << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MachineScan, ::testing::ValuesIn(machine_names()),

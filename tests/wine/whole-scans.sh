@@ -7,6 +7,7 @@
 #   whole-scans.sh DRIVER    DRIVER: the native norvesta_whole_scan_tests
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
+norvesta_fixed_layout "$0" "$@"
 driver="$1"
 bin="$NORVESTA_BUILD_WIN/bin"
 scan_exe="$bin/norvesta-scan.exe"
@@ -31,7 +32,7 @@ fi
 # The fixture machines: records and call logs. The driver hands the fixture
 # and log paths over as Z:/... (Wine's drive of /).
 NORVESTA_SCAN_COMMAND="wine $scan_exe" NORVESTA_SCAN_PATH_PREFIX="Z:" NORVESTA_SYSTEM_WMIC=1 \
-  "$driver" --gtest_filter='Machines/*:MachineFolder.*'
+  WINEDEBUG=err+all "$driver" --gtest_filter='Machines/*:MachineFolder.*'
 
 # What only Wine's Windows APIs give, against the Unix side they come from.
 fail=0

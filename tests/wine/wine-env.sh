@@ -8,6 +8,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 
+# Wine 8 now and then fails to start a process when the kernel randomises the
+# address space ("failed to map the shared user data", about one start in a
+# few thousand). A Wine script runs itself again with a fixed layout where the
+# system allows it, so that every Wine process it starts has one too:
+#   norvesta_fixed_layout "$0" "$@"    (before any cd)
+norvesta_fixed_layout() {
+  if [ -z "${NORVESTA_FIXED_LAYOUT:-}" ] && setarch -R true 2>/dev/null; then
+    export NORVESTA_FIXED_LAYOUT=1
+    exec setarch -R bash "$@"
+  fi
+}
+
 # Creates the prefix once; later calls find it ready.
 norvesta_wine_init() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
