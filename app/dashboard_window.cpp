@@ -125,52 +125,15 @@ QString first_code_points(const std::string& utf8, qsizetype n) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(cut.constData()), cut.size());
 }
 
-// A section of subsystem 4 that is not ready yet: a card in the look of the
-// result screens.
-SectionBuilder placeholder_screen(QString section_label) {
-    return [section_label](QWidget* parent, const ScanRecord* data) {
-        auto* screen = new Panel(parent, QColor(palette::BG));
-        auto* s = stack(screen, 16, 12);
-        auto* box = card(screen, QColor(palette::CARD));
-        auto* b = stack(box, 12, 10);
-        add_stacked(b, label(box, section_label, arial(10, true), QColor(palette::C_BLUE), QColor(palette::CARD)),
-                    Place::Left);
-        add_stacked(b, separator(box), Place::Stretch, 4, 4);
-        add_stacked(b,
-                    label(box, QStringLiteral("Sección en preparación"), arial(12, true), QColor(palette::WHITE),
-                          QColor(palette::CARD)),
-                    Place::Left, 6, 4);
-        add_stacked(b,
-                    label(box, QStringLiteral("Esta sección llega en una próxima versión de Norvesta Dashboard."),
-                          arial(9), QColor(palette::C_TEXT), QColor(palette::CARD)),
-                    Place::Left, 0, 2);
-        const QString hint = data != nullptr
-                                 ? QStringLiteral("Último escaneo: ") + QString::fromStdString(data->fecha)
-                                 : QStringLiteral("Presioná 'Escanear PC' para analizar este equipo.");
-        add_stacked(b, label(box, hint, arial(9), QColor(palette::C_MUTED), QColor(palette::CARD)), Place::Left, 0,
-                    4);
-        add_stacked(s, box, Place::Stretch);
-        parent->layout()->addWidget(screen);
-    };
-}
-
 }  // namespace
 
 std::map<std::string, SectionBuilder> further_section_builders() {
-    std::map<std::string, SectionBuilder> builders;
-    for (const auto& item : DashboardWindow::NAV_ITEMS) {
-        const std::string key = item.key;
-        if (key != "resumen" && key != "hardware")
-            builders[key] = placeholder_screen(qs(item.label));
-    }
-    builders["rendimiento"] = _screen_rendimiento;
-    builders["seguridad"] = _screen_seguridad;
-    builders["prevanta"] = _screen_prevanta;
-    builders["agentes"] = _screen_agentes;
-    builders["software"] = _screen_software;
-    builders["informes"] = _screen_informes;
-    builders["recomendaciones"] = _screen_recomendaciones;
-    return builders;
+    return {
+        {"rendimiento", _screen_rendimiento}, {"seguridad", _screen_seguridad},
+        {"prevanta", _screen_prevanta},       {"agentes", _screen_agentes},
+        {"software", _screen_software},       {"informes", _screen_informes},
+        {"recomendaciones", _screen_recomendaciones},
+    };
 }
 
 const std::map<std::string, QString>& DashboardWindow::titles() {
@@ -429,8 +392,6 @@ void DashboardWindow::_nav(const std::string& key) {
             _screen_hardware(cf, *record);
     } else if (const auto builder = further_.find(key); builder != further_.end() && builder->second) {
         builder->second(cf, record);
-    } else {
-        placeholder_screen(title->second.trimmed())(cf, record);
     }
     _fit_content();
     canvas->verticalScrollBar()->setValue(0);

@@ -376,8 +376,8 @@ private slots:
     }
 
     void default_further_sections_build_a_screen() {
-        // The builders shipped for sections not yet written fill cf with one
-        // panel, with and without a record.
+        // Each shipped builder fills cf with one panel, with and without a
+        // record.
         const auto builders = norvesta::further_section_builders();
         QCOMPARE(builders.size(), std::size_t{7});
         const ScanRecord record = norvesta::test::fixture_record();
