@@ -17,7 +17,6 @@ void _screen_software(QWidget* parent, const ScanRecord* data) {
     const QColor bg(palette::CARD);
     auto* screen = screen_panel(parent, "software_screen");
 
-
     auto os = section_card(screen, QStringLiteral("Sistema operativo"), "os_card");
     header_score(os, scores.of(Category::Actualizaciones));
     field_row(os.body, os.card, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)), arial(9), 18);
