@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -18,11 +19,18 @@ struct ScanError : std::runtime_error {
 
 namespace platform {
 
+// Real answers are far below this; a command that prints more is no answer.
+inline constexpr std::size_t COMMAND_OUTPUT_LIMIT = 16u << 20;
+
 // Runs a command line the way the system shell would (on Windows through
-// cmd.exe /c "..."; elsewhere split by the same quoting rules and run directly,
-// never through /bin/sh) and returns its standard output as UTF-8, or empty
-// text when it could not start, exited with a status other than 0, or was still
-// running after `limit` (then it is killed with everything it started).
+// cmd.exe /d /c "...", so that no AutoRun command runs first; elsewhere split
+// by the same quoting rules and run directly, never through /bin/sh) and
+// returns its standard output as UTF-8 (UTF-16 output recognised, NUL
+// characters dropped), or empty text when it could not start, exited with a
+// status other than 0, printed more than COMMAND_OUTPUT_LIMIT bytes, was still
+// running after `limit`, or anything else failed. Whatever it started is
+// ended when it returns. Once the command itself has ended, a process it left
+// holding the output is not waited for beyond a moment.
 std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit);
 
 // Ends every command that run_command_line is waiting for, with what it

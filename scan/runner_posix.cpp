@@ -10,14 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "scan/command_line.h"
+#include "scan/command_output.h"
 #include "scan/helpers.h"
 #include "scan/platform.h"
 
@@ -28,53 +30,67 @@ namespace norvesta::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-// Process groups being waited for, so that kill_running_commands() can end
-// them from any thread without a lock. 0 marks a free slot.
-std::array<std::atomic<pid_t>, 16> g_groups{};
-// Threads inside kill_running_commands(); a runner does not reap its child
-// (which would free the group id for reuse) while one is busy.
-std::atomic<int> g_killers{0};
-// Counts kill_running_commands() calls, so that a command started while one
-// was running (before its group was registered) is ended as well.
-std::atomic<unsigned> g_kill_calls{0};
-// Set once the program is ending: no command starts any more.
-std::atomic<bool> g_stopping{false};
+// Once the command itself has ended, a process it left behind may hold the
+// pipe open: what has come by then (and shortly after) is the answer.
+constexpr milliseconds AFTER_EXIT_GRACE{200};
+// How often the read loop looks whether the command has ended.
+constexpr milliseconds EXIT_CHECK_PERIOD{20};
 
-int register_group(pid_t group) {
+// Process groups being waited for. The lock is held while a command starts
+// and registers, so that kill_running_commands() (and the program's exit
+// behind it) never falls between the two; and while the groups are killed,
+// so that no group id is reaped and reused under the sweep.
+std::mutex g_lock;
+std::array<pid_t, 16> g_groups{};  // 0 marks a free slot
+bool g_stopping = false;           // the program is ending: no command starts
+
+int register_group_locked(pid_t group) {
     for (std::size_t i = 0; i < g_groups.size(); ++i) {
-        pid_t expected = 0;
-        if (g_groups[i].compare_exchange_strong(expected, group))
+        if (g_groups[i] == 0) {
+            g_groups[i] = group;
             return static_cast<int>(i);
+        }
     }
     return -1;  // more commands than slots: this one cannot be killed early
 }
 
-void unregister_group(int slot) {
-    if (slot < 0)
-        return;
-    g_groups[static_cast<std::size_t>(slot)].store(0);
-    while (g_killers.load() != 0)
-        std::this_thread::yield();
-}
+// A file descriptor closed when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    void reset() {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+};
 
-int remaining_ms(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+int remaining_ms(Clock::time_point until) {
+    const auto left = std::chrono::ceil<milliseconds>(until - Clock::now()).count();
     if (left <= 0)
         return 0;
     return left > 1'000'000 ? 1'000'000 : static_cast<int>(left);
 }
 
-bool make_pipe(int fds[2]) {
+bool make_pipe(Fd& read_end, Fd& write_end) {
+    int fds[2];
 #ifdef __linux__
-    return pipe2(fds, O_CLOEXEC) == 0;
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
 #else
     if (pipe(fds) != 0)
         return false;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    return true;
 #endif
+    read_end.fd = fds[0];
+    write_end.fd = fds[1];
+    return true;
 }
 
 // The program's file: a name with a slash as given, else the first executable
@@ -101,9 +117,9 @@ std::string find_program(const std::string& name) {
     }
 }
 
-// Starts the command in a process group of its own; stdin and stderr are
+// Starts `program` in a process group of its own; stdin and stderr are
 // /dev/null, stdout the pipe's write end. Returns the pid, or -1.
-pid_t spawn(std::vector<std::string>& args, int stdout_fd) {
+pid_t spawn(const std::string& program, std::vector<std::string>& args, int stdout_fd) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -125,106 +141,167 @@ pid_t spawn(std::vector<std::string>& args, int stdout_fd) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
-    const std::string program = find_program(args[0]);
-    const int rc = program.empty() ? ENOENT : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return rc == 0 ? pid : -1;
+}
+
+// Whether `pid` has ended, without reaping it: the group id stays ours.
+bool has_exited(pid_t pid) {
+    for (;;) {
+        siginfo_t info{};
+        const int rc = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (rc == 0)
+            return info.si_pid == pid;
+        if (errno != EINTR)
+            return true;  // nothing to wait for; the reap reports it
+    }
 }
 
 // Waits, without reaping, until `pid` has ended or the deadline passes.
 bool wait_for_exit(pid_t pid, Clock::time_point deadline) {
     auto pause = std::chrono::microseconds(50);
     for (;;) {
-        siginfo_t info{};
-        const int rc = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-        if (rc == 0 && info.si_pid == pid)
+        if (has_exited(pid))
             return true;
-        if (rc != 0 && errno != EINTR)
-            return true;  // nothing to wait for; waitpid below reports it
         if (Clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(pause);
-        if (pause < std::chrono::milliseconds(5))
+        if (pause < milliseconds(5))
             pause *= 2;
     }
+}
+
+// The started command: its process group is killed, unregistered and its
+// leader reaped on every way out, also when reading its output throws.
+struct Command {
+    pid_t pid = -1;
+    int slot = -1;
+    Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+    ~Command() { finish(); }
+
+    // Ends whatever is left of the group (the leader, unreaped, keeps the
+    // group id ours) and gives the leader's wait status, or -1.
+    int finish() noexcept {
+        if (pid <= 0)
+            return -1;
+        kill(-pid, SIGKILL);
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            if (slot >= 0)
+                g_groups[static_cast<std::size_t>(slot)] = 0;
+        }
+        int status = 0;
+        pid_t reaped;
+        do {
+            reaped = waitpid(pid, &status, 0);
+        } while (reaped < 0 && errno == EINTR);
+        const bool ok = reaped == pid;
+        pid = -1;
+        slot = -1;
+        return ok ? status : -1;
+    }
+};
+
+std::string run_command(const std::string& command_line, milliseconds limit) {
+    std::vector<std::string> args = split_command_line(command_line);
+    if (args.empty() || args[0].empty() || limit <= milliseconds(0))
+        return {};
+    const std::string program = find_program(args[0]);
+    if (program.empty())
+        return {};
+    Fd read_end, write_end;
+    if (!make_pipe(read_end, write_end))
+        return {};
+    const auto deadline = Clock::now() + limit;
+
+    Command command;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (g_stopping)
+            return {};
+        command.pid = spawn(program, args, write_end.fd);
+        if (command.pid < 0)
+            return {};
+        command.slot = register_group_locked(command.pid);
+    }
+    write_end.reset();
+
+    std::string output;
+    bool complete = false;  // every writer closed the pipe
+    bool exited = false;    // the command itself has ended
+    auto stop_reading = deadline;
+    char buffer[16384];
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= stop_reading)
+            break;
+        if (!exited && has_exited(command.pid)) {
+            exited = true;
+            stop_reading = std::min(deadline, now + AFTER_EXIT_GRACE);
+            continue;
+        }
+        const int wait = exited ? remaining_ms(stop_reading)
+                                : std::min(remaining_ms(stop_reading), static_cast<int>(EXIT_CHECK_PERIOD.count()));
+        pollfd p{read_end.fd, POLLIN, 0};
+        const int ready = poll(&p, 1, wait);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        if (ready < 0)
+            return {};
+        const ssize_t n = read(read_end.fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0)
+            return {};
+        if (n == 0) {
+            complete = true;
+            break;
+        }
+        // Past the bound it is no answer: stop, and the group dies below.
+        if (output.size() + static_cast<std::size_t>(n) > COMMAND_OUTPUT_LIMIT)
+            return {};
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!exited && !(complete && wait_for_exit(command.pid, deadline)))
+        return {};  // still running at the limit
+    read_end.reset();
+    const int status = command.finish();
+    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const std::string text =
+        is_utf16le_output(output) ? utf16le_to_utf8(output) : utf8_drop_invalid(output);
+    return drop_nul(text);
 }
 
 }  // namespace
 
 std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
-    std::vector<std::string> args = split_command_line(command_line);
-    if (args.empty() || args[0].empty() || g_stopping.load())
-        return {};
-    int fds[2];
-    if (!make_pipe(fds))
-        return {};
-    const auto deadline = Clock::now() + limit;
-    const unsigned kills_before = g_kill_calls.load();
-    const pid_t pid = spawn(args, fds[1]);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
+    // Whatever fails (memory too), everything is released on the way out and
+    // the command counts as failed.
+    try {
+        return run_command(command_line, limit);
+    } catch (...) {
         return {};
     }
-    const int slot = register_group(pid);
-    if (g_kill_calls.load() != kills_before || g_stopping.load())
-        kill(-pid, SIGKILL);
-
-    std::string output;
-    bool finished = true;
-    char buffer[16384];
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, remaining_ms(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0) {
-            finished = false;
-            break;
-        }
-        if (ready < 0)
-            break;
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (finished)
-        finished = wait_for_exit(pid, deadline);
-    if (!finished)
-        kill(-pid, SIGKILL);  // the leader is not reaped yet, so the group id is still ours
-
-    unregister_group(slot);
-    int status = 0;
-    pid_t reaped;
-    do {
-        reaped = waitpid(pid, &status, 0);
-    } while (reaped < 0 && errno == EINTR);
-    close(fds[0]);
-
-    if (!finished || reaped != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return utf8_drop_invalid(output);
 }
 
 void kill_running_commands() noexcept {
-    g_kill_calls.fetch_add(1);
-    g_killers.fetch_add(1);
-    for (auto& group : g_groups) {
-        const pid_t g = group.load();
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (const pid_t g : g_groups)
         if (g > 0)
             kill(-g, SIGKILL);
-    }
-    g_killers.fetch_sub(1);
 }
 
 void stop_commands_for_exit() noexcept {
-    // Set before the sweep: a command registered after the sweep sees it.
-    g_stopping.store(true);
-    kill_running_commands();
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_stopping = true;
+    for (const pid_t g : g_groups)
+        if (g > 0)
+            kill(-g, SIGKILL);
 }
 
 }  // namespace norvesta::platform

@@ -1,15 +1,21 @@
 // The POSIX runner with real small processes.
+#include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "scan/helpers.h"
 #include "scan/platform.h"
@@ -23,9 +29,20 @@ std::string run(const std::string& line, milliseconds limit = milliseconds(20000
     return platform::run_command_line(line, limit);
 }
 
+// Ended: no such process, or a zombie that its new parent has not reaped yet.
+bool ended(pid_t pid) {
+    if (kill(pid, 0) != 0)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+}
+
 bool process_gone(pid_t pid) {
     for (int i = 0; i < 200; ++i) {
-        if (kill(pid, 0) != 0)
+        if (ended(pid))
             return true;
         std::this_thread::sleep_for(milliseconds(25));
     }
@@ -63,8 +80,21 @@ TEST(RunnerPosix, InvalidUtf8IsDropped) {
     EXPECT_EQ(run(R"(printf "b\341sico \303\241")"), "bsico \xc3\xa1");
 }
 
+TEST(RunnerPosix, Utf16AndNulOutputBecomesText) {
+    const struct {
+        const char* line;
+        std::string expected;
+    } cases[] = {
+        {R"(printf "\377\376C\000a\000p\000t\000i\000o\000n\000\r\000\n\000")", "Caption\r\n"},
+        {R"(printf "P\000e\000\361\000a\000\r\000\n\000")", "Pe\xC3\xB1" "a\r\n"},
+        {R"(printf "Windows Defender\r\n\000\000\000\r\n")", "Windows Defender\r\n\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.line), c.expected) << c.line;
+}
+
 TEST(RunnerPosix, LargeOutputIsReadWhole) {
-    EXPECT_EQ(run("head -c 3000000 /dev/zero").size(), 3000000u);
+    EXPECT_EQ(run("sh -c \"head -c 3000000 /dev/zero | tr '\\0' x\"").size(), 3000000u);
 }
 
 TEST(RunnerPosix, CommandPastTheLimitIsKilledWithItsChild) {
@@ -77,6 +107,146 @@ TEST(RunnerPosix, CommandPastTheLimitIsKilledWithItsChild) {
     std::filesystem::remove(pid_file);
     ASSERT_GT(child, 0);
     EXPECT_TRUE(process_gone(child)) << "the background sleep survived";
+}
+
+std::filesystem::path temp_file(const std::string& tag) {
+    const auto p = std::filesystem::temp_directory_path() / ("norvesta-" + tag + "-" + std::to_string(getpid()));
+    std::filesystem::remove(p);
+    return p;
+}
+
+pid_t read_pid(const std::filesystem::path& file) {
+    pid_t pid = 0;
+    std::ifstream(file) >> pid;
+    return pid;
+}
+
+// With a 1 s limit: what the command gives, how soon, and that nothing it
+// started is left once the run returns.
+TEST(RunnerPosix, OneSecondLimitTable) {
+    const auto pid_file = temp_file("left");
+    const struct {
+        const char* name;
+        std::string line;  // {P} stands for a file that gets the pid to check
+        std::string expected;
+    } cases[] = {
+        // Past the output bound: stopped at once.
+        {"endless_stream", "yes", ""},
+        // A stream below the bound: the deadline ends it whatever it holds.
+        {"endless_slow_stream", "sh -c \"echo $$ > {P}; while :; do echo x; done\"", ""},
+        // The tool is done; its background child keeps the pipe open.
+        {"grandchild_holding_the_pipe", "sh -c \"sleep 30 & echo $! > {P}; echo answer\"", "answer\n"},
+        {"grandchild_with_its_own_output", "sh -c \"sleep 30 > /dev/null & echo $! > {P}; echo answer\"", "answer\n"},
+        {"closed_output_then_exit", "sh -c \"echo early; exec >&-; sleep 0.3\"", "early\n"},
+        {"closed_output_running_on", "sh -c \"echo $$ > {P}; echo early; exec >&-; sleep 30\"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        if (const auto at = line.find("{P}"); at != std::string::npos)
+            line.replace(at, 3, "'" + pid_file.string() + "'");
+        std::filesystem::remove(pid_file);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(line, milliseconds(1000)), c.expected) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2500)) << c.name;
+        if (c.line.find("{P}") != std::string::npos) {
+            const pid_t left = read_pid(pid_file);
+            ASSERT_GT(left, 0) << c.name;
+            EXPECT_TRUE(process_gone(left)) << c.name << ": a process of the command survived";
+        }
+    }
+    std::filesystem::remove(pid_file);
+}
+
+int open_descriptors() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+long address_space_bytes() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0;
+    in >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
+// Running out of memory while the output grows: a failed command like any
+// other, with the descriptor closed, the command ended and reaped. In a child
+// process, so that the lowered limit stays there.
+TEST(RunnerPosixDeathTest, OutOfMemoryReleasesEverything) {
+    const auto pid_file = temp_file("oom");
+    EXPECT_EXIT(
+        {
+            const int fds_before = open_descriptors();
+            const rlimit old_limit = [] {
+                rlimit r{};
+                getrlimit(RLIMIT_AS, &r);
+                return r;
+            }();
+            rlimit low = old_limit;
+            low.rlim_cur = static_cast<rlim_t>(address_space_bytes() + (6l << 20));
+            setrlimit(RLIMIT_AS, &low);
+            const std::string out = run("sh -c \"echo $$ > '" + pid_file.string() + "'; exec yes\"");
+            setrlimit(RLIMIT_AS, &old_limit);
+            int code = 0;
+            if (!out.empty())
+                code |= 1;
+            if (open_descriptors() != fds_before)
+                code |= 2;
+            if (waitpid(-1, nullptr, WNOHANG) != -1)
+                code |= 4;  // a child left unreaped
+            const pid_t command = read_pid(pid_file);
+            if (command <= 0 || !process_gone(command))
+                code |= 8;
+            if (run("echo sigue") != "sigue\n")
+                code |= 16;
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(pid_file);
+}
+
+// The window may close (stop_commands_for_exit, then _Exit) at any moment of a
+// command's start: no command outlives it. Survivors are found by a sleep
+// length no other process uses.
+TEST(RunnerPosix, ExitDuringCommandStartsLeavesNoSurvivor) {
+    const std::string marker = "29." + std::to_string(getpid());
+    for (int i = 0; i < 200; ++i) {
+        const pid_t window = fork();
+        ASSERT_GE(window, 0);
+        if (window == 0) {
+            std::thread worker([&marker] {
+                for (;;)
+                    platform::run_command_line("sleep " + marker, milliseconds(10000));
+            });
+            worker.detach();
+            std::this_thread::sleep_for(std::chrono::microseconds(150 * (i % 8)));
+            platform::stop_commands_for_exit();
+            std::_Exit(0);
+        }
+        int status = 0;
+        waitpid(window, &status, 0);
+    }
+    std::this_thread::sleep_for(milliseconds(200));
+    const std::string wanted = std::string("sleep") + '\0' + marker + '\0';
+    int survivors = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::stringstream cmdline;
+        cmdline << in.rdbuf();
+        if (cmdline.str() == wanted) {
+            ++survivors;
+            kill(std::stoi(name), SIGKILL);
+        }
+    }
+    EXPECT_EQ(survivors, 0);
 }
 
 TEST(RunnerPosix, RunCmdUsesTheSettableLimit) {
