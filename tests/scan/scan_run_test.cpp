@@ -2,7 +2,9 @@
 // failing operating-system query ends the scan.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "scan/probes.h"
 #include "scan/scan.h"
@@ -159,6 +161,30 @@ TEST_F(ScanRun, ThrowingCommandRunnerIsEmptyOutput) {
     const ScanRecord r = scan_pc(src);
     EXPECT_EQ(started.size(), 10u);
     EXPECT_EQ(r.gpu, std::vector<Gpu>{fallback_gpu()});
+}
+
+TEST_F(ScanRun, PastTheBudgetNoCommandStartsAndTheirProbesFallBack) {
+    // Every command waits 200 ms; a budget of 500 ms lets three start.
+    answers["Win32_ComputerSystem"] = R"({"Manufacturer":"LENOVO","Model":"20XW0026US"})";
+    const CommandRunner answer = src.run_cmd;
+    src.run_cmd = [&answer](const std::string& line) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return answer(line);
+    };
+    const auto before = scan_time_budget();
+    set_scan_time_budget(std::chrono::milliseconds(500));
+    const ScanRecord r = scan_pc(src);
+    set_scan_time_budget(before);
+
+    EXPECT_EQ(started, (std::vector<std::string>{ps_json_command_line(QUERY_COMPUTER),
+                                                 ps_json_command_line(QUERY_BOARD), ps_json_command_line(QUERY_BIOS)}));
+    EXPECT_EQ(r.system.manufacturer, "LENOVO");
+    EXPECT_EQ(r.os.name, "Linux-6.1.0-18-amd64-x86_64");
+    EXPECT_EQ(r.cpu.threads.text(), "8");
+    EXPECT_EQ(r.disks, std::vector<Disk>{fallback_disk()});
+    EXPECT_EQ(r.gpu, std::vector<Gpu>{fallback_gpu()});
+    EXPECT_EQ(r.antivirus, std::vector<std::string>{"No detectado"});
+    EXPECT_EQ(r.fecha, "03/03/2025 09:05:07");
 }
 
 }  // namespace
