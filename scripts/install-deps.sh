@@ -11,6 +11,7 @@ packages=(
   pci.ids
   xvfb xauth x11-utils xdotool imagemagick hyperfine
   g++-mingw-w64-x86-64-posix wine64 wine
+  ansible-core
 )
 
 missing=()

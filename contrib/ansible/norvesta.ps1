@@ -1,0 +1,97 @@
+﻿# Ansible fact script for Windows hosts: put it in the folder named by the
+# setup module's fact_path and the host's Norvesta record arrives as
+# ansible_facts.norvesta (ansible_norvesta).
+#
+# Returns the record that norvesta-scan.exe prints, as one object. When there
+# is no record to give (the program is missing, fails, or prints something
+# that is not one JSON object) it returns an object with "error" instead and
+# never throws: fact gathering must go on for the other facts and hosts.
+#
+# The program: $env:NORVESTA_SCAN if set, else norvesta-scan.exe beside this
+# script or one folder up (the zip has it in ansible\ below the program, so
+# fact_path can name that folder), else the default folder below. Plain
+# Windows PowerShell 5.1; saved as UTF-8 with a byte-order mark, without
+# which 5.1 reads it as ANSI.
+
+$ErrorActionPreference = 'Stop'
+$DefaultScan = Join-Path $env:ProgramFiles 'Norvesta\norvesta-scan.exe'
+# Under the gather_timeout the README gives the setup module (120 s), so a
+# stuck scan still ends in the error object rather than in no fact at all.
+$TimeLimitMs = 100000
+
+function New-NorvestaError([string]$Text) {
+    New-Object -TypeName PSObject -Property @{ error = $Text }
+}
+
+function Get-NorvestaRecord {
+    $scan = $env:NORVESTA_SCAN
+    if (-not $scan) {
+        $scan = $DefaultScan
+        if ($PSScriptRoot) {
+            $near = @(Join-Path $PSScriptRoot 'norvesta-scan.exe')
+            $up = Split-Path -Parent $PSScriptRoot
+            if ($up) { $near += Join-Path $up 'norvesta-scan.exe' }
+            foreach ($candidate in $near) {
+                if (Test-Path -LiteralPath $candidate -PathType Leaf) { $scan = $candidate; break }
+            }
+        }
+    }
+    if (-not (Test-Path -LiteralPath $scan -PathType Leaf)) {
+        return New-NorvestaError "No se encontró norvesta-scan en $scan. Instalalo o indicá dónde está con la variable NORVESTA_SCAN."
+    }
+
+    # The scan writes UTF-8; a WinRM session has no console whose code page
+    # PowerShell's own & operator would decode it with.
+    $utf8 = New-Object -TypeName System.Text.UTF8Encoding -ArgumentList $false
+    $info = New-Object -TypeName System.Diagnostics.ProcessStartInfo
+    $info.FileName = $scan
+    $info.UseShellExecute = $false
+    $info.CreateNoWindow = $true
+    $info.RedirectStandardOutput = $true
+    $info.RedirectStandardError = $true
+    $info.StandardOutputEncoding = $utf8
+    $info.StandardErrorEncoding = $utf8
+
+    $process = [System.Diagnostics.Process]::Start($info)
+    try {
+        # Both pipes read at once, so a full one never stalls the scan.
+        $outTask = $process.StandardOutput.ReadToEndAsync()
+        $errTask = $process.StandardError.ReadToEndAsync()
+        if (-not $process.WaitForExit($TimeLimitMs)) {
+            try { $process.Kill() } catch { }
+            return New-NorvestaError ("norvesta-scan no terminó en {0} segundos." -f ($TimeLimitMs / 1000))
+        }
+        $process.WaitForExit()
+        $out = $outTask.Result
+        $said = ($errTask.Result -replace '\s+', ' ').Trim()
+        $status = $process.ExitCode
+    }
+    finally {
+        $process.Dispose()
+    }
+
+    if ($status -ne 0) {
+        if ($said) { return New-NorvestaError "$said (norvesta-scan terminó con el código $status)" }
+        return New-NorvestaError "norvesta-scan terminó con el código $status sin decir por qué."
+    }
+
+    $invalid = 'norvesta-scan no devolvió un registro JSON válido.'
+    $text = "$out".Trim()
+    if (-not ($text.StartsWith('{') -and $text.EndsWith('}'))) {
+        return New-NorvestaError $invalid
+    }
+    try {
+        $record = ConvertFrom-Json -InputObject $text -ErrorAction Stop
+    }
+    catch {
+        return New-NorvestaError $invalid
+    }
+    return $record
+}
+
+try {
+    Get-NorvestaRecord
+}
+catch {
+    New-NorvestaError ("No se pudo ejecutar norvesta-scan: {0}" -f $_.Exception.Message)
+}

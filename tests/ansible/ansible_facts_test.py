@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""The Ansible fact script and the inventory playbook, run by the real engine.
+
+    ansible_facts_test.py NORVESTA_SCAN SOURCE_DIR
+
+One `ansible localhost -c local -m setup` over a fact folder: norvesta.fact
+itself (the scan's record of a fixture machine) and small wrappers around it
+that change its environment, one per case. Then the playbook collects four
+hosts into a CSV. Exits 77 (skipped) when ansible is not installed.
+"""
+import csv
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+SCAN = Path(sys.argv[1]).resolve()
+SOURCE = Path(sys.argv[2]).resolve()
+CONTRIB = SOURCE / "contrib" / "ansible"
+MACHINES = SOURCE / "tests" / "standins" / "machines"
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL", what)
+
+
+# ---- records against a fixture machine's expected record ---------------------
+
+# What the machine folders write where the value is this computer's own.
+MARKER_TYPES = {
+    "@os:text": str, "@os:description": str, "@os:fecha": str,
+    "@os:count": int, "@os:gib": (int, float),
+}
+
+
+def differences(expected, actual, where="record"):
+    if isinstance(expected, str) and expected in MARKER_TYPES:
+        ok = isinstance(actual, MARKER_TYPES[expected]) and not isinstance(actual, bool)
+        return [] if ok else [f"{where}: {actual!r} is not {expected}"]
+    if isinstance(expected, dict) and isinstance(actual, dict):
+        if expected.keys() != actual.keys():
+            return [f"{where}: keys {sorted(actual)} instead of {sorted(expected)}"]
+        return [d for k in expected for d in differences(expected[k], actual[k], f"{where}.{k}")]
+    if isinstance(expected, list) and isinstance(actual, list) and len(expected) == len(actual):
+        return [d for i, (e, a) in enumerate(zip(expected, actual)) for d in differences(e, a, f"{where}[{i}]")]
+    return [] if expected == actual and type(expected) is type(actual) else [f"{where}: {actual!r} instead of {expected!r}"]
+
+
+def expected_record(machine):
+    return json.loads((MACHINES / machine / "expected.json").read_text())["record"]
+
+
+# ---- running ansible ----------------------------------------------------------
+
+def ansible_env(work, **extra):
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("ANSIBLE_", "NORVESTA_"))}
+    # Nothing from the user's own Ansible set-up, nothing written outside work.
+    env.update(ANSIBLE_CONFIG=str(work / "none.cfg"), ANSIBLE_HOME=str(work / "ansible-home"),
+               ANSIBLE_REMOTE_TEMP=str(work / "remote-tmp"), ANSIBLE_NOCOLOR="1",
+               ANSIBLE_LOCALHOST_WARNING="False", ANSIBLE_INVENTORY_UNPARSED_WARNING="False")
+    env.update(extra)
+    return env
+
+
+def run(cmd, work, env):
+    r = subprocess.run(cmd, cwd=work, env=env, capture_output=True, text=True, timeout=300)
+    # A fact that Ansible could not load shows as a warning: never expected.
+    check("[WARNING]" not in r.stderr, f"{cmd[0]} warned:\n{r.stderr}")
+    return r
+
+
+def write_program(path, body):
+    path.write_text("#!/bin/sh\n" + body + "\n")
+    path.chmod(0o755)
+    return path
+
+
+def user_namespaces_work():
+    if not shutil.which("unshare"):
+        return False
+    return subprocess.run(["unshare", "-U", "--map-user=4000000", "true"], capture_output=True).returncode == 0
+
+
+def fact_cases(work):
+    """(fact name, wrapper body or None, expected) where expected is
+    ("record", fixture machine) or ("error", text)."""
+    fact = work / "facts" / "norvesta.fact"
+    fake = work / "fake"
+    fake.mkdir()
+    on_path = work / "on-path"
+    on_path.mkdir()
+    (on_path / "norvesta-scan").symlink_to(SCAN)  # as an installed link would be
+
+    def scan_is(program):
+        return f'NORVESTA_SCAN="{program}" exec "{fact}"'
+
+    invalid = ("error", "norvesta-scan no devolvió un registro JSON válido.")
+    cases = [
+        ("norvesta", None, ("record", "desktop_nvidia")),
+        ("tools_fail", f'NORVESTA_FIXTURE="{MACHINES}/every_tool_fails/fixture.json" exec "{fact}"',
+         ("record", "every_tool_fails")),
+        ("found_on_path", f'unset NORVESTA_SCAN; PATH="{on_path}:/usr/bin:/bin" exec "{fact}"',
+         ("record", "desktop_nvidia")),
+        ("missing", scan_is(work / "absent" / "norvesta-scan"),
+         ("error", f"No se encontró norvesta-scan en {work}/absent/norvesta-scan. "
+                   "Instalalo o indicá dónde está con la variable NORVESTA_SCAN.")),
+        ("silent_exit", scan_is(write_program(fake / "silent", "exit 3")),
+         ("error", "norvesta-scan terminó con el código 3 sin decir por qué.")),
+        # Quotes, a backslash, a line break, a tab and a byte that is not UTF-8.
+        ("messy_error", scan_is(write_program(
+            fake / "messy", r"""printf 'Error en el escaneo: "C:\\x" falló\n\tsegunda \377línea\n' >&2; exit 1""")),
+         ("error", 'Error en el escaneo: "C:\\x" falló segunda línea (norvesta-scan terminó con el código 1)')),
+        ("cut_short", scan_is(write_program(fake / "cut", """printf '{"fecha":"1","system":{'""")), invalid),
+        ("two_objects", scan_is(write_program(fake / "two", """echo '{"a":1} {"b":2}'""")), invalid),
+        ("no_output", scan_is(write_program(fake / "nothing", "exit 0")), invalid),
+    ]
+    # The real scan fails when the running user has no account; a user
+    # namespace gives it such a user without root.
+    if user_namespaces_work():
+        cases.append(("real_scan_fails", scan_is(write_program(
+            fake / "no-account", f'exec unshare -U --map-user=4000000 "{SCAN}"')),
+            ("error", "Error en el escaneo: No se pudo leer el nombre del usuario. "
+                      "(norvesta-scan terminó con el código 1)")))
+    else:
+        print("note: no user namespaces here; the real scan's own failure is not checked")
+    return cases
+
+
+def test_fact_script(work):
+    facts = work / "facts"
+    facts.mkdir()
+    shutil.copy2(CONTRIB / "norvesta.fact", facts / "norvesta.fact")
+    cases = fact_cases(work)
+    for name, body, _ in cases:
+        if body is not None:
+            write_program(facts / f"{name}.fact", body)
+
+    env = ansible_env(work, NORVESTA_SCAN=str(SCAN), NORVESTA_FIXTURE=str(MACHINES / "desktop_nvidia/fixture.json"))
+    r = run(["ansible", "localhost", "-c", "local", "-m", "setup",
+             "-a", f"fact_path={facts} gather_subset=!all,!min,local"], work, env)
+    check(r.returncode == 0, f"ansible exit status {r.returncode}\n{r.stdout}\n{r.stderr}")
+    head, _, body = r.stdout.partition(" => ")
+    check(head.strip() == "localhost | SUCCESS", f"ansible said: {r.stdout[:300]}")
+    try:
+        local = json.loads(body)["ansible_facts"]["ansible_local"]
+    except (ValueError, KeyError) as e:
+        check(False, f"no ansible_local in ansible's answer ({e}):\n{r.stdout}")
+        return
+    check(sorted(local) == sorted(name for name, _, _ in cases), f"facts: {sorted(local)}")
+
+    for name, _, expected in cases:
+        got = local.get(name)
+        kind, what = expected
+        if kind == "record":
+            for d in differences(expected_record(what), got):
+                check(False, f"{name}: {d}")
+        else:
+            check(got == {"error": what}, f"{name}: {got!r} instead of the error {what!r}")
+
+
+# ---- the playbook ---------------------------------------------------------------
+
+def test_playbook(work):
+    """Three hosts that answer (a record, a scan error, no fact script) and one
+    that cannot be reached, all on this computer, collected into one CSV."""
+    base = work / "playbook"
+    for host in ("a", "b", "c"):
+        (base / f"facts-{host}").mkdir(parents=True)
+    shutil.copy2(CONTRIB / "norvesta.fact", base / "facts-a" / "norvesta.fact")
+    write_program(base / "facts-b" / "norvesta.fact",
+                  f'NORVESTA_SCAN="{base}/absent" exec "{base}/facts-a/norvesta.fact"')
+    (base / "hosts.ini").write_text(
+        "[locales]\n"
+        f"equipo-a norvesta_fact_path={base}/facts-a\n"
+        f"equipo-b norvesta_fact_path={base}/facts-b\n"
+        f"equipo-c norvesta_fact_path={base}/facts-c\n"
+        "[locales:vars]\n"
+        "ansible_connection=local\n"
+        "ansible_python_interpreter={{ ansible_playbook_python }}\n"
+        "[lejos]\n"
+        "equipo-d ansible_host=127.0.0.1 ansible_port=9 ansible_ssh_common_args='-o ConnectTimeout=5'\n")
+    out = base / "inventario.csv"
+    env = ansible_env(work, NORVESTA_SCAN=str(SCAN), NORVESTA_FIXTURE=str(MACHINES / "desktop_nvidia/fixture.json"))
+    r = run(["ansible-playbook", "-i", str(base / "hosts.ini"), str(CONTRIB / "inventario.yml"),
+             "-e", f"norvesta_csv={out}"], base, env)
+    # 4: a host was unreachable, as equipo-d must be.
+    check(r.returncode == 4, f"ansible-playbook exit status {r.returncode}\n{r.stdout}\n{r.stderr}")
+    if not out.exists():
+        check(False, "the playbook wrote no CSV")
+        return
+    rows = list(csv.reader(out.open(newline="", encoding="utf-8")))
+    header = ["equipo", "nombre", "sistema", "procesador", "ram_gb", "discos", "c_libre_gb", "antivirus", "error"]
+    check(rows[:1] == [header], f"CSV header: {rows[:1]}")
+    got = {row[0]: dict(zip(header, row)) for row in rows[1:]}
+    check(sorted(got) == ["equipo-a", "equipo-b", "equipo-c", "equipo-d"], f"CSV hosts: {sorted(got)}")
+
+    a = got.get("equipo-a", {})
+    for column, want in [
+        ("nombre", socket.gethostname().split(".")[0]),
+        ("sistema", "Microsoft Windows 11 Pro"),
+        ("procesador", "AMD Ryzen 5 5600X 6-Core Processor"),
+        ("discos", "Samsung SSD 980 PRO 1TB (SSD, 931.5 GB) | ST2000DM008-2FR102 (HDD, 1863.0 GB)"),
+        ("antivirus", "Windows Defender"),
+        ("error", ""),
+    ]:
+        check(a.get(column) == want, f"equipo-a {column}: {a.get(column)!r} instead of {want!r}")
+    for column in ("ram_gb", "c_libre_gb"):
+        try:
+            float(a.get(column, ""))
+        except ValueError:
+            check(False, f"equipo-a {column}: {a.get(column)!r} is not a number")
+
+    for host, want in [
+        ("equipo-b", f"No se encontró norvesta-scan en {base}/absent. "
+                     "Instalalo o indicá dónde está con la variable NORVESTA_SCAN."),
+        ("equipo-c", f"No hay registro de Norvesta: falta el script de hechos en {base}/facts-c."),
+        ("equipo-d", "No se pudo conectar con el equipo."),
+    ]:
+        row = got.get(host, {})
+        check(row.get("error") == want, f"{host} error: {row.get('error')!r} instead of {want!r}")
+        check(all(row.get(c) == "" for c in header[1:-1]), f"{host}: values beside an error: {row}")
+
+
+def main():
+    if not shutil.which("ansible"):
+        print("SKIP: ansible is not installed (scripts/install-deps.sh installs ansible-core)")
+        return 77
+    with tempfile.TemporaryDirectory(prefix="norvesta-ansible-") as tmp:
+        work = Path(tmp)
+        (work / "none.cfg").write_text("[defaults]\n")
+        test_fact_script(work)
+        test_playbook(work)
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
