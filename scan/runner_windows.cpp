@@ -1,8 +1,9 @@
 // Runs a command line through the Windows command processor:
-//   "<system directory>\cmd.exe" /c "<command line>"
-// with no window, standard input and error on NUL, standard output through a
-// pipe, and the whole process tree in a job object that dies at the time
-// limit, on kill_running_commands() and with this program.
+//   "<system directory>\cmd.exe" /d /c "<command line>"
+// (/d: no AutoRun command of the registry runs first and adds its output) with
+// no window, standard input and error on NUL, standard output through a pipe,
+// and the whole process tree in a job object that dies at the time limit, when
+// the command ends, on kill_running_commands() and with this program.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "scan/command_output.h"
 #include "scan/platform.h"
 #include "scan/windows_text.h"
 
@@ -92,16 +94,9 @@ std::wstring utf8_to_utf16(std::string_view text) {
     return out;
 }
 
-std::string decode_command_output(std::string_view bytes, unsigned code_page) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        std::wstring wide;
-        wide.reserve(bytes.size() / 2);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            wide += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        return utf16_to_utf8(wide);
-    }
+namespace {
+
+std::string decode_in_code_page(std::string_view bytes, unsigned code_page) {
     if (code_page == CP_UTF8)
         return utf16_to_utf8(utf8_to_utf16(bytes));
 
@@ -133,7 +128,19 @@ std::string decode_command_output(std::string_view bytes, unsigned code_page) {
     return utf16_to_utf8(wide);
 }
 
+}  // namespace
+
+std::string decode_command_output(std::string_view bytes, unsigned code_page) {
+    if (is_utf16le_output(bytes))
+        return drop_nul(utf16le_to_utf8(bytes));
+    return drop_nul(decode_in_code_page(bytes, code_page));
+}
+
 // ---------------------------------------------------------------- runner
+
+std::wstring shell_command_line(std::wstring_view cmd_exe, std::string_view command_line) {
+    return L"\"" + std::wstring(cmd_exe) + L"\" /d /c \"" + utf8_to_utf16(command_line) + L"\"";
+}
 
 namespace {
 
@@ -165,20 +172,6 @@ std::array<JobSlot, 16> g_jobs{};
 // Set once the program is ending: every job registered later counts as killed.
 bool g_stopping = false;
 
-int register_job(HANDLE job) {
-    AcquireSRWLockExclusive(&g_jobs_lock);
-    int slot = -1;
-    for (std::size_t i = 0; i < g_jobs.size(); ++i) {
-        if (!g_jobs[i].job) {
-            g_jobs[i] = {job, g_stopping};
-            slot = static_cast<int>(i);
-            break;
-        }
-    }
-    ReleaseSRWLockExclusive(&g_jobs_lock);
-    return slot;
-}
-
 void unregister_job(int slot) {
     if (slot < 0)
         return;
@@ -196,20 +189,19 @@ bool job_killed(int slot) {
     return killed;
 }
 
-bool stopping() {
-    AcquireSRWLockShared(&g_jobs_lock);
-    const bool stop = g_stopping;
-    ReleaseSRWLockShared(&g_jobs_lock);
-    return stop;
-}
-
 constexpr UINT KILLED_EXIT_CODE = 1;
 
+// Once cmd.exe has ended, a process left in the job may hold the pipe open:
+// what has come by then (and shortly after) is the answer.
+constexpr DWORD AFTER_EXIT_GRACE_MS = 200;
+
 // The reader thread's state, shared by the thread and the runner: the runner
-// may give up on a reader that never returns, which then frees it alone.
+// may give up on a reader that never returns, which then frees it alone. The
+// runner looks at `bytes` and `failed` only once the thread has ended.
 struct PipeReader {
     HANDLE pipe = nullptr;  // owned
     std::string bytes;
+    bool failed = false;  // more than COMMAND_OUTPUT_LIMIT, or out of memory
     ~PipeReader() {
         if (pipe)
             CloseHandle(pipe);
@@ -219,10 +211,19 @@ struct PipeReader {
 DWORD WINAPI read_pipe(void* arg) {
     std::unique_ptr<std::shared_ptr<PipeReader>> holder(static_cast<std::shared_ptr<PipeReader>*>(arg));
     PipeReader& r = **holder;
-    char buf[4096];
+    char buf[16384];
     DWORD got = 0;
-    while (ReadFile(r.pipe, buf, sizeof buf, &got, nullptr) && got > 0)
-        r.bytes.append(buf, got);
+    try {
+        while (ReadFile(r.pipe, buf, sizeof buf, &got, nullptr) && got > 0) {
+            if (r.bytes.size() + got > COMMAND_OUTPUT_LIMIT) {
+                r.failed = true;  // no answer: the runner ends the command
+                break;
+            }
+            r.bytes.append(buf, got);
+        }
+    } catch (...) {
+        r.failed = true;
+    }
     return 0;
 }
 
@@ -253,18 +254,27 @@ DWORD wait_ms(std::chrono::steady_clock::time_point deadline) {
     return left >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(left);
 }
 
-}  // namespace
+// Ends the job and waits a moment for the reader, which ends once every
+// writer is gone; false when it does not (a writer outside the job).
+bool end_job(HANDLE job, HANDLE process, HANDLE reader_thread) {
+    TerminateJobObject(job, KILLED_EXIT_CODE);
+    WaitForSingleObject(process, 5000);
+    if (!reader_thread || WaitForSingleObject(reader_thread, 5000) == WAIT_OBJECT_0)
+        return true;
+    CancelSynchronousIo(reader_thread);  // last resort
+    return WaitForSingleObject(reader_thread, 1000) == WAIT_OBJECT_0;
+}
 
-std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
-    if (stopping())
+std::string run_command(const std::string& command_line, std::chrono::milliseconds limit) {
+    if (limit <= std::chrono::milliseconds(0))
         return {};
-    const auto deadline = std::chrono::steady_clock::now() + std::max(limit, std::chrono::milliseconds(0));
+    const auto deadline = std::chrono::steady_clock::now() + limit;
 
     const std::wstring sysdir = system_directory();
     if (sysdir.empty())
         return {};
     const std::wstring cmd_exe = sysdir + L"\\cmd.exe";
-    std::wstring line = L"\"" + cmd_exe + L"\" /c \"" + utf8_to_utf16(command_line) + L"\"";
+    std::wstring line = shell_command_line(cmd_exe, command_line);
 
     Handle nul_in = open_nul(GENERIC_READ);
     Handle nul_err = open_nul(GENERIC_WRITE);
@@ -305,6 +315,7 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
     si.StartupInfo.hStdError = nul_err.h;
     si.lpAttributeList = attrs;
 
+    // Closing the job (also when this program ends) ends all that is in it.
     Handle job(CreateJobObjectW(nullptr, nullptr));
     if (!job)
         return {};
@@ -312,33 +323,45 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (!SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof limits))
         return {};
-    const int slot = register_job(job.h);
-    struct SlotGuard {
-        int slot;
-        ~SlotGuard() { unregister_job(slot); }
-    } slot_guard{slot};
 
     // Started suspended and put in the job before it runs, so that all it
-    // starts is in the job too. The system directory is the working
-    // directory: nothing in the folder the program was started from can
-    // stand in for a command.
+    // starts is in the job too; under the lock, so that the program's exit
+    // cannot fall between the start and the registration. The system
+    // directory is the working directory: nothing in the folder the program
+    // was started from can stand in for a command.
+    struct SlotGuard {
+        int slot = -1;
+        ~SlotGuard() { unregister_job(slot); }
+    } slot_guard;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(cmd_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                        sysdir.c_str(), &si.StartupInfo, &pi))
-        return {};
+    {
+        AcquireSRWLockExclusive(&g_jobs_lock);
+        struct Unlock {
+            ~Unlock() { ReleaseSRWLockExclusive(&g_jobs_lock); }
+        } unlock;
+        if (g_stopping)
+            return {};
+        if (!CreateProcessW(cmd_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
+                            CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                            sysdir.c_str(), &si.StartupInfo, &pi))
+            return {};
+        if (!AssignProcessToJobObject(job.h, pi.hProcess)) {
+            TerminateProcess(pi.hProcess, KILLED_EXIT_CODE);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+            return {};
+        }
+        for (std::size_t i = 0; i < g_jobs.size(); ++i) {
+            if (!g_jobs[i].job) {
+                g_jobs[i] = {job.h, false};
+                slot_guard.slot = static_cast<int>(i);
+                break;
+            }
+        }
+    }
     Handle process(pi.hProcess);
     Handle thread(pi.hThread);
     out_write.reset();  // the child holds the only write end now
-
-    if (!AssignProcessToJobObject(job.h, process.h)) {
-        TerminateProcess(process.h, KILLED_EXIT_CODE);
-        return {};
-    }
-    if (job_killed(slot)) {
-        TerminateJobObject(job.h, KILLED_EXIT_CODE);
-        return {};
-    }
 
     auto* thread_arg = new std::shared_ptr<PipeReader>(reader);
     Handle reader_thread(CreateThread(nullptr, 0, read_pipe, thread_arg, 0, nullptr));
@@ -349,24 +372,46 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
     }
     ResumeThread(thread.h);
 
-    // The output is complete when the pipe is closed by every process that
-    // holds it, which may be after cmd.exe itself has ended.
-    bool in_time = WaitForSingleObject(process.h, wait_ms(deadline)) == WAIT_OBJECT_0 &&
-                   WaitForSingleObject(reader_thread.h, wait_ms(deadline)) == WAIT_OBJECT_0;
-    if (!in_time) {
-        TerminateJobObject(job.h, KILLED_EXIT_CODE);
-        WaitForSingleObject(process.h, 5000);
-        // With every writer gone the read ends; a writer outside the job
-        // (none of ours) would keep it blocked, so cancel it as a last resort.
-        if (WaitForSingleObject(reader_thread.h, 5000) != WAIT_OBJECT_0)
-            CancelSynchronousIo(reader_thread.h);
+    // The deadline ends the command whatever it still prints; so does output
+    // beyond the bound (the reader stops and ends).
+    HANDLE both[2] = {process.h, reader_thread.h};
+    const DWORD first = WaitForMultipleObjects(2, both, FALSE, wait_ms(deadline));
+    if (first == WAIT_OBJECT_0 + 1) {
+        // The pipe is closed or the reader gave up; the command should end.
+        if (reader->failed || WaitForSingleObject(process.h, wait_ms(deadline)) != WAIT_OBJECT_0) {
+            end_job(job.h, process.h, nullptr);
+            return {};
+        }
+    } else if (first == WAIT_OBJECT_0) {
+        // cmd.exe has ended; what it left behind may hold the pipe a moment.
+        const DWORD grace = std::min<DWORD>(AFTER_EXIT_GRACE_MS, wait_ms(deadline));
+        if (WaitForSingleObject(reader_thread.h, grace) != WAIT_OBJECT_0 &&
+            !end_job(job.h, process.h, reader_thread.h))
+            return {};
+        if (reader->failed)
+            return {};
+    } else {
+        end_job(job.h, process.h, reader_thread.h);
         return {};
     }
 
     DWORD exit_code = 1;
-    if (!GetExitCodeProcess(process.h, &exit_code) || exit_code != 0 || job_killed(slot))
+    if (!GetExitCodeProcess(process.h, &exit_code) || exit_code != 0 || job_killed(slot_guard.slot))
         return {};
-    return decode_command_output(reader->bytes, GetACP());
+    // The job handle closes on return: whatever the command left running ends.
+    return decode_command_output(reader->bytes, GetOEMCP());
+}
+
+}  // namespace
+
+std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
+    // Whatever fails (memory too), every handle is released on the way out,
+    // the job's processes end with it, and the command counts as failed.
+    try {
+        return run_command(command_line, limit);
+    } catch (...) {
+        return {};
+    }
 }
 
 void kill_running_commands() noexcept {

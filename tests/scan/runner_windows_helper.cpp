@@ -8,6 +8,11 @@
 //   sleep MS             sleeps
 //   spawn PIDFILE MS     starts "sleep MS" as a child, writes its process id to
 //                        PIDFILE, then sleeps MS itself
+//   hold PIDFILE MS      starts "sleep MS" as a child that inherits standard
+//                        output, writes its process id to PIDFILE, prints
+//                        "answer" and exits with status 0 at once
+//   endless [MS]         prints 4 KiB blocks until the output is closed,
+//                        sleeping MS between them
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -58,20 +63,38 @@ int main(int argc, char** argv) {
         return std::atoi(argv[2]);
     } else if (mode == "sleep" && argc > 2) {
         Sleep(static_cast<DWORD>(std::atol(argv[2])));
-    } else if (mode == "spawn" && argc > 3) {
+    } else if ((mode == "spawn" || mode == "hold") && argc > 3) {
+        const bool hold = mode == "hold";
         char self[MAX_PATH * 2];
         GetModuleFileNameA(nullptr, self, sizeof self);
         std::string line = "\"" + std::string(self) + "\" sleep " + argv[3];
         STARTUPINFOA si{};
         si.cb = sizeof si;
+        if (hold) {
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+            si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+            si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        }
         PROCESS_INFORMATION pi{};
-        if (!CreateProcessA(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        if (!CreateProcessA(self, line.data(), nullptr, nullptr, hold ? TRUE : FALSE, 0, nullptr, nullptr, &si, &pi))
             return 65;
         if (FILE* f = std::fopen(argv[2], "w")) {
             std::fprintf(f, "%lu\n", pi.dwProcessId);
             std::fclose(f);
         }
-        Sleep(static_cast<DWORD>(std::atol(argv[3])));
+        if (hold)
+            out("answer\n");
+        else
+            Sleep(static_cast<DWORD>(std::atol(argv[3])));
+    } else if (mode == "endless") {
+        const std::string block(4096, 'x');
+        const DWORD pause = argc > 2 ? static_cast<DWORD>(std::atol(argv[2])) : 0;
+        DWORD written = 0;
+        while (WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), block.data(), static_cast<DWORD>(block.size()), &written,
+                         nullptr))
+            if (pause)
+                Sleep(pause);
     } else {
         return 64;
     }

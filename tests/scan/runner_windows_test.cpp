@@ -84,13 +84,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "Select-Object SMBIOSBIOSVersion | ConvertTo-Json -Depth 6 -Compress\n"},
         RunCase{"unquoted_pipe_is_cmds", "echo piped| {H} stdin", "read 7\n"},
         RunCase{"utf16_with_bom", "{H} bytes FFFE4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
+        RunCase{"utf16_without_bom", "{H} bytes 4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
+        RunCase{"nul_dropped", "{H} bytes 4465660000000D0A", "Def\r\n"},
         RunCase{"empty_output", "{H} bytes \"\"", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowsRunner, DecodesPlainOutputInTheAnsiCodePage) {
-    if (GetACP() != 1252)
-        GTEST_SKIP() << "ANSI code page is " << GetACP() << ", not 1252";
-    EXPECT_EQ(run_command_line(helper() + " bytes 436166E90D0A", 60s), "Caf\xC3\xA9\r\n");
+// PowerShell 5.1 and wmic write into a pipe in the console's OEM code page
+// (850 on Spanish Windows, 437 on English; both have ñ at A4 and á at A0).
+TEST(WindowsRunner, DecodesPlainOutputInTheOemCodePage) {
+    const std::string bytes = "Pe\xA4" "a b\xA0sico\r\n";
+    EXPECT_EQ(run_command_line(helper() + " bytes 5065A4612062A07369636F0D0A", 60s),
+              decode_command_output(bytes, GetOEMCP()));
+    if (GetOEMCP() != 850 && GetOEMCP() != 437)
+        GTEST_SKIP() << "OEM code page is " << GetOEMCP();
+    EXPECT_EQ(run_command_line(helper() + " bytes 5065A4612062A07369636F0D0A", 60s), "Pe\xC3\xB1" "a b\xC3\xA1sico\r\n");
+}
+
+TEST(WindowsRunner, ShellSkipsAutoRunAndKeepsTheCommandLineAsGiven) {
+    EXPECT_EQ(norvesta::platform::shell_command_line(L"C:\\Windows\\system32\\cmd.exe",
+                                                     "powershell -Command \"a | b\""),
+              L"\"C:\\Windows\\system32\\cmd.exe\" /d /c \"powershell -Command \"a | b\"\"");
+}
+
+// cmd.exe runs the registry's AutoRun command before the command line unless
+// started with /d; its output would break every JSON answer. (Wine's cmd.exe
+// has no AutoRun; Windows does.)
+TEST(WindowsRunner, AutoRunCommandsDoNotRun) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Command Processor", 0, nullptr, 0,
+                              KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    char old[1024];
+    DWORD old_size = sizeof old, type = 0;
+    const bool had_old = RegQueryValueExA(key, "AutoRun", nullptr, &type, reinterpret_cast<BYTE*>(old), &old_size) ==
+                         ERROR_SUCCESS;
+    const char autorun[] = "echo AUTORUN";
+    RegSetValueExA(key, "AutoRun", 0, REG_SZ, reinterpret_cast<const BYTE*>(autorun), sizeof autorun);
+    const std::string out = run_command_line("echo hello", 60s);
+    if (had_old)
+        RegSetValueExA(key, "AutoRun", 0, type, reinterpret_cast<const BYTE*>(old), old_size);
+    else
+        RegDeleteValueA(key, "AutoRun");
+    RegCloseKey(key);
+    EXPECT_EQ(out, "hello\r\n");
 }
 
 TEST(WindowsRunner, StartsChildrenInTheSystemDirectory) {
@@ -196,6 +232,37 @@ TEST(WindowsRunner, KillRunningCommandsEndsAWaitingRunAndItsChildren) {
     EXPECT_EQ(run_command_line("echo again", 60s), "again\r\n");
 }
 
+// With a 1 s limit: what the command gives, that the run returns soon after
+// the limit at the latest, and that nothing it started is left.
+TEST(WindowsRunner, OneSecondLimitTable) {
+    const std::string file = pid_file("table");
+    const struct {
+        const char* name;
+        std::string args;  // of the helper; {P} stands for the pid file
+        std::string expected;
+    } cases[] = {
+        {"endless_stream", "endless", ""},             // past the output bound
+        {"endless_slow_stream", "endless 2", ""},      // the deadline, data flowing
+        {"grandchild_holding_the_pipe", "hold {P} 60000", "answer\n"},
+    };
+    for (const auto& c : cases) {
+        std::string args = c.args;
+        if (const auto at = args.find("{P}"); at != std::string::npos)
+            args.replace(at, 3, "\"" + file + "\"");
+        DeleteFileA(file.c_str());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_command_line(helper() + " " + args, 1s), c.expected) << c.name;
+        // Room for Wine's slow process start and job teardown.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << c.name;
+        if (c.args.find("{P}") != std::string::npos) {
+            const DWORD left = read_pid(file);
+            ASSERT_NE(left, 0u) << c.name;
+            EXPECT_TRUE(process_ends(left)) << c.name << ": the grandchild outlived the command";
+        }
+    }
+    DeleteFileA(file.c_str());
+}
+
 // ------------------------------------------------ decoding
 
 struct DecodeCase {
@@ -227,7 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"bom_utf16_non_ascii", 1252, "\xFF\xFE\xF1\0\x3D\xD8\x00\xDE"s, "\xC3\xB1\xF0\x9F\x98\x80"},
         DecodeCase{"bom_utf16_odd_byte_dropped", 1252, "\xFF\xFE" "A\0B"s, "A"},
         DecodeCase{"bom_utf16_lone_surrogate_dropped", 1252, "\xFF\xFE\x00\xD8" "A\0"s, "A"},
-        DecodeCase{"bom_like_bytes_inside_are_ansi", 1252, "a\xFF\xFE", "a\xC3\xBF\xC3\xBE"}),
+        DecodeCase{"bom_like_bytes_inside_are_ansi", 1252, "a\xFF\xFE", "a\xC3\xBF\xC3\xBE"},
+        DecodeCase{"oem_850_enye", 850, "Pe\xA4" "a", "Pe\xC3\xB1" "a"},
+        DecodeCase{"oem_850_basic_adapter", 850, "Adaptador de pantalla b\xA0sico de Microsoft",
+                   "Adaptador de pantalla b\xC3\xA1sico de Microsoft"},
+        DecodeCase{"utf16_without_bom", 850, "P\0e\0\xF1\0a\0"s, "Pe\xC3\xB1" "a"},
+        DecodeCase{"nul_dropped", 850, "ESET\r\n\0\0\0\0"s, "ESET\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
