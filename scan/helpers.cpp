@@ -163,9 +163,32 @@ std::string ps_json_command_line(std::string_view command) {
            escaped + " | ConvertTo-Json -Depth 6 -Compress\"";
 }
 
+bool json_depth_within(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<Json> parse_json_answer(std::string_view output) {
     const std::string_view text = trim(output);
-    if (text.empty())
+    if (text.empty() || !json_depth_within(text))
         return std::nullopt;
     Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded())
@@ -325,6 +348,16 @@ std::optional<GibFigure> gib_from_byte_field(const Json& object, const char* key
     if (!whole)
         return std::nullopt;
     return gib_from_whole_bytes(*whole);
+}
+
+GibFigure gib_from_mib_text(std::string_view text) {
+    if (auto exact = GibFigure::from_mib_text(text))
+        return *exact;
+    const double mib = safe_float(Json(std::string(text)), std::numeric_limits<double>::quiet_NaN());
+    // Also false for NaN.
+    if (!(mib >= 0.0 && mib < static_cast<double>(GibFigure::MAX_MIB)))
+        return GibFigure::not_obtained();
+    return GibFigure::from_tenths(static_cast<std::int64_t>(std::nearbyint(mib * 10.0 / 1024.0)));
 }
 
 std::string format_fecha(const std::tm& local_time) {

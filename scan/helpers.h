@@ -38,7 +38,17 @@ std::string run_cmd(const std::string& cmd);
 
 // The PowerShell command line that answers `command` in compact JSON.
 std::string ps_json_command_line(std::string_view command);
-// The JSON answer in a PowerShell output: nothing for blank or malformed text.
+
+// Real answers nest a few levels (ConvertTo-Json -Depth 6). A deeper one can
+// only come from a broken or hostile tool, and copying or printing it would
+// recurse once per level until the stack runs out.
+inline constexpr int MAX_JSON_DEPTH = 64;
+// Whether the arrays and objects of a JSON text nest at most `limit` deep
+// (brackets inside strings do not count).
+bool json_depth_within(std::string_view text, int limit = MAX_JSON_DEPTH);
+
+// The JSON answer in a PowerShell output: nothing for blank or malformed text,
+// and for an answer nested deeper than MAX_JSON_DEPTH.
 std::optional<Json> parse_json_answer(std::string_view output);
 // Runs a PowerShell pipeline and returns its parsed JSON answer, or nothing.
 std::optional<Json> ps_json(std::string_view command);
@@ -73,6 +83,12 @@ std::optional<GibFigure> gib_from_whole_bytes(std::int64_t bytes);
 // A field holding a byte count (default text "0" when absent) as a GiB figure;
 // nothing when it cannot be converted.
 std::optional<GibFigure> gib_from_byte_field(const Json& object, const char* key);
+
+// A MiB text (nvidia-smi's memory column) as a GiB figure: exact for plain
+// decimals, through floating point for other number spellings (4.0e3); not
+// obtained for a text that is no number, a negative size or one of
+// GibFigure::MAX_MIB or more.
+GibFigure gib_from_mib_text(std::string_view text);
 
 // "%d/%m/%Y %H:%M:%S".
 std::string format_fecha(const std::tm& local_time);

@@ -1,7 +1,6 @@
 #include "scan/probes.h"
 
 #include <cmath>
-#include <limits>
 
 namespace norvesta {
 
@@ -179,17 +178,7 @@ std::optional<Gpu> decode_nvidia_smi(std::string_view output) {
         }
         if (parts.size() < 2 || parts[0].empty())
             continue;
-        GibFigure vram;
-        if (auto exact = GibFigure::from_mib_text(parts[1])) {
-            vram = *exact;
-        } else {
-            // Other float spellings (1.2e4); the exact path covers plain decimals.
-            const double mib = safe_float(Json(parts[1]), std::numeric_limits<double>::quiet_NaN());
-            const double tenths = std::nearbyint(mib * 10.0 / 1024.0);
-            if (std::isfinite(tenths) && std::fabs(tenths) < 9.2e18)
-                vram = GibFigure::from_tenths(static_cast<std::int64_t>(tenths));
-        }
-        return Gpu{parts[0], vram};
+        return Gpu{parts[0], gib_from_mib_text(parts[1])};
     }
     return std::nullopt;
 }

@@ -9,13 +9,13 @@ namespace {
 
 constexpr std::uint64_t GIB = 1ull << 30;
 
-// num / den to the nearest whole number, exact halves to the even one.
-std::int64_t divide_half_even(unsigned __int128 num, unsigned __int128 den) {
-    unsigned __int128 q = num / den;
-    unsigned __int128 r = num % den;
-    if (2 * r > den || (2 * r == den && (q & 1)))
+// q + r / den rounded to the nearest whole number, exact halves to the even
+// one; r < den. Plain 64-bit arithmetic: r > den - r cannot overflow.
+std::uint64_t round_half_even(std::uint64_t q, std::uint64_t r, std::uint64_t den) {
+    const std::uint64_t rest = den - r;
+    if (r > rest || (r == rest && (q & 1)))
         ++q;
-    return static_cast<std::int64_t>(q);
+    return q;
 }
 
 nlohmann::ordered_json gib_json(const GibFigure& g) {
@@ -53,7 +53,12 @@ GibFigure GibFigure::from_tenths(std::int64_t tenths) {
 }
 
 GibFigure GibFigure::from_bytes(std::uint64_t bytes) {
-    return from_tenths(divide_half_even(static_cast<unsigned __int128>(bytes) * 10, GIB));
+    // bytes * 10 / 2^30 without a wider type: whole GiB first, then the tenths
+    // of the remainder (below 10 * 2^30, so it fits).
+    const std::uint64_t whole = bytes / GIB;
+    const std::uint64_t part = bytes % GIB * 10;
+    const std::uint64_t tenths = round_half_even(whole * 10 + part / GIB, part % GIB, GIB);
+    return from_tenths(static_cast<std::int64_t>(tenths));
 }
 
 std::optional<GibFigure> GibFigure::from_mib_text(std::string_view text) {
@@ -61,26 +66,36 @@ std::optional<GibFigure> GibFigure::from_mib_text(std::string_view text) {
         text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
         text.remove_suffix(1);
-    unsigned __int128 digits = 0;
-    unsigned __int128 scale = 1;
-    bool seen_digit = false, seen_point = false;
-    int count = 0;
-    for (char c : text) {
-        if (c == '.' && !seen_point) {
-            seen_point = true;
-            continue;
-        }
-        if (c < '0' || c > '9' || ++count > 30)
-            return std::nullopt;
-        seen_digit = true;
-        digits = digits * 10 + static_cast<unsigned>(c - '0');
-        if (seen_point)
-            scale *= 10;
-    }
-    if (!seen_digit)
+    const std::size_t point = text.find('.');
+    const std::string_view whole_digits = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto all_digits = [](std::string_view s) {
+        for (char c : s)
+            if (c < '0' || c > '9')
+                return false;
+        return true;
+    };
+    if ((whole_digits.empty() && fraction.empty()) || !all_digits(whole_digits) || !all_digits(fraction))
         return std::nullopt;
-    // MiB / 1024 in tenths: digits * 10 / (scale * 1024).
-    return from_tenths(divide_half_even(digits * 10, scale * 1024));
+
+    std::uint64_t whole = 0;
+    for (char c : whole_digits) {
+        whole = whole * 10 + static_cast<unsigned>(c - '0');
+        if (whole >= MAX_MIB)
+            return std::nullopt;
+    }
+    // MiB / 1024 in tenths is MiB * 10 / 1024. The whole part gives a quotient
+    // and a remainder below 1024; the fraction's first digit adds whole units
+    // to that remainder, and its further digits only tell whether an exact
+    // half is really a half or a little more.
+    const std::uint64_t scaled = whole * 10 + (fraction.empty() ? 0 : static_cast<unsigned>(fraction[0] - '0'));
+    const bool more = !fraction.empty() && fraction.find_first_not_of('0', 1) != std::string_view::npos;
+    const std::uint64_t q = scaled / 1024;
+    const std::uint64_t r = scaled % 1024;
+    std::uint64_t tenths = q;
+    if (r > 512 || (r == 512 && (more || (q & 1))))
+        ++tenths;
+    return from_tenths(static_cast<std::int64_t>(tenths));
 }
 
 std::string GibFigure::text() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,8 +26,12 @@ public:
     static GibFigure from_tenths(std::int64_t tenths);
     // bytes / 2^30 to the nearest tenth, exact halves to the even tenth.
     static GibFigure from_bytes(std::uint64_t bytes);
+    // No adapter holds 10^18 MiB; a figure from there up is a broken answer
+    // (and would not fit the tenths).
+    static constexpr std::uint64_t MAX_MIB = 1'000'000'000'000'000'000ull;
     // A decimal MiB text ("12288", "7973.5") / 1024, rounded the same way on the
-    // exact decimal value; nothing when the text is not a plain decimal number.
+    // exact decimal value; nothing when the text is not a plain decimal number
+    // below MAX_MIB.
     static std::optional<GibFigure> from_mib_text(std::string_view text);
 
     bool obtained() const { return obtained_; }

@@ -61,6 +61,34 @@ TEST(PsJson, KeepsKeyOrderOfTheAnswer) {
     EXPECT_EQ(v->dump(), R"({"Product":"B450","Manufacturer":"MSI"})");
 }
 
+std::string nested(int depth, std::string_view inner = "1") {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(inner) +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST(PsJson, AnswersNestedDeeperThanTheBoundAreNoValue) {
+    const struct {
+        std::string text;
+        bool parsed;
+    } cases[] = {
+        {nested(MAX_JSON_DEPTH), true},
+        {nested(MAX_JSON_DEPTH + 1), false},
+        {nested(100000), false},
+        {"{\"Manufacturer\":" + nested(MAX_JSON_DEPTH) + "}", false},
+        {"{\"Manufacturer\":" + nested(MAX_JSON_DEPTH - 1) + "}", true},
+        // Brackets inside texts, escaped quotes included, are no nesting.
+        {"{\"Name\":\"" + std::string(200, '[') + "\"}", true},
+        {"{\"Name\":\"a\\\"" + std::string(200, '{') + "\"}", true},
+        {"[\"\\\\\"," + nested(MAX_JSON_DEPTH) + "]", false},
+        // Siblings do not add up.
+        {"[" + nested(MAX_JSON_DEPTH - 1) + "," + nested(MAX_JSON_DEPTH - 1) + "]", true},
+    };
+    for (const auto& c : cases) {
+        const auto value = parse_json_answer(c.text);
+        EXPECT_EQ(value.has_value(), c.parsed) << c.text.substr(0, 120);
+    }
+}
+
 TEST(AsList, Shapes) {
     EXPECT_TRUE(as_list(std::nullopt).empty());
     EXPECT_EQ(as_list(Json::array()).size(), 0u);
@@ -211,6 +239,10 @@ TEST(GibFigures, RoundingToTenthsHalfEven) {
         {GiB / 20 + 1, "0.1"},
         {4294967295ull, "4.0"},
         {1000204886016ull, "931.5"},
+        {18446744073709551615ull, "17179869184.0"},  // the largest count: no overflow on the way
+        {GiB * 3 + 161061273, "3.1"},                // 3.15 GiB lies between these two counts
+        {GiB * 3 + 161061274, "3.2"},
+        {GiB * 1000000 + GiB / 4, "1000000.2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GibFigure::from_bytes(c.bytes).text(), c.expected) << c.bytes;
@@ -245,8 +277,60 @@ TEST(GibFigures, MibTextPath) {
         ASSERT_TRUE(g.has_value()) << c.text;
         EXPECT_EQ(g->text(), c.expected) << c.text;
     }
-    for (const char* bad : {"[N/A]", "", "12 288", "-5"})
+    for (const char* bad : {"[N/A]", "", "12 288", "-5", ".", "1.2.3", "1e3", "1000000000000000000",
+                            "123456789012345678901234567890"})
         EXPECT_FALSE(GibFigure::from_mib_text(bad).has_value()) << bad;
+}
+
+TEST(GibFigures, MibTextRoundsTheExactDecimalHalfEven) {
+    const struct {
+        const char* text;
+        std::int64_t tenths;
+    } cases[] = {
+        {"51.2", 0},       // 0.05 GiB: a half, to the even 0
+        {"153.6", 2},      // 0.15: to the even 2
+        {"51.20000", 0},
+        {"51.2000001", 1},  // just above the half
+        {"51.1999999", 0},
+        {".5", 0},
+        {"5.", 0},
+        {"000000000000000000000012288", 120},
+        {"999999999999999999", 9765625000000000},  // the largest whole MiB taken: 10^18 - 1
+        // Exact halves near the top, where a double could no longer tell them.
+        {"999999999999999436.8", 9765624999999994},
+        {"999999999999999539.2", 9765624999999996},
+    };
+    for (const auto& c : cases) {
+        const auto g = GibFigure::from_mib_text(c.text);
+        ASSERT_TRUE(g.has_value()) << c.text;
+        EXPECT_EQ(g->tenths(), c.tenths) << c.text;
+    }
+}
+
+TEST(GibFigures, MibTextOfAnySpellingOrNotObtained) {
+    const struct {
+        const char* text;
+        GibFigure expected;
+    } cases[] = {
+        {"12288", GibFigure::from_tenths(120)},
+        {"0", GibFigure::from_tenths(0)},
+        {"-0", GibFigure::from_tenths(0)},
+        {"+512", GibFigure::from_tenths(5)},
+        {"4.0e3", GibFigure::from_tenths(39)},
+        {"-4096", GibFigure::not_obtained()},
+        {"-0.01", GibFigure::not_obtained()},
+        {"-1e3", GibFigure::not_obtained()},
+        {"123456789012345678901234567890", GibFigure::not_obtained()},
+        {"1000000000000000000", GibFigure::not_obtained()},
+        {"1e18", GibFigure::not_obtained()},
+        {"1e300", GibFigure::not_obtained()},
+        {"inf", GibFigure::not_obtained()},
+        {"nan", GibFigure::not_obtained()},
+        {"[N/A]", GibFigure::not_obtained()},
+        {"", GibFigure::not_obtained()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gib_from_mib_text(c.text), c.expected) << c.text;
 }
 
 TEST(GibFigures, ByteFieldConversion) {

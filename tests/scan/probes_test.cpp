@@ -220,7 +220,9 @@ TEST(DecodeNvidiaSmi, Lines) {
         {"NVIDIA A100, 4.0e3\n", Gpu{"NVIDIA A100", tenths(39)}},
         {"NVIDIA Quadro, 7973, extra\n", Gpu{"NVIDIA Quadro", tenths(78)}},
         {"NVIDIA T4, 0\n", Gpu{"NVIDIA T4", tenths(0)}},
-        {"NVIDIA T4, -512\n", Gpu{"NVIDIA T4", tenths(-5)}},
+        {"NVIDIA T4, -512\n", Gpu{"NVIDIA T4", GibFigure::not_obtained()}},
+        {"NVIDIA T4, -4096\n", Gpu{"NVIDIA T4", GibFigure::not_obtained()}},
+        {"NVIDIA T4, 123456789012345678901234567890\n", Gpu{"NVIDIA T4", GibFigure::not_obtained()}},
         {"", std::nullopt},
         {"No devices were found\n", std::nullopt},
     };
