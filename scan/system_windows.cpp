@@ -26,9 +26,12 @@ namespace {
 }  // namespace
 
 std::string describe_windows_version(unsigned major, unsigned minor, unsigned build, unsigned service_pack) {
-    // Windows 11 reports 10.0 too, so it reads as release 10.
+    // Windows 11 still reports 10.0; only its build numbers, from 22000 on,
+    // tell it apart.
     std::string release;
-    if (major == 6 && minor == 3)
+    if (major == 10 && minor == 0 && build >= 22000)
+        release = "11";
+    else if (major == 6 && minor == 3)
         release = "8.1";
     else if (major == 6 && minor == 2)
         release = "8";

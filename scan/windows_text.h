@@ -27,7 +27,8 @@ std::wstring shell_command_line(std::wstring_view cmd_exe, std::string_view comm
 
 // The one-line description os_description() gives for a Windows version:
 // Windows-<release>-<major>.<minor>.<build>-SP<service pack>, the release being
-// the major version or the usual name of an older one ("7", "8.1", "XP").
+// the major version, "11" for 10.0 from build 22000 on, or the usual name of an
+// older one ("7", "8.1", "XP").
 std::string describe_windows_version(unsigned major, unsigned minor, unsigned build, unsigned service_pack);
 
 }  // namespace norvesta::platform

@@ -100,7 +100,9 @@ TEST_P(DescribeWindowsVersion, NamesTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, DescribeWindowsVersion,
                          ::testing::Values(VersionCase{10, 0, 19045, 0, "Windows-10-10.0.19045-SP0"},
-                                           VersionCase{10, 0, 22631, 0, "Windows-10-10.0.22631-SP0"},  // Windows 11
+                                           VersionCase{10, 0, 22631, 0, "Windows-11-10.0.22631-SP0"},
+                                           VersionCase{10, 0, 22000, 0, "Windows-11-10.0.22000-SP0"},
+                                           VersionCase{10, 0, 21996, 0, "Windows-10-10.0.21996-SP0"},
                                            VersionCase{6, 3, 9600, 0, "Windows-8.1-6.3.9600-SP0"},
                                            VersionCase{6, 2, 9200, 0, "Windows-8-6.2.9200-SP0"},
                                            VersionCase{6, 1, 7601, 1, "Windows-7-6.1.7601-SP1"},
