@@ -1,0 +1,392 @@
+#include "inventory/inventory.h"
+
+#include <cstdio>
+
+#include "inventory/script.h"
+#include "scan/platform.h"
+
+namespace norvesta::inventory {
+
+namespace {
+
+using namespace std::chrono;
+
+// A part's value, or nothing when the answer lacks the key.
+std::optional<Json> member(const Json& answer, const char* key) {
+    const auto it = answer.find(key);
+    if (it == answer.end())
+        return std::nullopt;
+    return *it;
+}
+
+// A field as text: texts trimmed, whole numbers in decimal, anything else
+// (null, absent, lists) empty.
+std::string text_of(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return std::string(trim(it->get_ref<const std::string&>()));
+    if (it->is_number_integer() || it->is_number_unsigned())
+        return it->dump();
+    return {};
+}
+
+// The elements of a list part. ConvertTo-Json gives an array; Windows
+// PowerShell with extended array types gives {"value": [...], "Count": n};
+// one object alone is a list of one. Nothing for anything else.
+std::optional<std::vector<Json>> items_of(const Json& value) {
+    if (value.is_array())
+        return std::vector<Json>(value.begin(), value.end());
+    if (value.is_object()) {
+        const auto v = value.find("value");
+        if (v != value.end() && v->is_array() && value.size() <= 2)
+            return std::vector<Json>(v->begin(), v->end());
+        return std::vector<Json>{value};
+    }
+    return std::nullopt;
+}
+
+bool all_digits(std::string_view s) {
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int digits_value(std::string_view s) {
+    int v = 0;
+    for (char c : s)
+        v = v * 10 + (c - '0');
+    return v;
+}
+
+std::optional<Date> valid_date(int y, int m, int d) {
+    const Date date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+    if (!date.ok() || y < 1980 || y > 2200)  // 0 and garbage years are no date
+        return std::nullopt;
+    return date;
+}
+
+// "2024-05-01" or the date of "2024-05-01T08:12:33".
+std::optional<Date> parse_iso_date(std::string_view s) {
+    if (s.size() < 10 || s[4] != '-' || s[7] != '-' || (s.size() > 10 && s[10] != 'T' && s[10] != ' '))
+        return std::nullopt;
+    if (!all_digits(s.substr(0, 4)) || !all_digits(s.substr(5, 2)) || !all_digits(s.substr(8, 2)))
+        return std::nullopt;
+    return valid_date(digits_value(s.substr(0, 4)), digits_value(s.substr(5, 2)), digits_value(s.substr(8, 2)));
+}
+
+// "2024-05-01T08:12:33" (PowerShell's sortable form).
+std::optional<LocalTime> parse_iso_time(std::string_view s) {
+    if (s.size() != 19 || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+        return std::nullopt;
+    const auto date = parse_iso_date(s.substr(0, 10));
+    if (!date || !all_digits(s.substr(11, 2)) || !all_digits(s.substr(14, 2)) || !all_digits(s.substr(17, 2)))
+        return std::nullopt;
+    const int h = digits_value(s.substr(11, 2)), m = digits_value(s.substr(14, 2)), sec = digits_value(s.substr(17, 2));
+    if (h > 23 || m > 59 || sec > 59)
+        return std::nullopt;
+    return LocalTime{local_days{*date}.time_since_epoch() + hours{h} + minutes{m} + seconds{sec}};
+}
+
+// The Uninstall keys' InstallDate: "20231102" (text or number); other
+// spellings occur and are left out rather than guessed.
+std::optional<Date> parse_registry_date(const Json& object, const char* key) {
+    std::string s = text_of(object, key);
+    if (s.size() != 8 || !all_digits(s))
+        return std::nullopt;
+    return valid_date(digits_value(std::string_view(s).substr(0, 4)), digits_value(std::string_view(s).substr(4, 2)),
+                      digits_value(std::string_view(s).substr(6, 2)));
+}
+
+std::optional<std::uint64_t> whole_field(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        return std::nullopt;
+    const auto n = to_whole_number(*it);
+    if (!n || *n < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(*n);
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+const char* part_state_name(PartState s) {
+    switch (s) {
+    case PartState::ok: return "ok";
+    case PartState::needs_admin: return "needs_admin";
+    default: return "not_available";
+    }
+}
+
+Json status_json(const PartStatus& s) {
+    Json j = Json::object();
+    j["status"] = part_state_name(s.state);
+    if (!s.ok())
+        j["reason"] = s.reason;
+    return j;
+}
+
+Json or_null(const std::optional<Date>& d) { return d ? Json(iso_date(*d)) : Json(nullptr); }
+
+Json or_null_text(const std::string& s) { return s.empty() ? Json(nullptr) : Json(s); }
+
+}  // namespace
+
+std::optional<Json> parse_extended_answer(std::string_view output) {
+    auto value = parse_json_answer(output);
+    if (value && value->is_string())
+        value = parse_json_answer(value->get_ref<const std::string&>());
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
+PartStatus part_status(const std::optional<Json>& part) {
+    if (!part)
+        return PartStatus::not_available(NO_ANSWER_TEXT);
+    if (part->is_object() && part->size() == 1 && part->contains("error")) {
+        const Json& e = (*part)["error"];
+        const std::string kind = e.is_string() ? e.get<std::string>() : std::string();
+        if (kind == "access_denied")
+            return PartStatus::needs_admin();
+        if (kind == "unsupported")
+            return PartStatus::not_available(NOT_ON_THIS_SYSTEM_TEXT);
+        return PartStatus::not_available(QUERY_FAILED_TEXT);
+    }
+    return PartStatus::ok_status();
+}
+
+InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
+    InstalledPrograms out;
+    out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    const auto items = items_of(*part);
+    if (!items) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    out.items.reserve(items->size());
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        InstalledProgram p;
+        p.name = text_of(e, "DisplayName");
+        // Entries without a name, and system components, are not shown by
+        // Windows either.
+        if (p.name.empty() || whole_field(e, "SystemComponent") == 1u)
+            continue;
+        p.version = text_of(e, "DisplayVersion");
+        p.publisher = text_of(e, "Publisher");
+        p.installed = parse_registry_date(e, "InstallDate");
+        p.size_kb = whole_field(e, "EstimatedSize");
+        out.items.push_back(std::move(p));
+    }
+    return out;
+}
+
+StartupPrograms decode_startup_programs(const std::optional<Json>& part) {
+    StartupPrograms out;
+    out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    const auto items = items_of(*part);
+    if (!items) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        StartupProgram s{text_of(e, "Name"), text_of(e, "Command"), text_of(e, "Location"), text_of(e, "User")};
+        if (s.name.empty() && s.command.empty())
+            continue;
+        out.items.push_back(std::move(s));
+    }
+    return out;
+}
+
+Servicing decode_servicing(const std::optional<Json>& part) {
+    Servicing out;
+    out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    if (!part->is_object()) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    const Json& v = *part;
+    out.product = text_of(v, "ProductName");
+    out.edition_id = text_of(v, "EditionID");
+    out.version = text_of(v, "DisplayVersion");
+    if (out.version.empty())
+        out.version = text_of(v, "ReleaseId");  // before 20H2
+    out.installation_type = text_of(v, "InstallationType");
+    const std::string build = text_of(v, "CurrentBuild");
+    if (out.installation_type == "Linux") {
+        out.family = OsFamily::linux_distribution;
+        out.build = build;
+    } else if (all_digits(build) && build.size() <= 6) {
+        out.family = OsFamily::windows;
+        out.build_number = digits_value(build);
+        out.build = build;
+        if (const auto ubr = whole_field(v, "UBR"))
+            out.build += "." + std::to_string(*ubr);
+        // Windows 11 still calls itself "Windows 10" in ProductName.
+        if (*out.build_number >= 22000 && starts_with(out.product, "Windows 10"))
+            out.product.replace(0, 10, "Windows 11");
+    } else {
+        out.build = build;
+    }
+    if (out.product.empty() && out.build.empty() && out.version.empty()) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    out.installed = parse_iso_date(text_of(v, "InstallDate"));
+    out.last_boot = parse_iso_time(text_of(v, "LastBootUpTime"));
+    return out;
+}
+
+LastUpdate decode_last_update(const std::optional<Json>& part) {
+    LastUpdate out;
+    out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    if (part->is_null()) {
+        out.status = PartStatus::not_available(NO_UPDATE_RECORD_TEXT);
+        return out;
+    }
+    if (!part->is_object()) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    out.id = text_of(*part, "HotFixID");
+    out.installed = parse_iso_date(text_of(*part, "InstalledOn"));
+    if (!out.installed)
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+    return out;
+}
+
+ExtendedInventory decode_extended(std::string_view output, Date today) {
+    const auto answer = parse_extended_answer(output);
+    const Json empty = Json::object();
+    const Json& a = answer ? *answer : empty;
+    ExtendedInventory inv;
+    inv.programs = decode_installed_programs(member(a, "programs"));
+    inv.startup = decode_startup_programs(member(a, "startup"));
+    inv.servicing = decode_servicing(member(a, "servicing"));
+    inv.last_update = decode_last_update(member(a, "last_update"));
+    inv.support = support_status(inv.servicing, today);
+    return inv;
+}
+
+ExtendedInventory collect_extended(const CommandRunner& run, Date today) {
+    std::string output;
+    try {
+        output = run(ps_json_command_line(extended_inventory_script()));
+    } catch (...) {
+        output.clear();  // as a failed command
+    }
+    return decode_extended(output, today);
+}
+
+ExtendedInventory collect_extended() { return collect_extended(CommandRunner(run_cmd), local_today()); }
+
+Json extended_to_json(const ExtendedInventory& inv) {
+    Json out = Json::object();
+
+    Json programs = status_json(inv.programs.status);
+    if (inv.programs.status.ok()) {
+        programs["count"] = inv.programs.items.size();
+        Json items = Json::array();
+        for (const auto& p : inv.programs.items)
+            items.push_back(Json{{"name", p.name},
+                                 {"version", p.version},
+                                 {"publisher", p.publisher},
+                                 {"installed", or_null(p.installed)},
+                                 {"size_kb", p.size_kb ? Json(*p.size_kb) : Json(nullptr)}});
+        programs["items"] = std::move(items);
+    }
+    out["programs"] = std::move(programs);
+
+    Json startup = status_json(inv.startup.status);
+    if (inv.startup.status.ok()) {
+        startup["count"] = inv.startup.items.size();
+        Json items = Json::array();
+        for (const auto& s : inv.startup.items)
+            items.push_back(Json{{"name", s.name}, {"command", s.command}, {"location", s.location}, {"user", s.user}});
+        startup["items"] = std::move(items);
+    }
+    out["startup"] = std::move(startup);
+
+    const Servicing& sv = inv.servicing;
+    Json servicing = status_json(sv.status);
+    if (sv.status.ok()) {
+        servicing["product"] = or_null_text(sv.product);
+        servicing["edition"] = or_null_text(sv.edition_id);
+        servicing["version"] = or_null_text(sv.version);
+        servicing["build"] = or_null_text(sv.build);
+        servicing["installation_type"] = or_null_text(sv.installation_type);
+        servicing["installed"] = or_null(sv.installed);
+        servicing["last_boot"] = sv.last_boot ? Json(iso_time(*sv.last_boot)) : Json(nullptr);
+    }
+    out["servicing"] = std::move(servicing);
+
+    Json update = status_json(inv.last_update.status);
+    if (inv.last_update.status.ok()) {
+        update["id"] = or_null_text(inv.last_update.id);
+        update["installed"] = or_null(inv.last_update.installed);
+    }
+    out["last_update"] = std::move(update);
+
+    const SupportStatus& su = inv.support;
+    const char* state = su.state == SupportState::supported ? "supported"
+                        : su.state == SupportState::ended   ? "ended"
+                                                            : "unknown";
+    out["support"] = Json{{"state", state},
+                          {"release", or_null_text(su.release)},
+                          {"end", or_null(su.end)},
+                          {"text", su.text}};
+    return out;
+}
+
+std::string iso_date(Date d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                  static_cast<unsigned>(d.day()));
+    return buf;
+}
+
+std::string iso_time(LocalTime t) {
+    const auto days = floor<std::chrono::days>(t);
+    const hh_mm_ss<seconds> hms{t - days};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "T%02d:%02d:%02d", static_cast<int>(hms.hours().count()),
+                  static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+    return iso_date(Date{days}) + buf;
+}
+
+std::string display_date(Date d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
+                  static_cast<int>(d.year()));
+    return buf;
+}
+
+Date local_today() {
+    // "%d/%m/%Y %H:%M:%S" from the scan's own local-time query.
+    const std::string t = platform::local_time_text();
+    if (t.size() >= 10 && all_digits(std::string_view(t).substr(0, 2)) && all_digits(std::string_view(t).substr(3, 2)) &&
+        all_digits(std::string_view(t).substr(6, 4)))
+        if (const auto d = valid_date(digits_value(std::string_view(t).substr(6, 4)),
+                                      digits_value(std::string_view(t).substr(3, 2)),
+                                      digits_value(std::string_view(t).substr(0, 2))))
+            return *d;
+    return Date{floor<days>(system_clock::now())};
+}
+
+}  // namespace norvesta::inventory

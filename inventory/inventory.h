@@ -1,0 +1,168 @@
+// The extended inventory: a second look at the machine after the scan
+// (installed programs, start-up programs, Windows servicing, last update and
+// the release's support status). Collected by one PowerShell process whose
+// answer holds one key per part; each part is decoded on its own, so a part
+// that failed, was denied or came back broken leaves the others whole.
+//
+// Qt-free and blocking: the dashboard calls collect_extended() on a worker
+// thread. The scan itself is not touched.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/helpers.h"
+
+namespace norvesta::inventory {
+
+using Date = std::chrono::year_month_day;
+// A wall-clock time of the machine (no time zone attached).
+using LocalTime = std::chrono::local_seconds;
+
+// User-facing reasons of a part that is not there.
+inline constexpr const char* NEEDS_ADMIN_TEXT = "requiere permisos de administrador";
+inline constexpr const char* NO_ANSWER_TEXT = "sin respuesta del sistema";
+inline constexpr const char* QUERY_FAILED_TEXT = "la consulta falló";
+inline constexpr const char* UNREADABLE_TEXT = "respuesta ilegible";
+inline constexpr const char* NOT_ON_THIS_SYSTEM_TEXT = "no disponible en este equipo";
+inline constexpr const char* NO_UPDATE_RECORD_TEXT = "sin registro de actualizaciones";
+inline constexpr const char* NO_SUPPORT_DATA_TEXT = "sin datos de soporte";
+
+enum class PartState { ok, not_available, needs_admin };
+
+struct PartStatus {
+    PartState state = PartState::not_available;
+    std::string reason;  // empty when ok
+
+    static PartStatus ok_status() { return {PartState::ok, {}}; }
+    static PartStatus not_available(std::string why) { return {PartState::not_available, std::move(why)}; }
+    static PartStatus needs_admin() { return {PartState::needs_admin, NEEDS_ADMIN_TEXT}; }
+    bool ok() const { return state == PartState::ok; }
+    bool operator==(const PartStatus&) const = default;
+};
+
+// --- the parts ---------------------------------------------------------------
+
+struct InstalledProgram {
+    std::string name;
+    std::string version;    // empty when not given
+    std::string publisher;  // empty when not given
+    std::optional<Date> installed;
+    std::optional<std::uint64_t> size_kb;
+    bool operator==(const InstalledProgram&) const = default;
+};
+
+struct InstalledPrograms {
+    PartStatus status;
+    std::vector<InstalledProgram> items;  // in answer order
+};
+
+struct StartupProgram {
+    std::string name;
+    std::string command;
+    std::string location;  // registry key, folder or unit folder it starts from
+    std::string user;
+    bool operator==(const StartupProgram&) const = default;
+};
+
+struct StartupPrograms {
+    PartStatus status;
+    std::vector<StartupProgram> items;
+};
+
+enum class OsFamily { unknown, windows, linux_distribution };
+
+struct Servicing {
+    PartStatus status;
+    OsFamily family = OsFamily::unknown;
+    std::string product;            // "Windows 11 Pro", "Debian GNU/Linux 12 (bookworm)"
+    std::string edition_id;         // "Professional", "EnterpriseS"; os-release ID on Linux
+    std::string version;            // "23H2" (DisplayVersion, else ReleaseId); VERSION_ID on Linux
+    std::optional<int> build_number;  // CurrentBuild when it is a number (Windows)
+    std::string build;              // "22631.4602"; the kernel release on Linux
+    std::string installation_type;  // "Client", "Server", "Linux"
+    std::optional<Date> installed;
+    std::optional<LocalTime> last_boot;
+};
+
+struct LastUpdate {
+    PartStatus status;
+    std::string id;  // "KB5048685"; empty when the source has none
+    std::optional<Date> installed;
+};
+
+enum class SupportState { supported, ended, unknown };
+
+struct SupportStatus {
+    SupportState state = SupportState::unknown;
+    std::string release;  // "Windows 11 23H2 (Home/Pro)", "Debian 12"; empty when unknown
+    std::optional<Date> end;  // last day of updates
+    std::string text;         // "con soporte hasta el 10/11/2026", "sin datos de soporte"
+};
+
+struct ExtendedInventory {
+    InstalledPrograms programs;
+    StartupPrograms startup;
+    Servicing servicing;
+    LastUpdate last_update;
+    SupportStatus support;
+};
+
+// --- pure decoders (each takes its part of the answer; nothing = missing) ----
+
+// The answer object: the JSON text the script prints, also when the wrapper
+// printed it as one JSON string; nothing when neither is an object.
+std::optional<Json> parse_extended_answer(std::string_view output);
+
+// A part's state from its raw value: a marker object {"error": ...} gives
+// needs_admin or not available; nothing gives "sin respuesta del sistema".
+// Ok means the value is data for the part's decoder.
+PartStatus part_status(const std::optional<Json>& part);
+
+InstalledPrograms decode_installed_programs(const std::optional<Json>& part);
+StartupPrograms decode_startup_programs(const std::optional<Json>& part);
+Servicing decode_servicing(const std::optional<Json>& part);
+LastUpdate decode_last_update(const std::optional<Json>& part);
+
+// The whole answer as printed; every part decoded on its own.
+ExtendedInventory decode_extended(std::string_view output, Date today);
+
+// --- support status ----------------------------------------------------------
+
+enum class EditionFamily { home_pro, enterprise_education, ltsc, iot_ltsc, other };
+EditionFamily edition_family(std::string_view edition_id);
+
+// From the table of end-of-servicing dates; unknown ("sin datos de soporte")
+// for a release or edition the table does not hold. Ended once `today` is
+// past the last day of updates.
+SupportStatus support_status(const Servicing& servicing, Date today);
+// The date the table was last checked against the vendors' pages.
+Date support_table_checked();
+
+// --- collection --------------------------------------------------------------
+
+// Runs the script once through `run` (the scan's runner and its time limit)
+// and decodes the answer.
+ExtendedInventory collect_extended(const CommandRunner& run, Date today);
+// On this machine, today. Blocks for at most the runner's time limit; after
+// platform::stop_commands_for_exit() it returns at once with every part not
+// available.
+ExtendedInventory collect_extended();
+
+// --- output ------------------------------------------------------------------
+
+// The inventory as the "extended" object of norvesta-scan and of the report.
+Json extended_to_json(const ExtendedInventory& inventory);
+
+// "2025-01-08", "2025-01-08T09:30:00"; dd/mm/yyyy for people.
+std::string iso_date(Date d);
+std::string iso_time(LocalTime t);
+std::string display_date(Date d);
+// Today's local date.
+Date local_today();
+
+}  // namespace norvesta::inventory
