@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "inventory/script.h"
+#include "standins/inventory_live.h"
+
 namespace norvesta::standins {
 
 namespace {
@@ -34,6 +37,8 @@ const std::vector<Query>& queries() {
          "Get-CimInstance -Namespace root/SecurityCenter2 -ClassName AntivirusProduct | "
          "Select-Object -ExpandProperty displayName",
          false},
+        // After the scan, the extended inventory: one script for every part.
+        {EXTENDED_INVENTORY_KEY, inventory::extended_inventory_script(), true},
     };
     return table;
 }

@@ -1,12 +1,18 @@
 // Stand-in for Windows PowerShell: answers the scan's CIM and Security Center
-// queries.
+// queries, and the extended-inventory script.
 #include "standins/commands.h"
+#include "standins/inventory_live.h"
 #include "standins/live.h"
 #include "standins/standin.h"
 
 int main(int argc, char** argv) {
     using namespace norvesta::standins;
     const Tool tool{"powershell", powershell_query_key, [](const std::string& key, const std::vector<std::string>&) {
+                        if (key == EXTENDED_INVENTORY_KEY) {
+                            write_out(extended_inventory_output(
+                                extended_inventory_answer(InventoryRoot::of_this_machine())));
+                            return 0;
+                        }
                         write_out(convert_to_json(cim_answer(key, LiveRoot{})));
                         return 0;
                     }};

@@ -1,0 +1,412 @@
+#include "standins/inventory_live.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+namespace norvesta::standins {
+
+namespace fs = std::filesystem;
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+// A part that cannot be read, with the marker the Windows script writes.
+struct PartError {
+    const char* kind;  // "access_denied", "failed", "unsupported"
+};
+
+std::string trim(std::string s) {
+    const char* ws = " \t\r\n\v\f";
+    s.erase(s.find_last_not_of(ws) + 1);
+    s.erase(0, s.find_first_not_of(ws));
+    return s;
+}
+
+ojson or_null(const std::optional<std::string>& v) { return v && !v->empty() ? ojson(*v) : ojson(nullptr); }
+
+// Opens a file that must be there; a refusal is the access-denied marker.
+std::ifstream open_or_throw(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        const int e = errno;
+        throw PartError{e == EACCES || e == EPERM ? "access_denied" : "failed"};
+    }
+    return in;
+}
+
+// "Name <address>" → "Name".
+std::string without_address(std::string maintainer) {
+    const auto lt = maintainer.find('<');
+    if (lt != std::string::npos && lt > 0)
+        maintainer = trim(maintainer.substr(0, lt));
+    return maintainer;
+}
+
+// Shell-style os-release values: quotes and backslash escapes.
+std::map<std::string, std::string> os_release(const LiveRoot& r) {
+    std::map<std::string, std::string> out;
+    for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {
+        std::ifstream in(r.root / file);
+        if (!in)
+            continue;
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos || line.empty() || line[0] == '#')
+                continue;
+            const std::string v = trim(line.substr(eq + 1));
+            std::string value;
+            char quote = 0;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const char c = v[i];
+                if (quote == 0 && (c == '"' || c == '\''))
+                    quote = c;
+                else if (quote != 0 && c == quote)
+                    quote = 0;
+                else if (c == '\\' && quote != '\'' && i + 1 < v.size())
+                    value.push_back(v[++i]);
+                else
+                    value.push_back(c);
+            }
+            out[trim(line.substr(0, eq))] = trim(value);
+        }
+        break;
+    }
+    return out;
+}
+
+std::optional<std::string> first_line(const fs::path& p) {
+    std::ifstream in(p);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return std::nullopt;
+    line = trim(line);
+    if (line.empty())
+        return std::nullopt;
+    return line;
+}
+
+std::optional<std::time_t> file_time(const fs::path& p) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(p, ec);
+    if (ec)
+        return std::nullopt;
+    return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(t));
+}
+
+// `rpm -qa` where an rpm database is there.
+Objects rpm_programs(const LiveRoot& r) {
+    Objects out;
+    if (!fs::exists(r.root / "var/lib/rpm") && !fs::exists(r.root / "usr/lib/sysimage/rpm"))
+        return out;
+    const auto text = program_output(
+        {"rpm", "-qa", "--qf", "%{NAME}\\t%{VERSION}-%{RELEASE}\\t%{VENDOR}\\t%{INSTALLTIME}\\t%{SIZE}\\n"});
+    if (!text)
+        return out;
+    std::istringstream in(*text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, '\t');)
+            f.push_back(x);
+        if (f.size() != 5 || f[0].empty())
+            continue;
+        ojson p;
+        p["DisplayName"] = f[0];
+        p["DisplayVersion"] = f[1];
+        p["Publisher"] = f[2] == "(none)" ? ojson(nullptr) : ojson(f[2]);
+        p["InstallDate"] = nullptr;
+        p["EstimatedSize"] = nullptr;
+        try {
+            p["InstallDate"] = local_compact_date(static_cast<std::time_t>(std::stoll(f[3])));
+            p["EstimatedSize"] = std::stoull(f[4]) / 1024;
+        } catch (const std::exception&) {
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+ojson programs_part(const InventoryRoot& r) {
+    const fs::path status = r.live.root / "var/lib/dpkg/status";
+    const fs::path info = r.live.root / "var/lib/dpkg/info";
+    Objects all;
+    bool any_database = false;
+    if (fs::exists(status)) {
+        any_database = true;
+        auto in = open_or_throw(status);
+        all = dpkg_programs(in, [&](const std::string& package, const std::string& arch) -> std::optional<std::string> {
+            // The file list is written when the package is unpacked.
+            for (const auto& name : {package + ":" + arch + ".list", package + ".list"})
+                if (const auto t = file_time(info / name))
+                    return local_compact_date(*t);
+            return std::nullopt;
+        });
+    }
+    if (fs::exists(r.live.root / "var/lib/rpm") || fs::exists(r.live.root / "usr/lib/sysimage/rpm")) {
+        any_database = true;
+        for (auto& p : rpm_programs(r.live))
+            all.push_back(std::move(p));
+    }
+    if (!any_database)
+        throw PartError{"unsupported"};
+    return ojson(all);
+}
+
+std::map<std::string, std::string> desktop_entry(const fs::path& file) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(file);
+    std::string line;
+    bool in_entry = false;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            in_entry = line == "[Desktop Entry]";
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (!in_entry || eq == std::string::npos)
+            continue;
+        out.emplace(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));  // first wins
+    }
+    return out;
+}
+
+std::vector<fs::path> sorted_entries(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        out.push_back(it->path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The unit file a *.wants link stands for, inside the root.
+fs::path unit_file(const LiveRoot& r, const fs::path& link) {
+    std::error_code ec;
+    if (!fs::is_symlink(link, ec))
+        return link;
+    const fs::path target = fs::read_symlink(link, ec);
+    if (ec)
+        return link;
+    return target.is_absolute() ? r.root / target.relative_path() : link.parent_path() / target;
+}
+
+}  // namespace
+
+InventoryRoot InventoryRoot::of_this_machine() {
+    InventoryRoot r;
+    const char* home = std::getenv("HOME");
+    r.home = home ? home : "";
+    for (const char* name : {"USER", "LOGNAME", "USERNAME"})
+        if (const char* v = std::getenv(name); v && *v) {
+            r.user = v;
+            break;
+        }
+    return r;
+}
+
+Objects dpkg_programs(std::istream& status,
+                      const std::function<std::optional<std::string>(const std::string&, const std::string&)>& install_date) {
+    Objects out;
+    std::map<std::string, std::string> stanza;
+    std::string last_key;
+    auto flush = [&] {
+        const std::string st = stanza["Status"];
+        const std::string state = st.substr(st.find_last_of(' ') == std::string::npos ? 0 : st.find_last_of(' ') + 1);
+        if (!stanza["Package"].empty() && !state.empty() && state != "not-installed" && state != "config-files") {
+            const std::string& pkg = stanza["Package"];
+            ojson p;
+            p["DisplayName"] = pkg;
+            p["DisplayVersion"] = or_null(stanza["Version"]);
+            p["Publisher"] = or_null(without_address(stanza["Maintainer"]));
+            p["InstallDate"] = or_null(install_date(pkg, stanza["Architecture"]));
+            p["EstimatedSize"] = nullptr;
+            try {
+                if (!stanza["Installed-Size"].empty())
+                    p["EstimatedSize"] = std::stoull(stanza["Installed-Size"]);
+            } catch (const std::exception&) {
+            }
+            out.push_back(std::move(p));
+        }
+        stanza.clear();
+        last_key.clear();
+    };
+    std::string line;
+    while (std::getline(status, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            flush();
+            continue;
+        }
+        if (line[0] == ' ' || line[0] == '\t')
+            continue;  // continuation of a long field (Description, Conffiles)
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        last_key = line.substr(0, colon);
+        stanza[last_key] = trim(line.substr(colon + 1));
+    }
+    flush();
+    return out;
+}
+
+Objects systemd_startup(const LiveRoot& r) {
+    Objects out;
+    for (const auto& dir : sorted_entries(r.root / "etc/systemd/system")) {
+        const std::string folder = dir.filename().string();
+        if (folder.size() < 7 || folder.compare(folder.size() - 6, 6, ".wants") != 0)
+            continue;
+        for (const auto& link : sorted_entries(dir)) {
+            std::optional<std::string> command, user;
+            std::ifstream unit(unit_file(r, link));
+            std::string line;
+            while (std::getline(unit, line)) {
+                line = trim(line);
+                if (!command && line.rfind("ExecStart=", 0) == 0) {
+                    std::string c = trim(line.substr(10));
+                    c.erase(0, c.find_first_not_of("@-:+!"));  // systemd's prefixes
+                    command = c;
+                } else if (!user && line.rfind("User=", 0) == 0) {
+                    user = trim(line.substr(5));
+                }
+            }
+            ojson e;
+            e["Name"] = link.filename().string();
+            e["Command"] = or_null(command);
+            e["Location"] = "/etc/systemd/system/" + folder;
+            // A system unit without User= runs as root.
+            e["User"] = user && !user->empty() ? *user : std::string("root");
+            out.push_back(std::move(e));
+        }
+    }
+    return out;
+}
+
+Objects xdg_startup(const InventoryRoot& r) {
+    // By file name: the user's own entry replaces the system one.
+    std::map<std::string, std::pair<fs::path, std::string>> chosen;
+    const fs::path system_dir = r.live.root / "etc/xdg/autostart";
+    for (const auto& f : sorted_entries(system_dir))
+        if (f.extension() == ".desktop")
+            chosen[f.filename().string()] = {f, "Public"};
+    if (!r.home.empty())
+        for (const auto& f : sorted_entries(r.home / ".config/autostart"))
+            if (f.extension() == ".desktop")
+                chosen[f.filename().string()] = {f, r.user};
+    Objects out;
+    for (const auto& [name, where] : chosen) {
+        auto entry = desktop_entry(where.first);
+        if (entry["Hidden"] == "true" || entry["X-GNOME-Autostart-enabled"] == "false")
+            continue;
+        ojson e;
+        e["Name"] = entry["Name"].empty() ? fs::path(name).stem().string() : entry["Name"];
+        e["Command"] = or_null(entry["Exec"]);
+        e["Location"] = where.first.parent_path().string();
+        e["User"] = or_null(where.second);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+ojson linux_servicing(const LiveRoot& r) {
+    const auto os = os_release(r);
+    if (os.empty())
+        throw PartError{"failed"};
+    auto value = [&](const char* key) -> std::optional<std::string> {
+        const auto it = os.find(key);
+        return it == os.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    std::optional<std::string> boot;
+    std::ifstream stat(r.root / "proc/stat");
+    for (std::string line; std::getline(stat, line);)
+        if (line.rfind("btime ", 0) == 0) {
+            try {
+                boot = local_iso_time(static_cast<std::time_t>(std::stoll(line.substr(6))));
+            } catch (const std::exception&) {
+            }
+            break;
+        }
+    ojson s;
+    s["ProductName"] = or_null(value("PRETTY_NAME"));
+    s["EditionID"] = or_null(value("ID"));
+    s["DisplayVersion"] = or_null(value("VERSION_ID"));
+    s["ReleaseId"] = nullptr;
+    s["CurrentBuild"] = or_null(first_line(r.root / "proc/sys/kernel/osrelease"));
+    s["UBR"] = nullptr;
+    s["InstallationType"] = "Linux";
+    s["InstallDate"] = nullptr;
+    s["LastBootUpTime"] = or_null(boot);
+    return s;
+}
+
+ojson linux_last_update(const LiveRoot& r) {
+    // apt's history first ("Start-Date: 2026-12-15  13:39:19"), then dpkg's
+    // and dnf's logs, whose lines begin with the time.
+    std::optional<std::string> newest;
+    {
+        std::ifstream in(r.root / "var/log/apt/history.log");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Start-Date:", 0) == 0) {
+                std::string v = trim(line.substr(11));
+                const auto gap = v.find_first_of(" \t");
+                if (gap != std::string::npos)
+                    v = v.substr(0, gap) + "T" + trim(v.substr(gap));
+                newest = v;
+            }
+    }
+    for (const char* log : {"var/log/dpkg.log", "var/log/dnf.rpm.log"}) {
+        if (newest)
+            break;
+        std::ifstream in(r.root / log);
+        for (std::string line; std::getline(in, line);)
+            if (line.size() >= 19) {
+                std::string v = line.substr(0, 19);
+                v[10] = 'T';
+                newest = v;
+            }
+    }
+    if (!newest || newest->size() != 19)
+        return nullptr;
+    return ojson{{"HotFixID", nullptr}, {"InstalledOn", *newest}};
+}
+
+ojson extended_inventory_answer(const InventoryRoot& r) {
+    ojson answer = ojson::object();
+    auto part = [&](const char* key, auto&& read) {
+        try {
+            answer[key] = read();
+        } catch (const PartError& e) {
+            answer[key] = ojson{{"error", e.kind}};
+        } catch (const std::exception&) {
+            answer[key] = ojson{{"error", "failed"}};
+        }
+    };
+    part("programs", [&] { return programs_part(r); });
+    part("startup", [&] {
+        Objects all = systemd_startup(r.live);
+        for (auto& e : xdg_startup(r))
+            all.push_back(std::move(e));
+        return ojson(all);
+    });
+    part("servicing", [&] { return linux_servicing(r.live); });
+    part("last_update", [&] { return linux_last_update(r.live); });
+    return answer;
+}
+
+std::string extended_inventory_output(const ojson& answer) {
+    const std::string inner = answer.dump(-1, ' ', true, ojson::error_handler_t::replace);
+    return ojson(inner).dump() + "\n";
+}
+
+}  // namespace norvesta::standins

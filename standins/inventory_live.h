@@ -1,0 +1,65 @@
+// Live answers of the extended-inventory script, read from a Linux machine in
+// the shape the Windows script prints: installed packages for the Uninstall
+// keys, enabled systemd units and XDG autostart entries for
+// Win32_StartupCommand, os-release, kernel and boot time for the servicing
+// facts, the package manager's log for the last update.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "standins/live.h"
+
+namespace norvesta::standins {
+
+// The powershell query key of the extended-inventory script.
+inline constexpr const char* EXTENDED_INVENTORY_KEY = "ExtendedInventory";
+
+struct InventoryRoot {
+    LiveRoot live;
+    std::filesystem::path home;  // the user's home folder (not under live.root)
+    std::string user;
+    // The machine's own: "/", $HOME and the login name.
+    static InventoryRoot of_this_machine();
+};
+
+// Stanzas of a dpkg status database that are installed (everything but
+// not-installed and config-files), as Uninstall-key entries. InstallDate
+// comes from `install_date(package, architecture)` ("yyyyMMdd").
+Objects dpkg_programs(std::istream& status,
+                      const std::function<std::optional<std::string>(const std::string&, const std::string&)>& install_date);
+
+// Symlinks of /etc/systemd/system/*.wants, as Win32_StartupCommand entries.
+Objects systemd_startup(const LiveRoot& r);
+// /etc/xdg/autostart and ~/.config/autostart (the user's entry of a name
+// replaces the system one; Hidden ones are left out).
+Objects xdg_startup(const InventoryRoot& r);
+
+// The servicing object: os-release, kernel release, boot time.
+nlohmann::ordered_json linux_servicing(const LiveRoot& r);
+// The newest entry of the package manager's log, or null.
+nlohmann::ordered_json linux_last_update(const LiveRoot& r);
+
+// The whole answer object; a part that cannot be read is its error marker.
+nlohmann::ordered_json extended_inventory_answer(const InventoryRoot& r);
+// What the script prints for `answer`: the object as JSON text with every
+// non-ASCII character escaped, printed by ConvertTo-Json as one string.
+std::string extended_inventory_output(const nlohmann::ordered_json& answer);
+
+// --- operating-system helpers (twins: inventory_system_*.cpp) ---------------
+
+// Local wall time of `t`: "yyyy-MM-ddTHH:mm:ss", and "yyyyMMdd".
+std::string local_iso_time(std::time_t t);
+std::string local_compact_date(std::time_t t);
+// Standard output of a program found on PATH, or nothing when it cannot run
+// or fails.
+std::optional<std::string> program_output(const std::vector<std::string>& argv);
+
+}  // namespace norvesta::standins
