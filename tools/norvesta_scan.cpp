@@ -1,9 +1,13 @@
 // norvesta-scan: runs one machine scan and prints the record as one JSON
 // object on one line.
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
 
+#include "inventory/inventory.h"
+#include "scan/command_observer.h"
 #include "scan/platform.h"
 #include "scan/record.h"
 #include "scan/scan.h"
@@ -12,28 +16,64 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Uso: norvesta-scan [--help]\n"
+    "Uso: norvesta-scan [--help | --extended]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
-    "en una sola línea por la salida estándar.\n";
+    "en una sola línea por la salida estándar.\n"
+    "Con --extended agrega el inventario ampliado (programas instalados, de\n"
+    "inicio, versión y soporte del sistema) como clave \"extended\".\n";
+
+// A stand-in that cannot read its fixture exits with 3 and the probes fall
+// back as for a failed command; without a word here, a mistyped
+// NORVESTA_FIXTURE would pass for a scan of the fixture machine.
+constexpr int STANDIN_UNREADABLE_FIXTURE = 3;
+std::atomic<bool> g_fixture_unreadable{false};
+
+void note_command_exit(int exit_status) noexcept {
+    if (exit_status == STANDIN_UNREADABLE_FIXTURE)
+        g_fixture_unreadable.store(true);
+}
+
+void warn_if_fixture_unreadable() {
+    const char* fixture = std::getenv("NORVESTA_FIXTURE");
+    if (g_fixture_unreadable.load() && fixture && *fixture)
+        std::cerr << "Aviso: las herramientas sustitutas no pudieron leer NORVESTA_FIXTURE=" << fixture
+                  << " (estado de salida 3); el resultado no es el de ese equipo.\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     norvesta::put_standins_on_path();
+    bool extended = false;
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::cout << USAGE;
             return 0;
         }
-        std::cerr << USAGE;
-        return 2;
+        extended = argc == 2 && std::strcmp(argv[1], "--extended") == 0;
+        if (!extended) {
+            std::cerr << USAGE;
+            return 2;
+        }
     }
+    norvesta::set_command_exit_observer(note_command_exit);
     try {
         const norvesta::ScanRecord record = norvesta::scan_pc();
+        if (extended) {
+            // The record's keys as they are, then the second look.
+            auto out = norvesta::record_to_json(record);
+            out["extended"] = norvesta::inventory::extended_to_json(norvesta::inventory::collect_extended());
+            warn_if_fixture_unreadable();
+            std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'
+                      << std::flush;
+            return std::cout ? 0 : 1;
+        }
+        warn_if_fixture_unreadable();
         std::cout << norvesta::record_to_json_text(record) << '\n' << std::flush;
         return std::cout ? 0 : 1;
     } catch (const std::exception& e) {
+        warn_if_fixture_unreadable();
         std::cerr << "Error en el escaneo: " << e.what() << '\n';
     } catch (...) {
         std::cerr << "Error en el escaneo: error desconocido\n";
