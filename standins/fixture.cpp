@@ -23,6 +23,12 @@ void check_answer(const json& a, const std::string& where) {
         } else if (name == "exit") {
             if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 255)
                 throw FixtureError(where + ".exit: must be a whole number from 0 to 255");
+        } else if (name == "endless") {
+            if (!value.is_boolean())
+                throw FixtureError(where + ".endless: must be true or false");
+            if (value.get<bool>() && a.value("stdout", std::string()).empty() &&
+                a.value("stdout_b64", std::string()).empty())
+                throw FixtureError(where + ".endless: needs a non-empty answer to repeat");
         } else if (name == "delay_ms") {
             if (!value.is_number_integer() || value.get<long long>() < 0 ||
                 value.get<long long>() > std::numeric_limits<int>::max())
@@ -132,6 +138,7 @@ std::optional<Answer> find_answer(const json& fixture, const std::string& tool, 
         answer.bytes = decode_base64((*a)["stdout_b64"].get<std::string>());
     answer.exit_status = a->value("exit", 0);
     answer.delay_ms = a->value("delay_ms", 0);
+    answer.endless = a->value("endless", false);
     return answer;
 }
 

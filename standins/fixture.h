@@ -18,6 +18,7 @@ struct Answer {
     std::string bytes;  // written to stdout unchanged
     int exit_status = 0;
     int delay_ms = 0;
+    bool endless = false;  // the bytes again and again until the reader stops
 };
 
 // Parses and checks a whole fixture text; throws FixtureError saying why.

@@ -39,6 +39,8 @@ int answer_from_fixture(const Tool& tool, const std::string& key, const std::str
         if (answer->delay_ms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer->delay_ms));
         write_out(answer->bytes);
+        while (answer->endless && !std::ferror(stdout))
+            write_out(answer->bytes);
         return answer->exit_status;
     } catch (const FixtureError& e) {
         std::cerr << tool.name << ": unreadable fixture: " << e.what() << '\n';

@@ -391,6 +391,8 @@ TEST_F(StandinProcess, UnreadableFixtureExitsWithThreeAndSaysWhy) {
         {"{\"wmic\": {\"exit\": \"1\"}}", "exit"},
         {"{\"wmic\": {\"exit\": 256}}", "exit"},
         {"{\"wmic\": {\"delay_ms\": -1}}", "delay_ms"},
+        {"{\"wmic\": {\"stdout\": \"x\", \"endless\": 1}}", "endless"},
+        {"{\"wmic\": {\"endless\": true}}", "endless"},
         {"{\"wmic\": {\"stdot\": \"x\"}}", "stdot"},
         {"{\"nvidia_smi\": {}}", "nvidia_smi"},
         {"{\"powershell\": {\"Win32_Bios\": {}}}", "Win32_Bios"},

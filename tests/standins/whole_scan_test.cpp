@@ -62,11 +62,14 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// Machines whose expectations carry "time_limits" need shortened limits, which
+// only an in-process scan can set: time_limit_test.cpp runs them.
 std::vector<std::string> machine_names() {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(machines_dir(), ec))
-        if (fs::exists(e.path() / "fixture.json") && fs::exists(e.path() / "expected.json"))
+        if (fs::exists(e.path() / "fixture.json") && fs::exists(e.path() / "expected.json") &&
+            !ojson::parse(read_file(e.path() / "expected.json")).contains("time_limits"))
             names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
