@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "scan/command_line.h"
+#include "scan/command_observer.h"
 #include "scan/command_output.h"
 #include "scan/helpers.h"
 #include "scan/platform.h"
@@ -270,6 +271,8 @@ std::string run_command(const std::string& command_line, milliseconds limit) {
         return {};  // still running at the limit
     read_end.reset();
     const int status = command.finish();
+    if (status >= 0 && WIFEXITED(status))
+        notify_command_exit(WEXITSTATUS(status));
     if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
     const std::string text =

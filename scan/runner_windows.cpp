@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "scan/command_observer.h"
 #include "scan/command_output.h"
 #include "scan/platform.h"
 #include "scan/windows_text.h"
@@ -396,6 +397,8 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
     }
 
     DWORD exit_code = 1;
+    if (GetExitCodeProcess(process.h, &exit_code) && !job_killed(slot_guard.slot))
+        notify_command_exit(static_cast<int>(exit_code));
     if (!GetExitCodeProcess(process.h, &exit_code) || exit_code != 0 || job_killed(slot_guard.slot))
         return {};
     // The job handle closes on return: whatever the command left running ends.

@@ -1,8 +1,8 @@
 #include "standins/fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "standins/commands.h"
@@ -107,10 +107,24 @@ json parse_fixture(const std::string& text) {
 }
 
 json load_fixture(const std::string& path) {
+    // Only a regular file: a directory cannot be read, a FIFO would block and
+    // a device such as /dev/zero would never end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec)
+        throw FixtureError("cannot open " + path + ": " + ec.message());
+    if (!std::filesystem::is_regular_file(status))
+        throw FixtureError(path + ": not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw FixtureError("cannot open " + path);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MAX_FIXTURE_BYTES)
+            throw FixtureError(path + ": larger than " + std::to_string(MAX_FIXTURE_BYTES >> 20) + " MiB");
+    }
     if (in.bad())
         throw FixtureError("cannot read " + path);
     try {

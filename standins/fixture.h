@@ -2,6 +2,7 @@
 // NORVESTA_FIXTURE and reads nothing of the machine.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,7 +24,12 @@ struct Answer {
 
 // Parses and checks a whole fixture text; throws FixtureError saying why.
 nlohmann::json parse_fixture(const std::string& text);
-// Reads and parses the file; throws FixtureError.
+// A fixture is a few kilobytes; the bound keeps a wrong file from being read
+// without end.
+inline constexpr std::size_t MAX_FIXTURE_BYTES = std::size_t{64} << 20;
+
+// Reads and parses the file, a regular file of at most MAX_FIXTURE_BYTES;
+// throws FixtureError.
 nlohmann::json load_fixture(const std::string& path);
 
 // The answer for `tool` ("powershell", "wmic", "nvidia-smi") and, for

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -44,6 +45,11 @@ int answer_from_fixture(const Tool& tool, const std::string& key, const std::str
         return answer->exit_status;
     } catch (const FixtureError& e) {
         std::cerr << tool.name << ": unreadable fixture: " << e.what() << '\n';
+        return 3;
+    } catch (const std::exception& e) {
+        // Whatever else reading the file ran into (no memory, say) is no
+        // answer either.
+        std::cerr << tool.name << ": unreadable fixture: " << path << ": " << e.what() << '\n';
         return 3;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "run_process.h"
@@ -410,6 +411,37 @@ TEST_F(StandinProcess, UnreadableFixtureExitsWithThreeAndSaysWhy) {
                                      {{"NORVESTA_FIXTURE", (dir.path() / "absent.json").string()}});
     EXPECT_EQ(missing.exit_status, 3);
     EXPECT_NE(missing.err.find("absent.json"), std::string::npos);
+}
+
+TEST_F(StandinProcess, OnlyARegularFileOfBoundedSizeIsReadAsTheFixture) {
+    const fs::path folder = dir.path() / "folder.json";
+    fs::create_directory(folder);
+    const fs::path fifo = dir.path() / "fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path big = dir.write("big.json", "{}");
+    fs::resize_file(big, MAX_FIXTURE_BYTES + 1);
+    const struct {
+        const char* name;
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {"a folder", folder, "not a regular file"},
+        {"a FIFO (no writer: opening it would block)", fifo, "not a regular file"},
+        {"/dev/zero (it never ends)", "/dev/zero", "not a regular file"},
+        {"a file past the bound", big, "larger than"},
+    };
+    for (const auto& c : cases) {
+        for (const Call& call : {every_command().front(), Call{"wmic", WMIC_ARGUMENTS, "wmic"},
+                                 Call{"nvidia-smi", NVIDIA_SMI_ARGUMENTS, "nvidia-smi"}}) {
+            // `timeout` turns a stand-in that blocks or reads for ever into a failure.
+            std::vector<std::string> argv = {"timeout", "20", (STANDINS / call.tool).string()};
+            argv.insert(argv.end(), call.args.begin(), call.args.end());
+            const auto r = run_process(argv, {{"NORVESTA_FIXTURE", c.path.string()}});
+            EXPECT_EQ(r.exit_status, 3) << call.tool << " with " << c.name << ": " << r.err;
+            EXPECT_EQ(r.out, "") << call.tool << " with " << c.name;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << call.tool << " with " << c.name << ": " << r.err;
+        }
+    }
 }
 
 // ---- nvidia-smi live: the real tool further along PATH answers -----------

@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "machine_compare.h"
@@ -146,6 +147,42 @@ TEST(CopiedTree, FindsItsStandinsWhateverTheCurrentFolder) {
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(ojson::parse(r.out)["system"]["model"], "MS-7C56");
     EXPECT_EQ(calls.size(), 9u);
+}
+
+// ---- a fixture the stand-ins cannot read ------------------------------------
+
+// Every stand-in then exits with 3 and every probe falls back; the record alone
+// would pass for a scan of a fixture machine, so the scan says it.
+TEST(UnreadableFixture, TheScanSaysSoOnStandardError) {
+    if (scan_command_overridden())
+        GTEST_SKIP() << "native layout only (FIFO and /dev/zero)";
+    std::string templ = (fs::temp_directory_path() / "norvesta-unreadable-XXXXXX").string();
+    const fs::path work = mkdtemp(templ.data());
+    fs::create_directory(work / "folder.json");
+    ASSERT_EQ(mkfifo((work / "fifo.json").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        fs::path fixture;
+        bool said;
+    } cases[] = {
+        {"a mistyped name", machines_dir() / "desktop_nvidai/fixture.json", true},
+        {"a folder", work / "folder.json", true},
+        {"a FIFO", work / "fifo.json", true},
+        {"/dev/zero", "/dev/zero", true},
+        {"a readable fixture", machines_dir() / "desktop_nvidia/fixture.json", false},
+        {"a fixture whose tools fail", machines_dir() / "every_tool_fails/fixture.json", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {"timeout", "60"};
+        for (const auto& word : scan_command())
+            argv.push_back(word);
+        const auto r = run_process(argv, {{"NORVESTA_FIXTURE", c.fixture.string()}});
+        EXPECT_EQ(r.exit_status, 0) << c.name << ": " << r.err;
+        EXPECT_TRUE(ojson::accept(r.out)) << c.name << ": the record is still printed";
+        const bool said = r.err.find("NORVESTA_FIXTURE=" + c.fixture.string()) != std::string::npos;
+        EXPECT_EQ(said, c.said) << c.name << ": " << r.err;
+    }
+    fs::remove_all(work);
 }
 
 // ---- live: this machine's own inventory -------------------------------------
