@@ -1,0 +1,238 @@
+// Whole runs of `norvesta-scan --extended` through the real stand-in
+// processes: each fixture machine under machines/extended answers the
+// extended-inventory script, and the printed "extended" object must be the
+// machine's expected one. The base scan's output must not change with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "run_process.h"
+
+namespace fs = std::filesystem;
+using ojson = nlohmann::ordered_json;
+using norvesta::testing::ProcessResult;
+using norvesta::testing::run_process;
+
+namespace {
+
+const fs::path SCAN = NORVESTA_SCAN_PROGRAM;
+const fs::path MACHINES = fs::path(NORVESTA_MACHINES_DIR) / "extended";
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "norvesta-extended-XXXXXX").string();
+        path_ = mkdtemp(templ.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct ScanRun {
+    ProcessResult result;
+    std::vector<std::string> calls;
+};
+
+ScanRun scan(const fs::path& fixture, const std::vector<std::string>& args = {"--extended"}) {
+    TempDir work;
+    std::vector<std::string> argv = {SCAN.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ScanRun r;
+    r.result = run_process(argv, {{"NORVESTA_FIXTURE", fixture.string()},
+                                  {"NORVESTA_STANDIN_LOG", (work.path() / "calls.log").string()}});
+    r.calls = lines_of(read_file(work.path() / "calls.log"));
+    return r;
+}
+
+std::string today_iso() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
+// dd/mm/yyyy of an ISO date.
+std::string display(const std::string& iso) { return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4); }
+
+// An expected support entry without "state" holds a release and its end
+// date; state and text follow from today, so the machine stays right as the
+// calendar moves on.
+ojson complete_support(const ojson& expected) {
+    if (expected.contains("state"))
+        return expected;
+    const std::string end = expected.at("end");
+    const bool ended = today_iso() > end;
+    return ojson{{"state", ended ? "ended" : "supported"},
+                 {"release", expected.at("release")},
+                 {"end", end},
+                 {"text", (ended ? "soporte terminado el " : "con soporte hasta el ") + display(end)}};
+}
+
+std::vector<std::string> machine_names() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(MACHINES, ec))
+        if (fs::exists(e.path() / "fixture.json") && fs::exists(e.path() / "expected.json"))
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<std::string> RECORD_KEYS = {"fecha", "system", "os",     "cpu",      "ram",
+                                              "disks", "c_free", "gpu",    "antivirus"};
+
+class ExtendedMachine : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ExtendedMachine, PrintsTheExpectedInventoryAfterTheRecord) {
+    const fs::path machine = MACHINES / GetParam();
+    ojson expected = ojson::parse(read_file(machine / "expected.json")).at("extended");
+    expected["support"] = complete_support(expected["support"]);
+
+    const ScanRun run = scan(machine / "fixture.json");
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.err;
+    ojson out;
+    ASSERT_NO_THROW(out = ojson::parse(run.result.out)) << run.result.out;
+
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : out.items())
+        keys.push_back(k);
+    std::vector<std::string> want_keys = RECORD_KEYS;
+    want_keys.push_back("extended");
+    EXPECT_EQ(keys, want_keys);
+
+    for (const auto& [part, value] : expected.items())
+        EXPECT_EQ(out["extended"][part], value) << part;
+    EXPECT_EQ(out["extended"].size(), expected.size());
+
+    // One process for the whole inventory, after the scan's own.
+    ASSERT_FALSE(run.calls.empty());
+    EXPECT_EQ(run.calls.back(), "ExtendedInventory");
+    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "ExtendedInventory"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ExtendedMachine, ::testing::ValuesIn(machine_names()),
+                         [](const auto& info) { return info.param; });
+
+TEST(ExtendedFolder, HoldsMachines) { EXPECT_GE(machine_names().size(), 4u) << MACHINES; }
+
+// The record's text without its time stamp, which differs between runs.
+std::string without_fecha(const std::string& text) {
+    return std::regex_replace(text, std::regex("\"fecha\":\"[^\"]*\""), "\"fecha\":\"\"");
+}
+
+TEST(ExtendedFlag, LeavesTheRecordTextAsItIsAndTheScanWithoutItUnchanged) {
+    const fs::path fixture = fs::path(NORVESTA_MACHINES_DIR) / "desktop_nvidia/fixture.json";
+    const ScanRun plain = scan(fixture, {});
+    const ScanRun extended = scan(fixture);
+    ASSERT_EQ(plain.result.exit_status, 0) << plain.result.err;
+    ASSERT_EQ(extended.result.exit_status, 0) << extended.result.err;
+
+    // Byte for byte: the plain record, its closing brace replaced by the
+    // extended object.
+    const std::string record = without_fecha(plain.result.out);
+    ASSERT_GE(record.size(), 2u);
+    ASSERT_EQ(record.substr(record.size() - 2), "}\n");
+    const std::string with = without_fecha(extended.result.out);
+    const std::string head = record.substr(0, record.size() - 2) + ",\"extended\":{";
+    EXPECT_EQ(with.substr(0, head.size()), head);
+
+    // No query of the inventory in the plain scan; the same calls before it.
+    EXPECT_EQ(std::count(plain.calls.begin(), plain.calls.end(), "ExtendedInventory"), 0);
+    std::vector<std::string> before = extended.calls;
+    ASSERT_FALSE(before.empty());
+    before.pop_back();
+    EXPECT_EQ(before, plain.calls);
+
+    // This fixture has no answer for the script: every part says so.
+    const ojson ext = ojson::parse(extended.result.out)["extended"];
+    for (const char* part : {"programs", "startup", "servicing", "last_update"})
+        EXPECT_EQ(ext[part], (ojson{{"status", "not_available"}, {"reason", "sin respuesta del sistema"}})) << part;
+}
+
+TEST(ExtendedFlag, OtherArgumentsAreAUsageError) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--extend"}, {"--extended", "--extended"}}) {
+        std::vector<std::string> argv = {SCAN.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto r = run_process(argv, {{"NORVESTA_FIXTURE", "/nonexistent"}});
+        EXPECT_EQ(r.exit_status, 2) << args.front();
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// 5,000 installed programs: the whole answer goes through the runner and the
+// decoder. (How long the dashboard takes to show them is a benchmark.)
+TEST(ExtendedMany, FiveThousandProgramsArriveWhole) {
+    ojson programs = ojson::array();
+    for (int i = 0; i < 5000; ++i)
+        programs.push_back(ojson{{"DisplayName", "Programa " + std::to_string(i)},
+                                 {"DisplayVersion", "1." + std::to_string(i)},
+                                 {"Publisher", "Editorial " + std::to_string(i % 37)},
+                                 {"InstallDate", "20240" + std::to_string(1 + i % 9) + "15"},
+                                 {"EstimatedSize", i * 10}});
+    const ojson answer = {{"programs", programs}, {"startup", ojson::array()}, {"servicing", nullptr},
+                          {"last_update", nullptr}};
+    const ojson fixture = {{"powershell", {{"ExtendedInventory", {{"stdout", ojson(answer.dump()).dump() + "\r\n"}}}}}};
+    TempDir dir;
+    std::ofstream(dir.path() / "fixture.json") << fixture.dump();
+
+    const auto start = std::chrono::steady_clock::now();
+    const ScanRun run = scan(dir.path() / "fixture.json");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.err;
+    const ojson ext = ojson::parse(run.result.out)["extended"];
+    EXPECT_EQ(ext["programs"]["count"], 5000);
+    ASSERT_EQ(ext["programs"]["items"].size(), 5000u);
+    EXPECT_EQ(ext["programs"]["items"][4999],
+              (ojson{{"name", "Programa 4999"}, {"version", "1.4999"}, {"publisher", "Editorial 4"},
+                     {"installed", "2024-05-15"}, {"size_kb", 49990}}));
+    EXPECT_EQ(ext["servicing"]["reason"], "respuesta ilegible");
+    std::cout << "whole run with 5,000 programs: " << ms.count() << " ms\n";
+}
+
+// This machine, live: the packages are dpkg's own.
+TEST(ExtendedLive, ProgramsAreTheDpkgDatabaseAndServicingTheRunningSystem) {
+    const auto dpkg = run_process({"dpkg-query", "-W"});
+    if (dpkg.exit_status != 0)
+        GTEST_SKIP() << "no dpkg here";
+    const auto r = run_process({SCAN.string(), "--extended"}, {{"NORVESTA_FIXTURE", std::nullopt}});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const ojson ext = ojson::parse(r.out)["extended"];
+    ASSERT_EQ(ext["programs"]["status"], "ok");
+    EXPECT_EQ(ext["programs"]["count"], lines_of(dpkg.out).size());
+    EXPECT_EQ(ext["servicing"]["installation_type"], "Linux");
+    EXPECT_EQ(ext["servicing"]["build"], lines_of(read_file("/proc/sys/kernel/osrelease")).at(0));
+    EXPECT_TRUE(ext["servicing"]["last_boot"].is_string());
+}
+
+}  // namespace
