@@ -33,7 +33,12 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
     h->addStretch(1);
     h->addWidget(sc, 0, Qt::AlignVCenter);
     add_stacked(s, header, Place::Stretch);
-    add_stacked(s, separator(c), Place::Stretch, 4, 4);
+    auto* line = separator(c);
+    add_stacked(s, line, Place::Stretch, 4, 4);
+    // Read as the group "Procesador" holding "Score: 80 de 100" and the rows.
+    a11y::group(c, t->text());
+    a11y::line(header, score_sentence(QStringLiteral("Score"), score));
+    a11y::hide(line);
 
     for (const auto& [name, value] : rows)
         field_row(s, c, qs(name), qs(short_text(value, HARDWARE_LIMIT)), arial(9), 18);

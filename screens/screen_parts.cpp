@@ -31,6 +31,11 @@ QLabel* score_label(QWidget* parent, const QString& prefix, const scoring::Score
     return l;
 }
 
+QString score_sentence(const QString& what, const scoring::Score& score) {
+    return a11y::pair(what, score.value ? QString::number(*score.value) + QStringLiteral(" de 100")
+                                        : QStringLiteral("no disponible"));
+}
+
 Panel* screen_panel(QWidget* parent, const char* object_name) {
     auto* screen = new Panel(parent, QColor(palette::BG));
     screen->setObjectName(QString::fromLatin1(object_name));
@@ -54,6 +59,7 @@ void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, c
     r->addWidget(value, 0, Qt::AlignVCenter);
     r->addStretch(1);
     add_stacked(stack, panel, Place::Stretch, 1, 1);
+    a11y::line(panel, a11y::pair(label_text, value_text));
 }
 
 }  // namespace norvesta

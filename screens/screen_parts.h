@@ -27,11 +27,15 @@ QLabel* shrinkable(QLabel* label);
 QLabel* score_label(QWidget* parent, const QString& prefix, const scoring::Score& score, const QString& suffix,
                     const QFont& font, const QColor& fg, const QColor& bg);
 
+// A score read as a sentence: "CPU: 80 de 100", "Temperatura: no disponible".
+QString score_sentence(const QString& what, const scoring::Score& score);
+
 // The screen panel: BG, inner padding 16 x 12, added to parent's layout.
 Panel* screen_panel(QWidget* parent, const char* object_name);
 
 // A stretched row panel, 1 px above and below, holding a fixed-width field
 // label and a value label; the value starts at the same place in every row.
+// A screen reader hears the row as one line, "label: value".
 void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, const QString& value_text,
                const QFont& label_font, int label_chars);
 

@@ -13,13 +13,16 @@ void welcome_screen(QWidget* parent) {
     auto* screen = new Panel(parent, bg);
     screen->setObjectName(QStringLiteral("welcome_screen"));
     auto* s = stack(screen, 40, 20);
-    add_stacked(s, label(screen, QStringLiteral("Norvesta Dashboard"), arial(20, true), QColor(palette::WHITE), bg),
-                Place::Center, 10, 4);
-    add_stacked(s, label(screen, QStringLiteral("Orrinvale"), arial(11), QColor(palette::C_MUTED), bg), Place::Center);
+    // Centred, and wrapped when the window is narrow.
     add_stacked(s,
-                label(screen, QStringLiteral("Presioná 'Escanear PC' para ver información básica de este equipo."),
-                      arial(10), QColor(palette::C_TEXT), bg),
-                Place::Center, 10, 6);
+                wrap_label(screen, QStringLiteral("Norvesta Dashboard"), arial(20, true), QColor(palette::WHITE), bg),
+                Place::Stretch, 10, 4);
+    add_stacked(s, wrap_label(screen, QStringLiteral("Orrinvale"), arial(11), QColor(palette::C_MUTED), bg),
+                Place::Stretch);
+    add_stacked(s,
+                wrap_label(screen, QStringLiteral("Presioná 'Escanear PC' para ver información básica de este equipo."),
+                           arial(10), QColor(palette::C_TEXT), bg),
+                Place::Stretch, 10, 6);
     parent->layout()->addWidget(screen);
 }
 

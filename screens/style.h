@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QBoxLayout;
@@ -77,5 +78,55 @@ QWidget* separator(QWidget* parent);
 // at its natural width; margins are outer space above/below.
 enum class Place { Stretch, Left, Center };
 void add_stacked(QVBoxLayout* layout, QWidget* child, Place place, int above = 0, int below = 0);
+
+// A label whose text is centred and wrapped to the width it is given: at word
+// boundaries where it can, inside a word only when the word alone is wider
+// than the label, so no glyph is ever cut off. Its height follows its width.
+class WrapLabel : public QLabel {
+public:
+    WrapLabel(const QString& text, QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The lines as drawn at the label's present width.
+    QStringList lines() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+QLabel* wrap_label(QWidget* parent, const QString& text, const QFont& font, const QColor& fg, const QColor& bg);
+
+// A one-line label that may get narrower than its text: it then draws the
+// text cut with a trailing "…" instead of clipping a glyph. text() and what a
+// screen reader hears stay whole.
+class ElideLabel : public QLabel {
+public:
+    ElideLabel(const QString& text, QWidget* parent);
+    QSize minimumSizeHint() const override;
+    // The text as drawn at the label's present width.
+    QString displayed() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+QLabel* elide_label(QWidget* parent, const QString& text, const QFont& font, const QColor& fg, const QColor& bg);
+
+// What screen readers hear of panels (through Qt's accessibility, AT-SPI on
+// Linux, UI Automation on Windows). The labels of a panel are otherwise read
+// one by one, with decoration and repeated titles in between.
+namespace a11y {
+// A card: a group named by its title.
+void group(QWidget* panel, const QString& name);
+// One line read as one sentence ("Equipo: ESCRITORIO-01"); the labels inside
+// are not read again.
+void line(QWidget* panel, const QString& sentence);
+// Not read at all: a separator, or a title the group's name already says.
+void hide(QWidget* widget);
+// A button of a set of which one is the current one (the section buttons).
+void selectable(QWidget* button, bool selected);
+// "label: value" with one colon, whatever colons and spaces the label has.
+QString pair(const QString& label, const QString& value);
+}  // namespace a11y
 
 }  // namespace norvesta

@@ -1,7 +1,11 @@
 #include "screens/summary_screen.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "scoring/scores.h"
 #include "screens/screen_parts.h"
@@ -22,6 +26,114 @@ std::string join(const std::vector<std::string>& items, const char* sep) {
     return out;
 }
 
+// The headline cards, each with 4 px left and right, in one row when the
+// row is wide enough for all of them at their natural width; otherwise in two
+// rows of two, or one card per row. In each row the cards share the spare
+// width equally, each centred in its share, all as tall as the row. A card
+// wider than the whole row is narrowed to it (its texts then end in "…").
+class HeadlineFlow : public QLayout {
+public:
+    static constexpr int SIDE = 4;
+    static constexpr int ROW_GAP = 8;
+
+    explicit HeadlineFlow(QWidget* parent) : QLayout(parent) {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    ~HeadlineFlow() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    HeadlineFlow(const HeadlineFlow&) = delete;
+    HeadlineFlow& operator=(const HeadlineFlow&) = delete;
+
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    QSize sizeHint() const override {
+        QSize size(0, 0);
+        for (const QLayoutItem* item : items_) {
+            size.rwidth() += item->sizeHint().width() + 2 * SIDE;
+            size.setHeight(std::max(size.height(), item->sizeHint().height()));
+        }
+        return size;
+    }
+    QSize minimumSize() const override {
+        QSize size(0, 0);
+        for (const QLayoutItem* item : items_)
+            size = size.expandedTo(item->minimumSize() + QSize(2 * SIDE, 0));
+        return size;
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int natural(qsizetype i) const { return items_[i]->sizeHint().width() + 2 * SIDE; }
+
+    // Cards per row: all, else two, else one.
+    qsizetype per_row(int width) const {
+        const qsizetype n = items_.size();
+        for (qsizetype rows = 1; rows < n; ++rows) {
+            const qsizetype per = (n + rows - 1) / rows;
+            bool fits = true;
+            for (qsizetype first = 0; first < n && fits; first += per) {
+                int need = 0;
+                for (qsizetype i = first; i < std::min(n, first + per); ++i)
+                    need += natural(i);
+                fits = need <= width;
+            }
+            if (fits)
+                return per;
+        }
+        return 1;
+    }
+
+    // Places the cards (when apply) and returns the height they take.
+    int arrange(const QRect& rect, bool apply) const {
+        const qsizetype n = items_.size();
+        if (n == 0)
+            return 0;
+        const qsizetype per = per_row(rect.width());
+        int y = rect.y();
+        for (qsizetype first = 0; first < n; first += per) {
+            const qsizetype last = std::min(n, first + per);
+            int need = 0;
+            int height = 0;
+            for (qsizetype i = first; i < last; ++i) {
+                need += natural(i);
+                height = std::max(height, items_[i]->sizeHint().height());
+            }
+            const double share = std::max(0, rect.width() - need) / double(last - first);
+            double left = rect.x();
+            for (qsizetype i = first; i < last; ++i) {
+                const int width = std::min(natural(i), rect.width()) - 2 * SIDE;
+                const int x = static_cast<int>(std::lround(left + SIDE + share / 2));
+                if (apply)
+                    items_[i]->setGeometry(QRect(x, y, std::max(width, 1), height));
+                left += natural(i) + share;
+            }
+            y += height + (last < n ? ROW_GAP : 0);
+        }
+        return y - rect.y();
+    }
+
+    QList<QLayoutItem*> items_;
+};
+
+// A category as it is read aloud: "Temperatura", not the shouted "TEMPERATURA".
+QString spoken(const char* category) {
+    const QString name = QString::fromUtf8(category);
+    return name.size() <= 3 ? name : name.left(1) + name.mid(1).toLower();
+}
+
 void identity_card(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord& d) {
     const QColor bg(palette::CARD);
     auto* c = card(screen, bg);
@@ -30,7 +142,11 @@ void identity_card(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord&
     auto* title = label(c, QStringLiteral("Información del equipo"), arial(10, true), QColor(palette::C_BLUE), bg);
     title->setObjectName(QStringLiteral("card_title"));
     add_stacked(s, title, Place::Left);
-    add_stacked(s, separator(c), Place::Stretch, 4, 4);
+    auto* line = separator(c);
+    add_stacked(s, line, Place::Stretch, 4, 4);
+    a11y::group(c, title->text());
+    a11y::hide(title);
+    a11y::hide(line);
 
     const std::pair<const char*, std::string> rows[] = {
         {"Equipo", d.system.computer_name}, {"Sistema", d.os.name},          {"Usuario", d.system.user},
@@ -45,44 +161,35 @@ void identity_card(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord&
 void headline_row(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord& d) {
     auto* panel = new Panel(screen, QColor(palette::BG));
     panel->setObjectName(QStringLiteral("headline_row"));
-    auto* r = row(panel);
+    auto* flow = new HeadlineFlow(panel);
     const std::string gpu_name = d.gpu.empty() ? std::string(NOT_DETECTED_F) : d.gpu.front().name;
     const struct {
         const char* title;
         std::string value;
         const char* colour;
-        bool may_shrink;  // the names give way first; the two figures stay whole
     } cards[] = {
-        {"CPU", first_chars(d.cpu.name, 30) + "...", palette::C_BLUE, true},
-        {"RAM", d.ram.total_gb.text() + " GB", palette::C_OK, false},
-        {"Disco C", d.c_free.text() + " GB libres", palette::C_WARN, false},
-        {"GPU", first_chars(gpu_name, 25) + "...", palette::C_PURPLE, true},
+        {"CPU", first_chars(d.cpu.name, 30) + "...", palette::C_BLUE},
+        {"RAM", d.ram.total_gb.text() + " GB", palette::C_OK},
+        {"Disco C", d.c_free.text() + " GB libres", palette::C_WARN},
+        {"GPU", first_chars(gpu_name, 25) + "...", palette::C_PURPLE},
     };
     const QColor bg(palette::HEADLINE_CARD);
     for (const auto& h : cards) {
         auto* c = card(panel, bg);
         c->setObjectName(QStringLiteral("headline_card"));
-        // At most its natural width; a name card may shrink (clipping its
-        // text) when the window is too narrow for all four.
-        c->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         auto* s = stack(c);
-        auto* title = shrinkable(label(c, QString::fromUtf8(h.title), arial(8), QColor(palette::C_MUTED), bg));
+        auto* title = elide_label(c, QString::fromUtf8(h.title), arial(8), QColor(palette::C_MUTED), bg);
         title->setObjectName(QStringLiteral("headline_title"));
         title->setContentsMargins(8, 0, 8, 0);
-        auto* value = label(c, qs(h.value), arial(11, true), QColor(h.colour), bg);
-        if (h.may_shrink)
-            shrinkable(value);
+        auto* value = elide_label(c, qs(h.value), arial(11, true), QColor(h.colour), bg);
         value->setObjectName(QStringLiteral("headline_value"));
         value->setContentsMargins(8, 0, 8, 0);
         add_stacked(s, title, Place::Left, 6, 0);
         add_stacked(s, value, Place::Left, 0, 6);
         s->addStretch(1);
-        // Equal share of the spare width, the card centred in its share.
-        r->addStretch(1);
-        r->addSpacing(4);
-        r->addWidget(c);
-        r->addSpacing(4);
-        r->addStretch(1);
+        flow->addWidget(c);
+        a11y::group(c, title->text());
+        a11y::hide(title);
     }
     add_stacked(screen_stack, panel, Place::Stretch, 0, 8);
 }
@@ -96,6 +203,7 @@ void overall_panel(QVBoxLayout* screen_stack, QWidget* screen, const scoring::Sc
                                      arial(12, true), QColor(palette::C_MUTED), bg));
     l->setObjectName(QStringLiteral("overall_score"));
     add_stacked(s, l, Place::Left);
+    a11y::line(c, score_sentence(QStringLiteral("Puntaje general"), scores.overall));
     add_stacked(screen_stack, c, Place::Stretch, 0, 8);
 }
 
@@ -109,7 +217,11 @@ void categories_card(QVBoxLayout* screen_stack, QWidget* screen, const scoring::
     heading->setObjectName(QStringLiteral("categories_heading"));
     heading->setContentsMargins(12, 8, 12, 8);
     add_stacked(s, heading, Place::Left);
-    add_stacked(s, separator(c), Place::Stretch);
+    a11y::group(c, heading->text());
+    a11y::hide(heading);
+    auto* top_line = separator(c);
+    add_stacked(s, top_line, Place::Stretch);
+    a11y::hide(top_line);
     for (const auto category : scoring::CATEGORIES) {
         auto* p = new Panel(c, bg);
         p->setObjectName(QStringLiteral("category_row"));
@@ -126,7 +238,10 @@ void categories_card(QVBoxLayout* screen_stack, QWidget* screen, const scoring::
         r->addStretch(1);
         r->addWidget(value, 0, Qt::AlignVCenter);
         add_stacked(s, p, Place::Stretch);
-        add_stacked(s, separator(c), Place::Stretch);
+        a11y::line(p, score_sentence(spoken(scoring::category_name(category)), score));
+        auto* line = separator(c);
+        add_stacked(s, line, Place::Stretch);
+        a11y::hide(line);
     }
     add_stacked(screen_stack, c, Place::Stretch);
 }

@@ -30,14 +30,17 @@ ScanRecord fixture(const char* name) {
 }
 
 // The content panel as the window hands it over: a cleared panel with a
-// vertical layout without margins, as wide as the visible area.
+// vertical layout without margins, as wide as the visible area and as tall as
+// its content at that width.
 std::unique_ptr<QWidget> build(ScreenFn screen, const ScanRecord& record, int width = 886) {
     auto parent = std::make_unique<Panel>(nullptr, QColor(palette::BG));
     auto* layout = new QVBoxLayout(parent.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // like cf, which is no window
     screen(parent.get(), record);
-    parent->resize(width, parent->sizeHint().height());
+    parent->resize(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                      : parent->sizeHint().height());
     parent->show();
     QCoreApplication::processEvents();
     return parent;
@@ -101,6 +104,8 @@ private slots:
     void headline_cards();
     void headline_cards_data();
     void headline_geometry();
+    void headline_narrow();
+    void headline_narrow_data();
     void overall_and_categories();
     void hardware_rows_typical();
     void hardware_rows_every_tool_failed();
@@ -231,16 +236,67 @@ void ScreensTest::headline_geometry() {
             left += c->width() + 8 + share;
         }
     }
-    // Too narrow for all four: nothing overlaps, the figures stay whole.
-    const auto narrow = build(_screen_resumen, fixture("long_names"), 586);
-    const auto cards = narrow->findChildren<Panel*>(QStringLiteral("headline_card"));
-    for (int i = 1; i < 4; ++i)
-        QVERIFY(cards[i]->x() >= cards[i - 1]->geometry().right() + 8);
-    QVERIFY(cards[3]->geometry().right() < narrow->width() - 16);
-    for (const int i : {1, 2}) {
-        const auto* v = cards[i]->findChild<QLabel*>(QStringLiteral("headline_value"));
-        QVERIFY(v->contentsRect().width() >= QFontMetrics(v->font()).horizontalAdvance(v->text()));
+}
+
+void ScreensTest::headline_narrow_data() {
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("elided");  // some text is shown cut with "…"
+    // 886 px: the content width of the 1100 px window; 656 px: of 900 px;
+    // 428 px: of 640 px; 188 px: of 400 px.
+    QTest::newRow("typical, 886") << "typical" << 886 << 1 << false;
+    QTest::newRow("typical, 656") << "typical" << 656 << 2 << false;
+    QTest::newRow("long names, 886") << "long_names" << 886 << 1 << false;
+    QTest::newRow("long names, 656") << "long_names" << 656 << 2 << false;
+    QTest::newRow("long names, 586") << "long_names" << 586 << 2 << false;
+    QTest::newRow("typical, 428") << "typical" << 428 << 2 << false;
+    QTest::newRow("long names, 428") << "long_names" << 428 << 2 << false;
+    QTest::newRow("typical, 188") << "typical" << 188 << 4 << true;
+    QTest::newRow("every tool failed, 188") << "all_failed" << 188 << 4 << false;
+    QTest::newRow("long names, 120") << "long_names" << 120 << 4 << true;
+}
+
+void ScreensTest::headline_narrow() {
+    // Too narrow for four in a row: the cards wrap to more rows; a card wider
+    // than the whole row is narrowed and its text ends in "…"; no card
+    // overlaps another or leaves the row, and no glyph is cut.
+    QFETCH(QString, record);
+    QFETCH(int, width);
+    QFETCH(int, rows);
+    QFETCH(bool, elided);
+    const auto w = build(_screen_resumen, fixture(record.toUtf8().constData()), width);
+    const auto* row = w->findChild<QWidget*>(QStringLiteral("headline_row"));
+    const auto cards = row->findChildren<Panel*>(QStringLiteral("headline_card"));
+    QCOMPARE(cards.size(), 4);
+    QSet<int> tops;
+    bool any_elided = false;
+    for (int i = 0; i < 4; ++i) {
+        const QRect r = cards[i]->geometry();
+        tops << r.top();
+        QVERIFY(r.left() >= 4);
+        QVERIFY(r.right() <= row->width() - 1 - 4);
+        QVERIFY(r.bottom() <= row->height() - 1);
+        for (int j = 0; j < i; ++j)
+            QVERIFY(!r.intersects(cards[j]->geometry()));
+        if (i > 0)  // reading order: left to right, then the next row
+            QVERIFY(r.top() > cards[i - 1]->geometry().bottom() || r.left() > cards[i - 1]->geometry().right());
+        for (const auto* l : cards[i]->findChildren<ElideLabel*>()) {
+            const QString shown = l->displayed();
+            const QFontMetrics m(l->font());
+            QVERIFY2(m.horizontalAdvance(shown) <= l->contentsRect().width(), qPrintable(shown));
+            if (shown != l->text()) {
+                QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+                QVERIFY(l->text().startsWith(shown.chopped(1)));
+                any_elided = true;
+            }
+        }
     }
+    QCOMPARE(int(tops.size()), rows);
+    QCOMPARE(any_elided, elided);
+    // The row and the screen grow with the rows: the next block starts below.
+    const auto* overall = w->findChild<QWidget*>(QStringLiteral("overall_panel"));
+    QCOMPARE(overall->geometry().top(), row->geometry().bottom() + 1 + 8);
 }
 
 void ScreensTest::overall_and_categories() {
@@ -251,15 +307,19 @@ void ScreensTest::overall_and_categories() {
         QStringList scores;
         QList<const char*> colours;
     } cases[] = {
-        {"typical", "84", palette::C_OK, {"70", "70", "100", "100", "100", "50", "N/D", "100"},
-         {palette::C_WARN, palette::C_WARN, palette::C_OK, palette::C_OK, palette::C_OK, palette::C_WARN,
+        // 2 x 8 GB installed (15.9 usable): RAM 85; NVMe and HDD that may both
+        // hold C:: DISCO their mean, 70.
+        {"typical", "84", palette::C_OK, {"85", "85", "70", "100", "100", "50", "N/D", "100"},
+         {palette::C_OK, palette::C_OK, palette::C_WARN, palette::C_OK, palette::C_OK, palette::C_WARN,
           palette::C_MUTED, palette::C_OK}},
-        {"all_failed", "20", palette::C_BAD, {"N/D", "N/D", "N/D", "N/D", "20", "N/D", "N/D", "N/D"},
-         {palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_BAD, palette::C_MUTED,
+        // Linux, nothing read: no antivirus to ask for, no overall from nothing.
+        {"all_failed", "N/D", palette::C_MUTED, {"N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D"},
+         {palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED,
           palette::C_MUTED, palette::C_MUTED}},
-        {"long_names", "72", palette::C_WARN, {"80", "100", "60", "25", "100", "100", "N/D", "40"},
-         {palette::C_OK, palette::C_OK, palette::C_WARN, palette::C_BAD, palette::C_OK, palette::C_OK,
-          palette::C_MUTED, palette::C_BAD}},
+        // Windows 10 Enterprise LTSC 2021 scanned in February 2025: supported.
+        {"long_names", "79", palette::C_WARN, {"95", "100", "30", "25", "100", "100", "N/D", "100"},
+         {palette::C_OK, palette::C_OK, palette::C_BAD, palette::C_BAD, palette::C_OK, palette::C_OK,
+          palette::C_MUTED, palette::C_OK}},
     };
     for (const auto& c : cases) {
         const auto w = build(_screen_resumen, fixture(c.record));
@@ -301,7 +361,7 @@ void ScreensTest::hardware_rows_typical() {
         scores << texts(c, "hw_score");
     }
     QCOMPARE(titles, (QStringList{"Procesador", "Memoria RAM", "Almacenamiento", "GPU", "Placa madre"}));
-    QCOMPARE(scores, (QStringList{"Score 70", "Score 70", "Score 100", "Score 100", "Score N/D"}));
+    QCOMPARE(scores, (QStringList{"Score 85", "Score 85", "Score 70", "Score 100", "Score N/D"}));
     const QList<QList<QPair<QString, QString>>> expected = {
         {{"Modelo:", "11th Gen Intel(R) Core(TM) i5-11400 @ 2.60GHz"},
          {"Núcleos / Hilos:", "6 / 12"},
@@ -325,7 +385,7 @@ void ScreensTest::hardware_rows_typical() {
     const auto* score = cards[2]->findChild<QLabel*>(QStringLiteral("hw_score"));
     QVERIFY(is_font(score, 9, false));
     QCOMPARE(colour_of(score, "Score"), QColor(palette::C_MUTED));
-    QCOMPARE(colour_of(score, "100"), QColor(palette::C_OK));
+    QCOMPARE(colour_of(score, "70"), QColor(palette::C_WARN));
     QCOMPARE(score->geometry().right(), score->parentWidget()->width() - 1);  // at the right of the header
 }
 
