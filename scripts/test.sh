@@ -11,3 +11,5 @@ ctest --test-dir build --output-on-failure -j2
 if [ -f scripts/test-windows.sh ]; then
   bash scripts/test-windows.sh
 fi
+# The scan's decoders under libFuzzer with ASan and UBSan, 20 s per target.
+bash scripts/fuzz.sh 20

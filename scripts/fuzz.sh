@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the scan's decoders with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then runs each one for the
+# given number of seconds (default 20). A crash, a sanitizer report or a failed
+# check stops the script with the failing input kept in the build directory.
+#
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]
+#
+# Build directory: NORVESTA_FUZZ_BUILD_DIR (default build-fuzz). New inputs that
+# the fuzzers find stay in <build dir>/corpus/<target>; the seeds in
+# tests/fuzz/seeds are only read.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-20}"
+shift || true
+build="${NORVESTA_FUZZ_BUILD_DIR:-build-fuzz}"
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  targets=(ps_json clean_lines values nvidia_smi gib_figures)
+fi
+
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
+  -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF -DNORVESTA_BUILD_FUZZERS=ON >/dev/null
+nice -n 10 cmake --build "$build" --target norvesta_fuzzers
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t"
+  artifacts="$build/artifacts/$t/"
+  mkdir -p "$corpus" "$artifacts"
+  extra=()
+  [ "$t" = ps_json ] && extra+=(-dict=tests/fuzz/json.dict)
+  echo "== fuzz_$t: ${seconds} s"
+  # -max_len: room for answers nested past the depth bound.
+  nice -n 10 "$build/fuzz/fuzz_$t" "$corpus" "tests/fuzz/seeds/$t" \
+    -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 \
+    -artifact_prefix="$artifacts" "${extra[@]}" 2>"$build/fuzz_$t.log" || {
+    tail -n 60 "$build/fuzz_$t.log"
+    echo "fuzz_$t failed; input kept in $artifacts" >&2
+    exit 1
+  }
+  grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$build/fuzz_$t.log" | tr '\n' ' '
+  echo "corpus $(find "$corpus" -type f | wc -l) inputs"
+done
+echo "fuzzing: ${#targets[@]} targets clean"
