@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/dashboard_window.h"
+#include "app/qt_texts.h"
 #include "scan/scan.h"
 #include "scan/standins_path.h"
 
@@ -12,6 +13,7 @@ int main(int, char** argv) {
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
+    norvesta::install_spanish_qt_texts(app);
     norvesta::DashboardWindow window(norvesta::scan_pc);
     return window.run();
 }
