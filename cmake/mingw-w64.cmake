@@ -18,6 +18,15 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 # host's /usr/include must never reach the MinGW include path.
 get_filename_component(_norvesta_cmake_dir "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
 set(CMAKE_FIND_ROOT_PATH /usr/${_mingw} "${_norvesta_cmake_dir}/mingw-w64")
+# A static Qt for Windows (scripts/build-qt-windows.sh), for the dashboard:
+#   -DNORVESTA_QT_WINDOWS=<its prefix>
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NORVESTA_QT_WINDOWS)
+if(NORVESTA_QT_WINDOWS)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${NORVESTA_QT_WINDOWS}")
+  set(Qt6_DIR "${NORVESTA_QT_WINDOWS}/lib/cmake/Qt6" CACHE PATH "")
+  set(QT_HOST_PATH /usr CACHE PATH "")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
