@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows dashboard into build-win-gui/: norvesta-dashboard.exe
+# and norvesta-scan.exe, each one program with Qt and the GCC runtime linked
+# in statically (no DLL beside them), plus the Windows stand-ins for the Wine
+# tests. Builds Qt for Windows first when its cache is missing
+# (scripts/build-qt-windows.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+qt_prefix="$(bash scripts/build-qt-windows.sh | tail -n 1)"
+cmake -S . -B build-win-gui -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DNORVESTA_QT_WINDOWS="$qt_prefix" \
+  -DNORVESTA_BUILD_TESTS=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF "$@" >/dev/null
+cmake --build build-win-gui
+for exe in norvesta-dashboard norvesta-scan; do
+  x86_64-w64-mingw32-strip "build-win-gui/bin/$exe.exe"
+done
+ls -l build-win-gui/bin/*.exe | awk '{ printf "%s  %.1f MB\n", $NF, $5 / 1048576 }'
