@@ -6,11 +6,12 @@ packages=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-liberation2 fontconfig
   pci.ids
   xvfb xauth x11-utils xdotool imagemagick hyperfine
   g++-mingw-w64-x86-64-posix wine64 wine
+  dpkg-dev patch xz-utils zip unzip jq xclip
   ansible-core
   clang-14 libclang-rt-14-dev
 )
