@@ -7,9 +7,11 @@
 #include <system_error>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -67,6 +69,16 @@ const char* const SCROLLBAR_SHEET =
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
 
+// The completion and error dialogs in the window's colours; the focused
+// button shows the same 2 px ring as the window's controls.
+const char* const DIALOG_SHEET =
+    "QMessageBox { background-color: #0E1B3A; }"
+    "QMessageBox QLabel { color: #b0ccf0; background-color: transparent; }"
+    "QMessageBox QPushButton { background-color: #132050; color: white; border: 1px solid #1a2e5a;"
+    " padding: 5px 18px; min-width: 60px; }"
+    "QMessageBox QPushButton:pressed { background-color: #0A1530; }"
+    "QMessageBox QPushButton:focus { border: 2px solid #4a90d9; padding: 4px 17px; }";
+
 void set_background(QWidget* w, const char* colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, QColor(colour));
@@ -116,6 +128,79 @@ protected:
 private:
     QTimer* tick_;
     int step_ = 0;
+};
+
+// A 2 px C_BLUE frame over the widget that has the keyboard focus, whatever
+// that widget's own style (the dark palette shows no focus of its own). It
+// follows the focus and the widget's moves, and is cut where the widget is
+// cut (content scrolled out of the canvas). It shows once the keyboard has
+// been used: the focus the window starts with means nothing to a mouse user.
+class FocusRing : public QWidget {
+public:
+    static constexpr int WIDTH = 2;
+
+    explicit FocusRing(QWidget* window) : QWidget(window) {
+        setObjectName(QStringLiteral("focus_ring"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            target_ = now;
+            refresh();
+        });
+    }
+
+    void keyboard_used() {
+        if (!keyboard_) {
+            keyboard_ = true;
+            refresh();
+        }
+    }
+
+    // Called when a widget moved, changed size, appeared or disappeared.
+    void widget_changed(const QObject* w) {
+        if (target_ != nullptr && w->isWidgetType() &&
+            (w == target_ || static_cast<const QWidget*>(w)->isAncestorOf(target_)))
+            refresh();
+    }
+
+    void refresh() {
+        QWidget* window = parentWidget();
+        QWidget* t = target_;
+        if (!keyboard_ || t == nullptr || t == window || t->window() != window || !t->isVisible()) {
+            hide();
+            return;
+        }
+        const QRect full(t->mapTo(window, QPoint(0, 0)), t->size());
+        QRect shown = full;
+        for (QWidget* p = t->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
+            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (shown.isEmpty()) {
+            hide();
+            return;
+        }
+        frame_ = full.translated(-shown.topLeft());
+        setGeometry(shown);
+        raise();
+        show();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect& r = frame_;
+        const QColor blue(palette::C_BLUE);
+        p.fillRect(QRect(r.left(), r.top(), r.width(), WIDTH), blue);
+        p.fillRect(QRect(r.left(), r.bottom() - WIDTH + 1, r.width(), WIDTH), blue);
+        p.fillRect(QRect(r.left(), r.top(), WIDTH, r.height()), blue);
+        p.fillRect(QRect(r.right() - WIDTH + 1, r.top(), WIDTH, r.height()), blue);
+    }
+
+private:
+    QPointer<QWidget> target_;
+    QRect frame_;
+    bool keyboard_ = false;
 };
 
 // The first n code points of a UTF-8 text, cut without a mark.
@@ -212,13 +297,19 @@ void DashboardWindow::_build_ui() {
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(SIDEBAR_WIDTH);
     sidebar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    sidebar_stack_ = stack(sidebar);
-    auto* brand = label(sidebar, qs("ORRINVALE"), arial(12, true), QColor(palette::WHITE), QColor(SIDEBAR));
+    // Its children keep their natural height and order from the top; on a
+    // short window the foot is cut off rather than everything squeezed, and
+    // placing the progress area moves nothing above it.
+    sidebar_content_ = new Panel(sidebar, QColor(SIDEBAR));
+    sidebar_content_->setObjectName(QStringLiteral("sidebar_stack"));
+    sidebar_stack_ = stack(sidebar_content_);
+    QWidget* const side = sidebar_content_;
+    auto* brand = label(side, qs("ORRINVALE"), arial(12, true), QColor(palette::WHITE), QColor(SIDEBAR));
     brand->setContentsMargins(0, 10, 0, 10);
     add_stacked(sidebar_stack_, brand, Place::Center);
-    add_stacked(sidebar_stack_, separator(sidebar), Place::Stretch);
+    add_stacked(sidebar_stack_, separator(side), Place::Stretch);
 
-    auto* scan_area = new Panel(sidebar, QColor(SIDEBAR));
+    auto* scan_area = new Panel(side, QColor(SIDEBAR));
     auto* sa = stack(scan_area, 10, 8);
     btn_scan = new QPushButton(qs(SCAN_TEXT), scan_area);
     btn_scan->setFont(arial(10, true));
@@ -226,6 +317,8 @@ void DashboardWindow::_build_ui() {
     btn_scan->setFocusPolicy(Qt::TabFocus);
     btn_scan->setCursor(Qt::PointingHandCursor);
     btn_scan->setStyleSheet(qs(SCAN_BUTTON_SHEET));
+    btn_scan->setAccessibleName(QStringLiteral("Escanear PC"));
+    btn_scan->setAccessibleDescription(QStringLiteral("Analiza el hardware de este equipo. Atajo: F5."));
     // "▶" comes from a fallback font with a taller line: keep the height of
     // the resting text so the sidebar does not shift while scanning.
     btn_scan->setFixedHeight(btn_scan->sizeHint().height());
@@ -235,7 +328,7 @@ void DashboardWindow::_build_ui() {
 
     // Created now, placed by the scan control: label and bar in one holder
     // that gives them their 10 px side margins.
-    progress_area_ = new Panel(sidebar, QColor(SIDEBAR));
+    progress_area_ = new Panel(side, QColor(SIDEBAR));
     auto* pa = stack(progress_area_, 10, 0);
     progress_lbl = label(progress_area_, QString(), arial(8), QColor(C_WARN), QColor(SIDEBAR));
     progress_lbl->setWordWrap(true);  // wraps at 180 px: the sidebar less the margins
@@ -245,6 +338,7 @@ void DashboardWindow::_build_ui() {
     progress_bar->setFixedHeight(8);
     progress_bar->setRange(0, 1);
     progress_bar->setValue(0);
+    progress_bar->setAccessibleName(qs(PROGRESS_TEXT));
     {
         QPalette pal = progress_bar->palette();
         pal.setColor(QPalette::Highlight, QColor(C_BLUE));
@@ -256,24 +350,25 @@ void DashboardWindow::_build_ui() {
     add_stacked(pa, progress_bar, Place::Stretch, 0, 4);
     progress_area_->hide();
 
-    add_stacked(sidebar_stack_, separator(sidebar), Place::Stretch);
-    auto* heading = label(sidebar, qs("SECCIONES"), arial(7, true), QColor(C_MUTED), QColor(SIDEBAR));
+    add_stacked(sidebar_stack_, separator(side), Place::Stretch);
+    auto* heading = label(side, qs("SECCIONES"), arial(7, true), QColor(C_MUTED), QColor(SIDEBAR));
     heading->setContentsMargins(12, 6, 12, 6);
     add_stacked(sidebar_stack_, heading, Place::Left);
     for (const auto& item : NAV_ITEMS) {
-        auto* btn = new QPushButton(QStringLiteral("  ") + qs(item.label), sidebar);
+        auto* btn = new QPushButton(QStringLiteral("  ") + qs(item.label), side);
         btn->setObjectName(qs(item.key));
         btn->setFont(arial(10));
         btn->setFlat(true);
         btn->setFocusPolicy(Qt::TabFocus);
         btn->setCursor(Qt::PointingHandCursor);
         btn->setStyleSheet(nav_button_sheet(false));
+        btn->setAccessibleName(QStringLiteral("Sección ") + qs(item.label));
         const std::string key = item.key;
         QObject::connect(btn, &QPushButton::clicked, this, [this, key] { _nav(key); });
         add_stacked(sidebar_stack_, btn, Place::Stretch);
         nav_btns[key] = btn;
     }
-    add_stacked(sidebar_stack_, separator(sidebar), Place::Stretch, 10, 0);
+    add_stacked(sidebar_stack_, separator(side), Place::Stretch, 10, 0);
     sidebar_stack_->addStretch(1);
     b->addWidget(sidebar);
 
@@ -294,7 +389,11 @@ void DashboardWindow::_build_ui() {
 
     canvas = new QScrollArea(column);
     canvas->setFrameShape(QFrame::NoFrame);
-    canvas->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab after the section buttons, and scrolled with the keys
+    // (see _on_key); a click does not take the focus, so no ring for the mouse.
+    canvas->setFocusPolicy(Qt::TabFocus);
+    canvas->setAccessibleDescription(
+        QStringLiteral("Desplazate con las flechas, Re Pág, Av Pág, Inicio y Fin."));
     canvas->setWidgetResizable(false);
     canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -311,11 +410,32 @@ void DashboardWindow::_build_ui() {
     c->addWidget(canvas, 1);
     b->addWidget(column, 1);
 
+    // Tab order: scan button, sections in sidebar order, content.
+    QWidget* previous = btn_scan;
+    for (const auto& item : NAV_ITEMS) {
+        QWidget::setTabOrder(previous, nav_btns.at(item.key));
+        previous = nav_btns.at(item.key);
+    }
+    QWidget::setTabOrder(previous, canvas);
+    focus_ring_ = new FocusRing(root);
+
     _nav("resumen");
 }
 
 bool DashboardWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && root != nullptr && w->window() == root) {
+            static_cast<FocusRing*>(focus_ring_)->keyboard_used();
+            return _on_key(w, *static_cast<QKeyEvent*>(event));
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (focus_ring_ != nullptr && watched != focus_ring_)
+            static_cast<FocusRing*>(focus_ring_)->widget_changed(watched);
+        break;
     case QEvent::Wheel:
         // The window system first hands the event to the QWindow, then to the
         // widget under the pointer: count it once, at the widget.
@@ -328,10 +448,16 @@ bool DashboardWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::LayoutRequest:
         if (watched == cf)
             _fit_content();
+        else if (watched == sidebar_content_)
+            _fit_sidebar();
         break;
     case QEvent::Resize:
         if (canvas != nullptr && watched == canvas->viewport())
             _fit_content();
+        else if (watched == sidebar)
+            _fit_sidebar();
+        if (focus_ring_ != nullptr && watched != focus_ring_)
+            static_cast<FocusRing*>(focus_ring_)->widget_changed(watched);
         break;
     default: break;
     }
@@ -353,6 +479,51 @@ void DashboardWindow::_fit_content() {
         cw->resize(size);
 }
 
+// The sidebar's stack at its natural height, or the sidebar's if taller (the
+// closing stretch takes the rest); the sidebar cuts off what lies below it.
+void DashboardWindow::_fit_sidebar() {
+    if (sidebar == nullptr || sidebar_content_ == nullptr)
+        return;
+    const int h = std::max(sidebar_stack_->totalSizeHint().height(), sidebar->height());
+    const QRect want(0, 0, sidebar->width(), h);
+    if (sidebar_content_->geometry() != want)
+        sidebar_content_->setGeometry(want);
+}
+
+// Keys anywhere in the window: F5 scans, Enter presses the focused button
+// (Space does so by itself), and the focused content area scrolls by the
+// wheel's unit (a tenth of its height), a page at a time, or to either end.
+// A held F5 or Enter presses once: its repeats would rebuild the screen
+// faster than it can be drawn.
+bool DashboardWindow::_on_key(QWidget* receiver, const QKeyEvent& key) {
+    const int k = key.key();
+    if (k == Qt::Key_F5) {
+        if (!key.isAutoRepeat())
+            btn_scan->click();  // the button's own path: nothing while a scan runs
+        return true;
+    }
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QAbstractButton*>(receiver); button != nullptr && button->isEnabled()) {
+            if (!key.isAutoRepeat())
+                button->click();
+            return true;
+        }
+        return false;
+    }
+    if (receiver != canvas)
+        return false;
+    QScrollBar* bar = canvas->verticalScrollBar();
+    switch (k) {
+    case Qt::Key_Up: _scroll_units(-1); return true;
+    case Qt::Key_Down: _scroll_units(1); return true;
+    case Qt::Key_PageUp: _scroll_units(-10); return true;
+    case Qt::Key_PageDown: _scroll_units(10); return true;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); return true;
+    case Qt::Key_End: bar->setValue(bar->maximum()); return true;
+    default: return false;
+    }
+}
+
 void DashboardWindow::_scroll_units(int units) {
     if (units == 0)
         return;
@@ -369,8 +540,10 @@ void DashboardWindow::_nav(const std::string& key) {
         const bool active = k == key;
         btn->setStyleSheet(nav_button_sheet(active));
         btn->setFont(arial(10, active));
+        a11y::selectable(btn, active);
     }
     lbl_section->setText(title->second);
+    canvas->setAccessibleName(QStringLiteral("Contenido: ") + title->second.trimmed());
 
     QLayout* l = cf->layout();
     while (QLayoutItem* item = l->takeAt(0))
@@ -407,6 +580,7 @@ void DashboardWindow::_start_scan() {
         return;
     btn_scan->setEnabled(false);
     btn_scan->setText(qs(SCANNING_TEXT));
+    btn_scan->setAccessibleName(qs(SCANNING_TEXT));
     progress_lbl->setText(qs(PROGRESS_TEXT));
     // At the foot of the sidebar's stack, below the closing separator.
     sidebar_stack_->insertWidget(sidebar_stack_->count() - 1, progress_area_);
@@ -457,6 +631,7 @@ void DashboardWindow::_return_to_idle() {
     progress_lbl->setText(QString());
     btn_scan->setEnabled(true);
     btn_scan->setText(qs(SCAN_TEXT));
+    btn_scan->setAccessibleName(QStringLiteral("Escanear PC"));
 }
 
 void DashboardWindow::_on_done(ScanRecord record) {
@@ -478,6 +653,8 @@ void DashboardWindow::_show_dialog(QMessageBox::Icon icon, const QString& title,
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, root);
     box.setTextFormat(Qt::PlainText);
+    box.setFont(arial(10));
+    box.setStyleSheet(qs(DIALOG_SHEET));
     box.exec();
 }
 

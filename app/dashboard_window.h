@@ -19,6 +19,7 @@
 #include "scan/record.h"
 #include "screens/style.h"
 
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -140,11 +141,15 @@ private:
     void _return_to_idle();
     void _show_dialog(QMessageBox::Icon icon, const QString& title, const QString& text);
     void _fit_content();
+    void _fit_sidebar();
     void _scroll_units(int units);
+    bool _on_key(QWidget* receiver, const QKeyEvent& key);
 
     ScanFunction scan_;
     std::map<std::string, SectionBuilder> further_;
+    Panel* sidebar_content_ = nullptr;  // the sidebar's stack at its natural height, cut at the bottom
     QVBoxLayout* sidebar_stack_ = nullptr;
+    QWidget* focus_ring_ = nullptr;
     Panel* progress_area_ = nullptr;  // holds progress_lbl and progress_bar
     WheelAccumulator wheel_;
     std::thread worker_;

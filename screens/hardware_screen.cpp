@@ -25,7 +25,7 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
     auto* header = new Panel(c, bg);
     header->setObjectName(QStringLiteral("hw_header"));
     auto* h = row(header);
-    auto* t = shrinkable(label(header, qs(title), arial(10, true), QColor(palette::C_BLUE), bg));
+    auto* t = elide_label(header, qs(title), arial(10, true), QColor(palette::C_BLUE), bg);  // "…" when narrow
     t->setObjectName(QStringLiteral("hw_title"));
     auto* sc = score_label(header, QStringLiteral("Score "), score, QString(), arial(9), QColor(palette::C_MUTED), bg);
     sc->setObjectName(QStringLiteral("hw_score"));

@@ -1,4 +1,6 @@
-// The dashboard window offscreen: frame, navigation, wheel and scan control.
+// The dashboard window offscreen: frame, navigation, wheel and scan control,
+// the keyboard and what a screen reader hears.
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include "app/dashboard_window.h"
 #include "fixture_record.h"
 #include "scan/platform.h"
+#include "scoring/scores.h"
 
 using norvesta::DashboardWindow;
 using norvesta::ScanRecord;
@@ -140,6 +143,70 @@ struct Gate {
         };
     }
 };
+
+// Every visible interface under iface, depth first in reading order.
+void walk(QAccessibleInterface* iface, QList<QAccessibleInterface*>& out) {
+    if (iface == nullptr || iface->state().invisible)
+        return;
+    out << iface;
+    for (int i = 0; i < iface->childCount(); ++i)
+        walk(iface->child(i), out);
+}
+QList<QAccessibleInterface*> tree(QWidget* root) {
+    QList<QAccessibleInterface*> out;
+    walk(QAccessible::queryAccessibleInterface(root), out);
+    return out;
+}
+QStringList names(const QList<QAccessibleInterface*>& ifaces, QAccessible::Role role) {
+    QStringList out;
+    for (auto* i : ifaces)
+        if (i->role() == role)
+            out << i->text(QAccessible::Name);
+    return out;
+}
+// The names of the children of the group named name.
+QStringList group_lines(const QList<QAccessibleInterface*>& ifaces, const QString& name) {
+    for (auto* i : ifaces) {
+        if (i->role() != QAccessible::Grouping || i->text(QAccessible::Name) != name)
+            continue;
+        QStringList out;
+        for (int c = 0; c < i->childCount(); ++c)
+            out << i->child(c)->text(QAccessible::Name);
+        return out;
+    }
+    return {QStringLiteral("no group ") + name};
+}
+
+// The widgets of the sidebar's stack, top to bottom, with their natural
+// heights.
+struct SideItem {
+    QWidget* widget;
+    QRect rect;  // in sidebar coordinates
+    int natural;
+};
+QList<SideItem> sidebar_items(const DashboardWindow& w) {
+    QList<SideItem> out;
+    QLayout* l = w.sidebar->findChild<QWidget*>(QStringLiteral("sidebar_stack"))->layout();
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem* item = l->itemAt(i);
+        QWidget* widget = item->widget();
+        if (widget == nullptr || !widget->isVisible())
+            continue;
+        out.append({widget, QRect(widget->mapTo(w.sidebar, QPoint(0, 0)), widget->size()), item->sizeHint().height()});
+    }
+    return out;
+}
+
+void activate(QWidget* window) {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Presses a key on the widget that has the focus (the window if none).
+void press(QWidget* window, Qt::Key key) {
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, key);
+}
 
 }  // namespace
 
@@ -578,31 +645,436 @@ private slots:
         QCOMPARE(h.dialogs.size(), std::size_t{2});
     }
 
-    void real_dialog_is_modal_message_box() {
-        Harness h;
+    void real_dialogs_data() {
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<int>("key");
+        QTest::newRow("done, closed with Return") << false << int(Qt::Key_Return);
+        QTest::newRow("done, closed with Escape") << false << int(Qt::Key_Escape);
+        QTest::newRow("error, closed with Enter") << true << int(Qt::Key_Enter);
+        QTest::newRow("error, closed with Escape") << true << int(Qt::Key_Escape);
+    }
+    void real_dialogs() {
+        // Modal message boxes in the window's colours, closed from the keyboard.
+        QFETCH(bool, fail);
+        QFETCH(int, key);
+        Harness h([fail]() -> ScanRecord {
+            if (fail)
+                throw norvesta::ScanError("No se pudo leer la memoria física");
+            return norvesta::test::fixture_record();
+        });
         auto& w = *h.w;
         w.dialog_hook = nullptr;
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool modal = false;
+        QColor background, text_colour, button_colour;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                title = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                modal = box->isModal();
-                box->accept();
-            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || !title.isEmpty())
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            modal = box->isModal();
+            background = box->grab().toImage().pixelColor(2, 2);
+            for (auto* l : box->findChildren<QLabel*>())
+                if (l->text() == text)
+                    text_colour = l->palette().color(QPalette::WindowText);
+            auto* ok = box->findChild<QPushButton*>();
+            button_colour = ok->grab().toImage().pixelColor(ok->width() / 2, 3);
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
         });
         poll.start(10);
         QTest::mouseClick(w.btn_scan, Qt::LeftButton);
-        QTRY_COMPARE(title, QStringLiteral("Escaneo completado"));
-        QCOMPARE(icon, QMessageBox::Information);
-        QVERIFY(modal);
-        QCOMPARE(text, norvesta::scan_done_text(*w.data));
+        QTRY_VERIFY(!title.isEmpty());
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(modal);
+        QCOMPARE(background, QColor(DashboardWindow::BG));
+        QCOMPARE(text_colour, QColor(DashboardWindow::C_TEXT));
+        QCOMPARE(button_colour, QColor(DashboardWindow::ACTIVE));
+        if (fail) {
+            QCOMPARE(title, QStringLiteral("Error en el escaneo"));
+            QCOMPARE(icon, QMessageBox::Critical);
+            QCOMPARE(text, QStringLiteral("No se pudo leer la memoria física"));
+        } else {
+            QCOMPARE(title, QStringLiteral("Escaneo completado"));
+            QCOMPARE(icon, QMessageBox::Information);
+            QCOMPARE(text, norvesta::scan_done_text(*w.data));
+        }
         verify_idle(w);
+    }
+
+    void sidebar_at_every_size_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scanning");
+        QTest::newRow("1100x720 idle") << QSize(1100, 720) << false;
+        QTest::newRow("1100x720 scanning") << QSize(1100, 720) << true;
+        QTest::newRow("900x440 idle") << QSize(900, 440) << false;
+        QTest::newRow("900x440 scanning") << QSize(900, 440) << true;
+        QTest::newRow("900x450 scanning") << QSize(900, 450) << true;
+        QTest::newRow("640x480 idle") << QSize(640, 480) << false;
+        QTest::newRow("400x300 idle") << QSize(400, 300) << false;
+        QTest::newRow("400x300 scanning") << QSize(400, 300) << true;
+        QTest::newRow("300x120 scanning") << QSize(300, 120) << true;
+    }
+    void sidebar_at_every_size() {
+        // Children keep their order and natural height from the top; what
+        // does not fit is cut off at the bottom, and starting a scan moves
+        // nothing above the progress area.
+        QFETCH(QSize, size);
+        QFETCH(bool, scanning);
+        Gate gate;
+        Harness h(gate.scan(norvesta::test::fixture_record()));
+        auto& w = *h.w;
+        w.root->resize(size);
+        QTRY_COMPARE(w.root->size(), size);
+        Harness::settle();
+        QCOMPARE(w.sidebar->height(), size.height() - 48);
+        const QList<SideItem> idle = sidebar_items(w);
+        QCOMPARE(idle.size(), 1 + 1 + 1 + 1 + 1 + 9 + 1);  // brand to closing separator
+        QCOMPARE(qobject_cast<QLabel*>(idle.front().widget)->text(), QStringLiteral("ORRINVALE"));
+        if (scanning) {
+            w._start_scan();
+            QTRY_COMPARE(gate.calls->load(), 1);
+            Harness::settle();
+        }
+        const QList<SideItem> items = sidebar_items(w);
+        QCOMPARE(items.size(), idle.size() + (scanning ? 1 : 0));
+        int below = 0;
+        for (const SideItem& item : items) {
+            QVERIFY(item.rect.top() >= below);  // in order, no overlap
+            if (item.rect.top() < w.sidebar->height())
+                QCOMPARE(item.rect.height(), item.natural);
+            below = item.rect.bottom() + 1;
+        }
+        QCOMPARE(items.front().rect.top(), 0);
+        for (int i = 0; i < idle.size(); ++i)
+            QCOMPARE(items[i].rect, idle[i].rect);  // nothing above the progress area moved
+        if (scanning) {
+            QCOMPARE(items.back().widget, w.progress_lbl->parentWidget());
+            QCOMPARE(items.back().rect.top(), idle.back().rect.bottom() + 1);
+        }
+        gate.release.set_value();
+        if (scanning) {
+            QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+            Harness::settle();
+            const QList<SideItem> after = sidebar_items(w);
+            QCOMPARE(after.size(), idle.size());
+            for (int i = 0; i < idle.size(); ++i)
+                QCOMPARE(after[i].rect, idle[i].rect);
+        }
+    }
+
+    void welcome_texts_centred_and_wrapped_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("one_line_each");
+        QTest::newRow("1100x720") << QSize(1100, 720) << true;
+        QTest::newRow("640x480") << QSize(640, 480) << false;
+        QTest::newRow("500x400") << QSize(500, 400) << false;
+        QTest::newRow("400x300") << QSize(400, 300) << false;
+    }
+    void welcome_texts_centred_and_wrapped() {
+        QFETCH(QSize, size);
+        QFETCH(bool, one_line_each);
+        Harness h;
+        auto& w = *h.w;
+        w.root->resize(size);
+        QTRY_COMPARE(w.root->size(), size);
+        Harness::settle();
+        auto* screen = w.cf->findChild<QWidget*>(QStringLiteral("welcome_screen"));
+        QVERIFY(screen != nullptr);
+        QCOMPARE(screen->width(), w.canvas->viewport()->width());
+        const auto labels = screen->findChildren<norvesta::WrapLabel*>();
+        QCOMPARE(labels.size(), 3);
+        int lines = 0;
+        for (const auto* l : labels) {
+            // Inside the 40 px padding, centred in the panel, as tall as its lines.
+            QCOMPARE(l->geometry().left(), 40);
+            QCOMPARE(l->geometry().right(), screen->width() - 1 - 40);
+            QCOMPARE(l->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QCOMPARE(l->height(), l->heightForWidth(l->width()));
+            const QStringList shown = l->lines();
+            lines += static_cast<int>(shown.size());
+            const QFontMetrics m(l->font());
+            for (const QString& line : shown)
+                QVERIFY2(m.horizontalAdvance(line) <= l->contentsRect().width(), qPrintable(line));
+            QCOMPARE(shown.join(QString()).remove(' '), l->text().remove(' '));
+        }
+        QCOMPARE(lines == 3, one_line_each);
+        QCOMPARE(label_texts(w.cf), WELCOME_TEXTS);
+    }
+
+    void keyboard_tab_order() {
+        // Nothing in the header takes the focus: scan button, the sections in
+        // sidebar order, the content, then round again; the same after a scan.
+        Harness h;
+        auto& w = *h.w;
+        activate(w.root);
+        for (QWidget* header_widget : w.root->findChild<QWidget*>("header")->findChildren<QWidget*>())
+            QCOMPARE(header_widget->focusPolicy() & Qt::TabFocus, 0);
+        QList<QWidget*> expected = {w.btn_scan};
+        for (const auto& item : DashboardWindow::NAV_ITEMS)
+            expected << w.nav_btns.at(item.key);
+        expected << w.canvas;
+        for (int round = 0; round < 2; ++round) {
+            w.canvas->setFocus(Qt::TabFocusReason);
+            for (QWidget* want : expected) {
+                press(w.root, Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), want);
+            }
+            QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+            QTRY_COMPARE(h.dialogs.size(), std::size_t(1));
+        }
+    }
+
+    void focus_ring_follows_focus() {
+        Harness h;
+        auto& w = *h.w;
+        activate(w.root);
+        auto* ring = w.root->findChild<QWidget*>(QStringLiteral("focus_ring"));
+        QVERIFY(ring != nullptr);
+        // The window starts with the focus on the scan button, but shows the
+        // ring only once the keyboard is used.
+        QCOMPARE(QApplication::focusWidget(), w.btn_scan);
+        QVERIFY(!ring->isVisible());
+        const QColor blue(DashboardWindow::C_BLUE);
+        for (QWidget* target : {static_cast<QWidget*>(w.nav_btns.at("resumen")), static_cast<QWidget*>(w.btn_scan),
+                                static_cast<QWidget*>(w.nav_btns.at("software")), static_cast<QWidget*>(w.canvas)}) {
+            if (target == w.nav_btns.at("resumen"))
+                press(w.root, Qt::Key_Tab);
+            else
+                target->setFocus(Qt::TabFocusReason);
+            Harness::settle();
+            QCOMPARE(QApplication::focusWidget(), target);
+            QVERIFY(ring->isVisible());
+            const QRect r(target->mapTo(w.root, QPoint(0, 0)), target->size());
+            QCOMPARE(ring->geometry(), r);
+            const QImage shot = w.root->grab().toImage();
+            const int mid_y = r.center().y();
+            // 2 px on each side, in C_BLUE; the pixel inside is the widget's own.
+            for (const QPoint p : {QPoint(r.left(), mid_y), QPoint(r.left() + 1, mid_y), QPoint(r.right(), mid_y),
+                                   QPoint(r.right() - 1, mid_y), QPoint(r.center().x(), r.top() + 1),
+                                   QPoint(r.center().x(), r.bottom())})
+                QCOMPARE(shot.pixelColor(p), blue);
+            QVERIFY(shot.pixelColor(r.left() + 2, r.bottom() - 2) != blue);
+        }
+        // Resizing the window carries the ring along with the content area.
+        w.root->resize(800, 500);
+        QTRY_COMPARE(w.root->size(), QSize(800, 500));
+        Harness::settle();
+        QCOMPARE(ring->geometry(), QRect(w.canvas->mapTo(w.root, QPoint(0, 0)), w.canvas->size()));
+        w.canvas->clearFocus();
+        Harness::settle();
+        QVERIFY(!ring->isVisible());
+    }
+
+    void keys_scroll_content_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("units");  // from the start at 1000 px; 999: the end, -999: the top
+        QTest::newRow("down one unit") << QList<int>{Qt::Key_Down} << 1;
+        QTest::newRow("up one unit") << QList<int>{Qt::Key_Up} << -1;
+        QTest::newRow("down, down, up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 1;
+        QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << 10;
+        QTest::newRow("page up") << QList<int>{Qt::Key_PageUp} << -10;
+        QTest::newRow("end") << QList<int>{Qt::Key_End} << 999;
+        QTest::newRow("home") << QList<int>{Qt::Key_Home} << -999;
+        QTest::newRow("end, then page down stays") << QList<int>{Qt::Key_End, Qt::Key_PageDown} << 999;
+        QTest::newRow("left and right do nothing") << QList<int>{Qt::Key_Left, Qt::Key_Right} << 0;
+    }
+    void keys_scroll_content() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, units);
+        Harness h;
+        auto& w = *h.w;
+        activate(w.root);
+        w._nav("informes");
+        Harness::settle();
+        h.bar()->setValue(1000);
+        w.canvas->setFocus(Qt::TabFocusReason);
+        for (const int key : keys)
+            press(w.root, static_cast<Qt::Key>(key));
+        const int expected = units == 999 ? h.bar()->maximum() : units == -999 ? 0 : 1000 + units * h.unit();
+        QCOMPARE(h.bar()->value(), expected);
+        QCOMPARE(QApplication::focusWidget(), w.canvas);
+    }
+
+    void f5_starts_one_scan() {
+        Gate gate;
+        Harness h(gate.scan(norvesta::test::fixture_record("TECLADO")));
+        auto& w = *h.w;
+        activate(w.root);
+        w.nav_btns.at("software")->setFocus(Qt::TabFocusReason);
+        press(w.root, Qt::Key_F5);
+        QTRY_COMPARE(gate.calls->load(), 1);
+        QVERIFY(w.scanning());
+        QCOMPARE(w.btn_scan->text(), QStringLiteral("Escaneando…"));
+        // Once more during the scan, from the content and from the window.
+        w.canvas->setFocus(Qt::TabFocusReason);
+        press(w.root, Qt::Key_F5);
+        QTest::keyClick(w.root, Qt::Key_F5);
+        Harness::settle();
+        QCOMPARE(gate.calls->load(), 1);
+        gate.release.set_value();
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        QCOMPARE(w.data->system.computer_name, std::string("TECLADO"));
+        QCOMPARE(gate.calls->load(), 1);
+        // Idle again: F5 scans again.
+        press(w.root, Qt::Key_F5);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{2});
+        QCOMPARE(gate.calls->load(), 2);
+    }
+
+    void enter_and_space_press_the_focused_button_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("button");  // a section key, or "scan"
+        for (const auto& [name, key] : {std::pair{"return", Qt::Key_Return}, std::pair{"enter", Qt::Key_Enter},
+                                        std::pair{"space", Qt::Key_Space}}) {
+            QTest::newRow(qPrintable(QString(name) + " on hardware")) << int(key) << "hardware";
+            QTest::newRow(qPrintable(QString(name) + " on informes")) << int(key) << "informes";
+            QTest::newRow(qPrintable(QString(name) + " on scan")) << int(key) << "scan";
+        }
+    }
+    void enter_and_space_press_the_focused_button() {
+        QFETCH(int, key);
+        QFETCH(QString, button);
+        Harness h;
+        auto& w = *h.w;
+        activate(w.root);
+        QWidget* target = button == "scan" ? static_cast<QWidget*>(w.btn_scan)
+                                           : static_cast<QWidget*>(w.nav_btns.at(button.toStdString()));
+        target->setFocus(Qt::TabFocusReason);
+        press(w.root, static_cast<Qt::Key>(key));
+        if (button == "scan") {
+            QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+            QCOMPARE(h.dialogs[0].title, QStringLiteral("Escaneo completado"));
+        } else {
+            QCOMPARE(highlighted(w), QStringList{button});
+            QVERIFY(h.dialogs.empty());
+        }
+    }
+
+    void held_keys_press_once() {
+        // A held key repeats: the section is built once, one scan starts.
+        Harness h;
+        auto& w = *h.w;
+        activate(w.root);
+        const auto hold = [](QWidget* target, Qt::Key key) {
+            for (int i = 0; i < 6; ++i) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), i > 0);
+                QApplication::sendEvent(target, &press);
+            }
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(target, &release);
+        };
+        QPushButton* informes = w.nav_btns.at("informes");
+        informes->setFocus(Qt::TabFocusReason);
+        const std::size_t calls = h.further_calls.size();
+        hold(informes, Qt::Key_Return);
+        QCOMPARE(h.further_calls.size(), calls + 1);
+        hold(informes, Qt::Key_F5);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        Harness::settle();
+        QCOMPARE(h.dialogs.size(), std::size_t{1});
+    }
+
+    void screen_reader_tree() {
+        Gate gate;
+        Harness h(gate.scan(norvesta::test::fixture_record("ESCRITORIO-01")));
+        auto& w = *h.w;
+        // Every control that takes the focus has a name; the sections say
+        // which one is current.
+        const auto check_controls = [&w](const QString& current) {
+            const auto all = tree(w.root);
+            QStringList sections;
+            QStringList selected;
+            for (auto* i : all) {
+                auto* widget = qobject_cast<QWidget*>(i->object());
+                if (widget != nullptr && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled())
+                    [&] { QVERIFY2(!i->text(QAccessible::Name).trimmed().isEmpty(), widget->metaObject()->className()); }();
+                if (i->text(QAccessible::Name).startsWith(QStringLiteral("Sección "))) {
+                    sections << i->text(QAccessible::Name);
+                    [&] {
+                        QCOMPARE(i->role(), QAccessible::Button);
+                        QVERIFY(i->state().selectable);
+                    }();
+                    if (i->state().selected)
+                        selected << i->text(QAccessible::Name);
+                }
+            }
+            [&] {
+                QCOMPARE(sections, (QStringList{"Sección Resumen", "Sección Hardware", "Sección Rendimiento",
+                                                "Sección Seguridad", "Sección Prevanta Score™", "Sección Agentes IA",
+                                                "Sección Software", "Sección Informes", "Sección Recomendaciones"}));
+                QCOMPARE(selected, QStringList{current});
+            }();
+            return all;
+        };
+        auto before = check_controls("Sección Resumen");
+        QVERIFY(names(before, QAccessible::Button).contains("Escanear PC"));
+        QVERIFY(!names(before, QAccessible::ProgressBar).contains("Analizando hardware…"));
+        QVERIFY(names(before, QAccessible::StaticText)
+                    .contains("Presioná 'Escanear PC' para ver información básica de este equipo."));
+        w._nav("hardware");
+        check_controls("Sección Hardware");
+
+        w._start_scan();
+        QTRY_COMPARE(gate.calls->load(), 1);
+        Harness::settle();
+        const auto during = tree(w.root);
+        QVERIFY(names(during, QAccessible::ProgressBar).contains("Analizando hardware…"));
+        QVERIFY(names(during, QAccessible::Button).contains("Escaneando…"));
+        gate.release.set_value();
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        Harness::settle();
+
+        // The summary: cards are groups named by their titles, rows and
+        // scores read as sentences, in order.
+        const auto after = check_controls("Sección Resumen");
+        QVERIFY(names(after, QAccessible::Button).contains("Escanear PC"));
+        QVERIFY(!names(after, QAccessible::ProgressBar).contains("Analizando hardware…"));
+        QCOMPARE(group_lines(after, "Información del equipo"),
+                 (QStringList{"Equipo: ESCRITORIO-01", "Sistema: Microsoft Windows 11 Pro", "Usuario: mgarcia",
+                              "Fabricante: Dell Inc.", "Modelo: OptiPlex 7090", "Fecha: 14/03/2025 10:22:31",
+                              "Antivirus: Windows Defender"}));
+        QCOMPARE(group_lines(after, "CPU"), QStringList{"11th Gen Intel(R) Core(TM) i7-..."});
+        QCOMPARE(group_lines(after, "RAM"), QStringList{"15.9 GB"});
+        QCOMPARE(group_lines(after, "Disco C"), QStringList{"212.5 GB libres"});
+        QCOMPARE(group_lines(after, "GPU"), QStringList{"Intel(R) UHD Graphics 750..."});
+        const auto scores = norvesta::scoring::score_record(*w.data);
+        const QStringList spoken = {"CPU", "RAM", "Disco", "GPU", "Seguridad", "Estabilidad", "Temperatura",
+                                    "Actualizaciones"};
+        QStringList categories;
+        bool some_unavailable = false;
+        for (std::size_t i = 0; i < scores.categories.size(); ++i) {
+            const auto& score = scores.categories[i];
+            some_unavailable |= !score.value.has_value();
+            categories << spoken[int(i)] + ": " +
+                              (score.value ? QString::number(*score.value) + " de 100" : QString("no disponible"));
+        }
+        QVERIFY(some_unavailable);  // "no disponible" is heard somewhere
+        QCOMPARE(group_lines(after, "Puntajes por categoría"), categories);
+        QVERIFY(names(after, QAccessible::StaticText)
+                    .contains("Puntaje general: " + QString::number(*scores.overall.value) + " de 100"));
+
+        w._nav("hardware");
+        Harness::settle();
+        const auto hardware = check_controls("Sección Hardware");
+        const auto processor = group_lines(hardware, "Procesador");
+        QCOMPARE(processor.size(), 4);
+        QVERIFY(processor[0].startsWith("Score: ") && processor[0].endsWith(" de 100"));
+        QCOMPARE(processor.mid(1), (QStringList{"Modelo: 11th Gen Intel(R) Core(TM) i7-11700 @ 2.50GHz",
+                                                "Núcleos / Hilos: 8 / 16", "Frecuencia máx.: 2496 MHz"}));
+        QCOMPARE(group_lines(hardware, "Memoria RAM").mid(1),
+                 (QStringList{"Total: 15.9 GB", "Módulos detectados: 2", "DIMM1: 8.0 GB  3200 MHz",
+                              "DIMM2: 8.0 GB  3200 MHz"}));
+        QCOMPARE(group_lines(hardware, "Almacenamiento").mid(1),
+                 (QStringList{"SSD NVMe: Samsung SSD 980 500GB — 465.8 GB — Healthy", "Libre en C: 212.5 GB"}));
+        QCOMPARE(group_lines(hardware, "Placa madre").mid(1),
+                 (QStringList{"Modelo: 0K0MKD", "Marca: Dell Inc.", "BIOS: 2.14.0"}));
+        // The content area says which section it shows.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.canvas)->text(QAccessible::Name),
+                 QStringLiteral("Contenido: Hardware"));
     }
 
     void closing_during_scan_leaves_worker_harmless() {
