@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Screenshots of the dashboard under Xvfb: the welcome screen, the completion
-# dialog of a real scan, the summary, the hardware screen (top and scrolled)
-# and a further section, at 1100x720 and at 800x600.
+# Screenshots of the dashboard under Xvfb: the welcome screen, the scan
+# running, the completion dialog of a real scan, the summary, the hardware
+# screen (top and scrolled), a further section and the keyboard focus, at
+# 1100x720, 900x440, 640x480 and 400x300 (or the sizes in NORVESTA_SHOT_SIZES).
 #
 #   bash tools/screenshot.sh [BUILD_DIR] [OUT_DIR]
 #
@@ -41,13 +42,17 @@ wait_window() {
 
 shot() { import -window root "$out/$1.png"; echo "  $out/$1.png"; }
 
-for size in 1100x720 800x600; do
+for size in ${NORVESTA_SHOT_SIZES:-1100x720 900x440 640x480 400x300}; do
   w=${size%x*}
   h=${size#*x}
-  display=:$((90 + RANDOM % 9))
-  Xvfb "$display" -screen 0 "${w}x${h}x24" -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display number and writes it to the file.
+  display_file="$out/.display"
+  : > "$display_file"
+  Xvfb -displayfd 3 -screen 0 "${w}x${h}x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=$display
+  for ((i = 0; i < 50; i++)); do [ -s "$display_file" ] && break; sleep 0.1; done
+  export DISPLAY=:$(tr -d '[:space:]' < "$display_file")
+  rm -f "$display_file"
   for ((i = 0; i < 50; i++)); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
   echo "$size:"
@@ -66,13 +71,16 @@ for size in 1100x720 800x600; do
   dialog=$(wait_window "Escaneo completado" 120) || { echo "no completion dialog" >&2; shot "$size-error"; exit 1; }
   sleep 0.5
   shot "$size-3-dialog"
-  # Qt may replace the dialog's native window while it settles: press Return
-  # on whichever one is showing until none is left.
+  # Close it with a click on its button (bottom right). A key sent to a
+  # window that Qt replaces meanwhile can stay held down in the X server.
   for ((i = 0; i < 20; i++)); do
     dialog=$(xdotool search --onlyvisible --name "Escaneo completado" 2>/dev/null | head -n1) || break
     [ -n "$dialog" ] || break
-    xdotool key --window "$dialog" Return 2>/dev/null || true
-    sleep 0.3
+    if geometry=$(xdotool getwindowgeometry --shell "$dialog" 2>/dev/null); then
+      eval "$geometry"
+      xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 25)) click 1 2>/dev/null || true
+    fi
+    sleep 0.5
   done
   sleep 0.5
   shot "$size-4-resumen"
@@ -87,6 +95,14 @@ for size in 1100x720 800x600; do
   xdotool mousemove --window "$win" 100 265 click 1
   sleep 0.8
   shot "$size-7-seguridad"
+  # From the keyboard: Tab to the next section button, Enter, then Tab on to
+  # the content and scroll it with Page Down.
+  xdotool key --window "$win" Tab Return
+  sleep 0.8
+  shot "$size-8-keyboard"
+  xdotool key --window "$win" Tab Tab Tab Tab Tab Tab Tab Tab Next
+  sleep 0.5
+  shot "$size-9-content-focus"
 
   kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
   kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
