@@ -24,11 +24,13 @@ features=(
   -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
   -DFEATURE_zstd=OFF -DFEATURE_testlib=ON
 )
-key="$( { echo "$src_version"; printf '%s\n' "${features[@]}";
-          cat "$here/qt-windows/qtbase-6.4.2-mingw.patch" "$here/qt-windows/toolchain.cmake"; } |
+source_key="$( { echo "$src_version"; cat "$here/qt-windows/qtbase-6.4.2-mingw.patch"; } | sha256sum | cut -c1-12)"
+key="$( { echo "$source_key"; printf '%s\n' "${features[@]}"; cat "$here/qt-windows/toolchain.cmake"; } |
         sha256sum | cut -c1-12)"
 prefix="$cache_root/qt-$qt_version-mingw-static-$key"
-work="$cache_root/qt-$qt_version-work-$key"
+# One work folder: a build broken off (a stopped session) goes on where it
+# stopped; a changed source or option starts it afresh.
+work="$cache_root/qt-$qt_version-work"
 
 if [ -f "$prefix/.complete" ]; then
   echo "Qt for Windows: cached in $prefix" >&2
@@ -43,9 +45,9 @@ done
 mkdir -p "$work"
 cd "$work"
 
-if [ ! -f src/.norvesta-patched ]; then
+if [ "$(cat src/.norvesta-source 2>/dev/null)" != "$source_key" ]; then
   echo "Qt for Windows: fetching the source package qt6-base $src_version" >&2
-  rm -rf apt src ./*.dsc ./*.tar.*
+  rm -rf apt src build ./*.dsc ./*.tar.*
   mkdir -p apt/lists/partial apt/sourceparts
   cat > apt/sources.list <<'EOF'
 deb-src http://deb.debian.org/debian bookworm main
@@ -60,11 +62,12 @@ EOF
   # Extracting applies Debian's own patch series (its security fixes among them).
   dpkg-source -x "qt6-base_$src_version.dsc" src >/dev/null
   patch -d src -p1 --forward < "$here/qt-windows/qtbase-6.4.2-mingw.patch" >/dev/null
-  touch src/.norvesta-patched
+  echo "$source_key" > src/.norvesta-source
 fi
 
-if [ ! -f build/build.ninja ]; then
+if [ "$(cat build/.norvesta-options 2>/dev/null)" != "$key" ] || [ ! -f build/build.ninja ]; then
   echo "Qt for Windows: configuring" >&2
+  rm -rf build
   cmake -S src -B build -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/qt-windows/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
@@ -74,13 +77,14 @@ if [ ! -f build/build.ninja ]; then
     -DBUILD_SHARED_LIBS=OFF \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     "${features[@]}" > configure.log 2>&1 || { tail -40 configure.log >&2; exit 1; }
+  echo "$key" > build/.norvesta-options
 fi
 
 echo "Qt for Windows: building (about 900 steps, 35-50 minutes on 2 cores)" >&2
 # One line every 25 steps: progress in a CI log without 900 lines of it.
 set +e
 cmake --build build -j "$(nproc)" 2>&1 | tee build.log |
-  awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1,2), n, "/"); if (n[1] % 25 == 0 || n[1] == n[2]) { printf "Qt for Windows: %s/%s\n", n[1], n[2] > "/dev/stderr"; fflush() } }
+  awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2, length($1) - 2), n, "/"); if (n[1] % 25 == 0 || n[1] == n[2]) { printf "Qt for Windows: %s/%s\n", n[1], n[2] > "/dev/stderr"; fflush() } }
        /error:|FAILED:/ { print > "/dev/stderr" }'
 status=${PIPESTATUS[0]}
 set -e
@@ -89,7 +93,7 @@ if [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 
-cmake --install build >/dev/null
+cmake --install build --prefix "$prefix" >/dev/null
 touch "$prefix/.complete"
 echo "Qt for Windows: installed in $prefix ($(du -sh "$prefix" | cut -f1))" >&2
 echo "$prefix"
