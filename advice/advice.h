@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "scan/record.h"
+#include "scoring/model.h"
 #include "scoring/scores.h"
 
 namespace norvesta::advice {
 
 // ---- Facts read from the record -------------------------------------------
+// The Windows edition, installed memory, disk kinds and health are read in one
+// place, scoring/model.h; these are the advice's own.
 
-enum class WindowsVersion { Windows11, Windows10, Older, Unknown };
-// From os.name, the way the ACTUALIZACIONES score reads it.
-WindowsVersion windows_version(const std::string& os_name);
-// os.name holds the platform's own one-line description rather than a
-// Windows edition (the edition query gave nothing): no "Windows" in it.
+// os.name is not a Windows edition's caption: the platform's own one-line
+// description ("Linux-6.1.0-18-amd64-x86_64", "Windows-10-10.0.19045-SP0", a
+// distribution name) or the not-detected marker.
 bool is_platform_description(const std::string& os_name);
 // The antivirus list holds no product, only the not-detected marker.
 bool no_antivirus(const ScanRecord& record);
@@ -26,13 +27,20 @@ bool no_antivirus(const ScanRecord& record);
 std::vector<std::string> antivirus_products(const ScanRecord& record);
 // The disk list is the fallback entry (no disk could be read).
 bool disks_unknown(const ScanRecord& record);
-// Every disk read is "HDD" or "Disco" (no SSD, no NVMe).
-bool only_slow_disks(const ScanRecord& record);
+// Every disk that may hold C: is an HDD (a disk of type not informed may be
+// anything, so it never counts as slow).
+bool slow_system_disk(const ScanRecord& record);
 // The graphics adapter is the fallback entry.
 bool gpu_missing(const ScanRecord& record);
 // Board or BIOS field as shown: text form of the value, or "No detectado"
 // when absent or null.
 std::string map_field(const JsonMap& map, const char* key);
+// "16.0 GB de RAM instalados (15.8 GB utilizables)", "8.0 GB de RAM
+// instalados", "7.7 GB de RAM utilizables".
+std::string ram_phrase(const scoring::RamReading& ram);
+// "HP Laptop 14-cf0xxx" for maker "HP" and that model (the maker is not
+// repeated when the model starts with it); "Dell Inc. OptiPlex 7090".
+std::string maker_and_model(const std::string& maker, const std::string& model);
 
 // ---- Recommendations -------------------------------------------------------
 
@@ -54,17 +62,25 @@ struct Recommendation {
 
 // Every recommendation that applies, Alta first, then Media, then Baja; within
 // one priority in a fixed order (storage health, security, space, memory,
-// disks, graphics, system).
+// disks, graphics, system). A value not obtained never gives one above Baja.
 std::vector<Recommendation> recommendations(const ScanRecord& record);
 // Only those of the given area, same order.
 std::vector<Recommendation> recommendations_in(const ScanRecord& record, Area area);
 // The one line shown when nothing applies.
 const char* good_shape_text();
+// The line shown when no recommendation applies: good_shape_text() when the
+// overall score was measured; otherwise that too little was measured to say so.
+std::string nothing_to_recommend_text(const scoring::Scores& scores);
 
 // ---- Diagnosis agents ------------------------------------------------------
 
-enum class State { Ok, Atencion, Critico };
-const char* state_name(State state);  // "OK", "Atención", "Crítico"
+// A line's tone comes from the score band of the category it speaks of (80 and
+// above Ok, 50 to 79 Atencion, below 50 Critico); a value not obtained, an
+// unreadable fact or a line that only informs is Neutral. Ordered from the
+// least to the most serious.
+enum class State { Neutral, Ok, Atencion, Critico };
+const char* state_name(State state);  // "Sin datos", "OK", "Atención", "Crítico"
+State state_of(const scoring::Score& score);
 
 struct Finding {
     State level;
@@ -75,7 +91,7 @@ struct Finding {
 struct AgentReport {
     std::string name;     // "Agente de hardware"
     std::string subject;  // one line: what it looks at
-    State state;          // the worst level among its findings
+    State state;          // the worst level among its findings (Neutral when all are)
     std::vector<Finding> findings;
 };
 
@@ -86,7 +102,8 @@ std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Sco
 // ---- Report ----------------------------------------------------------------
 
 // The plain-text report: every field of the record and every score, one field
-// a line, with section headings; then the recommendations.
+// a line, with section headings; then the recommendations. A value not
+// obtained reads "No detectado" alone, without units or separators.
 std::vector<std::string> report_lines(const ScanRecord& record, const scoring::Scores& scores);
 std::string report_text(const ScanRecord& record, const scoring::Scores& scores);  // lines joined by "\n"
 
@@ -96,6 +113,7 @@ struct Rule {
     std::string category;  // "CPU", … or "GENERAL"
     std::string rule;      // how its score is computed
 };
+// Written from the tables of scoring/model.h, the ones the scores use.
 std::vector<Rule> scoring_rules();
 
 // "N / 100 — reason" or "N/D — reason".

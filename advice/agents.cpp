@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "advice/advice.h"
 
@@ -8,6 +9,7 @@ using scoring::Category;
 
 const char* state_name(State s) {
     switch (s) {
+    case State::Neutral: return "Sin datos";
     case State::Ok: return "OK";
     case State::Atencion: return "Atención";
     case State::Critico: return "Crítico";
@@ -15,10 +17,23 @@ const char* state_name(State s) {
     return "";
 }
 
+State state_of(const scoring::Score& score) {
+    switch (scoring::tone_of(score)) {
+    case scoring::Tone::Good: return State::Ok;
+    case scoring::Tone::Fair: return State::Atencion;
+    case scoring::Tone::Poor: return State::Critico;
+    case scoring::Tone::Unknown: break;
+    }
+    return State::Neutral;
+}
+
 namespace {
 
+// The state of a score value on the same bands as the shown scores.
+State state_of_value(int value) { return state_of(scoring::Score{value, {}}); }
+
 AgentReport make_agent(std::string name, std::string subject, std::vector<Finding> findings) {
-    State worst = State::Ok;
+    State worst = State::Neutral;
     for (const auto& f : findings)
         worst = std::max(worst, f.level);
     return AgentReport{std::move(name), std::move(subject), worst, std::move(findings)};
@@ -31,130 +46,232 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
+// "Solo 1 de 8 …" → "solo 1 de 8 …", to follow a colon ("Windows …" stays).
+std::string lower_first(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && text.rfind("Windows", 0) != 0)
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+bool known(const std::string& value) { return !value.empty() && value != NOT_DETECTED && value != UNKNOWN; }
+
+// A Windows caption: the scan's queries were answered by Windows.
+bool windows_answered(const ScanRecord& r) {
+    const auto kind = scoring::read_windows(r.os.name).kind;
+    return kind == scoring::OsKind::WindowsClient || kind == scoring::OsKind::WindowsServer;
+}
+
+// "en C: quedan 25.0 GB libres: conviene liberar espacio"
+std::string free_space_text(const GibFigure& free) {
+    if (!free.obtained())
+        return "el espacio libre en C: no se pudo medir";
+    if (free.tenths() < scoring::C_FREE_CUTS[0].below_tenths)
+        return "en C: quedan solo " + free.text() + " GB libres: liberá espacio cuanto antes";
+    if (free.tenths() < scoring::C_FREE_CUTS[1].below_tenths)
+        return "en C: quedan " + free.text() + " GB libres: conviene liberar espacio";
+    return "en C: quedan " + free.text() + " GB libres";
+}
+
 AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s) {
     std::vector<Finding> f;
+
     const auto& cpu = s.of(Category::Cpu);
-    if (!cpu.value)
-        f.push_back({State::Atencion, "No se pudieron leer los hilos ni la frecuencia del procesador."});
-    else if (*cpu.value < 50)
-        f.push_back({State::Atencion, "Procesador modesto (" + cpu.reason + "), puntaje " + cpu.text() +
-                                          ": puede ir lento con programas exigentes."});
-    else
-        f.push_back({State::Ok, "Procesador " + r.cpu.name + " (" + cpu.reason + "), puntaje " + cpu.text() + "."});
+    const std::string cpu_name = known(r.cpu.name) ? "Procesador " + r.cpu.name : std::string("Procesador");
+    switch (state_of(cpu)) {
+    case State::Neutral:
+        f.push_back({State::Neutral, "No se pudieron leer los hilos del procesador: no tiene puntaje."});
+        break;
+    case State::Ok: f.push_back({State::Ok, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() + "."}); break;
+    case State::Atencion:
+        f.push_back({State::Atencion, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() +
+                                          ": alcanza para el uso diario, no para trabajos pesados."});
+        break;
+    case State::Critico:
+        f.push_back({State::Critico, "Procesador modesto" + (known(r.cpu.name) ? ": " + r.cpu.name : std::string()) +
+                                         " (" + cpu.reason + "), puntaje " + cpu.text() +
+                                         ": puede ir lento con programas exigentes."});
+        break;
+    }
 
-    const auto& ram = r.ram.total_gb;
-    if (!ram.obtained())
-        f.push_back({State::Atencion, "No se pudo leer la memoria total."});
-    else if (ram.tenths() <= 40)
-        f.push_back({State::Critico, "Solo " + ram.text() + " GB de RAM: es muy poco para el Windows de hoy."});
-    else if (ram.tenths() < 80)
-        f.push_back({State::Atencion,
-                     ram.text() + " GB de RAM: alcanza para tareas básicas, pero no para muchas a la vez."});
-    else
-        f.push_back({State::Ok, ram.text() + " GB de RAM: suficiente para el uso diario."});
+    const auto ram = scoring::read_ram(r.ram);
+    const auto& ram_score = s.of(Category::Ram);
+    if (!ram.known()) {
+        f.push_back({State::Neutral, "No se pudo leer la memoria RAM: no tiene puntaje."});
+    } else {
+        // The verdict by the tier met, the tone by the score's band.
+        std::size_t tier = 0;
+        while (tier + 1 < std::size(scoring::RAM_TENTHS) && !ram.meets(scoring::RAM_TENTHS[tier].from))
+            ++tier;
+        static constexpr const char* VERDICTS[] = {
+            "suficiente para el uso diario",
+            "suficiente para el uso diario",
+            "alcanza para el uso diario; con muchos programas a la vez puede quedar corta",
+            "alcanza para tareas básicas, pero no para muchas a la vez",
+            "es muy poco para el Windows de hoy",
+            "es muy poco para el Windows de hoy",
+        };
+        static_assert(std::size(VERDICTS) == std::size(scoring::RAM_TENTHS));
+        const bool under_8 = !ram.meets(80);
+        f.push_back({state_of(ram_score), (under_8 ? "Solo " : "") + ram_phrase(ram) + ": " + VERDICTS[tier] + "."});
+    }
 
-    if (gpu_missing(r))
-        f.push_back({State::Atencion, "No se detectó el adaptador de video: probablemente falta su controlador."});
-    else {
+    const auto& gpu = s.of(Category::Gpu);
+    if (gpu_missing(r)) {
+        f.push_back({State::Neutral, windows_answered(r)
+                                         ? "No se detectó el adaptador de video: puede faltar su controlador."
+                                         : "No se detectó el adaptador de video."});
+    } else {
         const auto& g = r.gpu.front();
-        f.push_back({State::Ok, "Gráficos: " + g.name +
-                                    (g.vram_gb.obtained() ? " con " + g.vram_gb.text() + " GB de VRAM."
-                                                          : ", sin dato de VRAM.")});
+        if (!gpu.value)
+            f.push_back({State::Neutral, "Gráficos: " + g.name + ", sin dato de VRAM: no tienen puntaje."});
+        else if (state_of(gpu) == State::Ok)
+            f.push_back({State::Ok, "Gráficos: " + g.name + " (" + gpu.reason + "), puntaje " + gpu.text() + "."});
+        else
+            f.push_back({state_of(gpu), "Gráficos: " + g.name + " (" + gpu.reason + "), puntaje " + gpu.text() +
+                                            ": alcanzan para la oficina y el video, no para juegos ni programas 3D."});
     }
     return make_agent("Agente de hardware", "Procesador, memoria y gráficos", std::move(f));
 }
 
-AgentReport storage_agent(const ScanRecord& r) {
+AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s) {
     std::vector<Finding> f;
-    if (disks_unknown(r))
-        f.push_back({State::Atencion, "No se pudo leer la lista de discos."});
-    else
+    if (disks_unknown(r)) {
+        f.push_back({State::Neutral, "No se pudo leer la lista de discos."});
+    } else {
         for (const auto& d : r.disks) {
-            if (d.status == "Unhealthy")
-                f.push_back({State::Critico, "El disco " + d.model +
-                                                 " informa el estado Unhealthy: hacé una copia de seguridad ya."});
-            else if (d.status == "Warning")
-                f.push_back({State::Atencion, "El disco " + d.model +
-                                                  " informa el estado Warning: hacé una copia de seguridad."});
+            if (d.model == NOT_DETECTED && d.type == UNKNOWN && !d.size_gb.obtained())
+                continue;  // the fallback entry
+            const bool typed = scoring::disk_kind_value(d.type).has_value();
+            std::string what = typed ? d.type : std::string("Disco");
+            if (known(d.model))
+                what += " " + d.model;
+            if (d.size_gb.obtained())
+                what += " de " + d.size_gb.text() + " GB";
+            if (!typed)
+                what += " (tipo de disco no informado)";
+            const auto* h = scoring::disk_health(d.status);
+            if (h == nullptr)
+                f.push_back({State::Neutral, what + ", " + scoring::HEALTH_UNKNOWN_WORDS + "."});
+            else if (state_of_value(h->value) == State::Critico)
+                f.push_back({State::Critico, what + ", " + h->words + ": hacé una copia de seguridad ya."});
+            else if (state_of_value(h->value) == State::Atencion)
+                f.push_back({State::Atencion, what + ", " + h->words + ": hacé una copia de seguridad."});
             else
-                f.push_back({State::Ok, d.type + " " + d.model + " de " + d.size_gb.text() + " GB, estado " +
-                                            d.status + "."});
+                f.push_back({state_of_value(h->value), what + ", " + h->words + "."});
         }
-    if (only_slow_disks(r))
-        f.push_back({State::Atencion, "No hay SSD ni NVMe: el disco es la parte más lenta del equipo."});
+    }
 
-    const auto& free = r.c_free;
-    if (!free.obtained())
-        f.push_back({State::Atencion, "No se pudo medir el espacio libre en C:."});
-    else if (free.tenths() < 100)
-        f.push_back({State::Critico, "En C: quedan solo " + free.text() + " GB libres: liberá espacio cuanto antes."});
-    else if (free.tenths() < 300)
-        f.push_back({State::Atencion, "En C: quedan " + free.text() + " GB libres: conviene liberar espacio."});
-    else
-        f.push_back({State::Ok, "En C: quedan " + free.text() + " GB libres."});
+    // What DISCO was computed from, in the tone of its score.
+    const auto& disco = s.of(Category::Disco);
+    const auto basis = scoring::disk_basis(r.disks, r.c_free);
+    std::string which;
+    switch (basis.how) {
+    case scoring::DiskBasis::How::None:
+        which = disks_unknown(r) ? "Sin discos no hay puntaje de disco" : "Tipo de disco no informado: sin puntaje de disco";
+        break;
+    case scoring::DiskBasis::How::SystemDisk:
+        which = basis.disks.front()->type == "HDD" ? "C: está en un disco mecánico (HDD), la parte más lenta del equipo"
+                                                   : "C: está en un disco " + basis.disks.front()->type;
+        break;
+    case scoring::DiskBasis::How::Mean:
+        which = "El disco de C: no se conoce: el puntaje " + disco.text() +
+                (basis.disks.size() == 1 ? " es el del único disco de tipo conocido" : " promedia los tipos de los discos");
+        break;
+    }
+    const bool scored_in_which = basis.how == scoring::DiskBasis::How::Mean;
+    f.push_back({state_of(disco), which +
+                                      (disco.value && !scored_in_which ? " (puntaje " + disco.text() + ")" : std::string()) +
+                                      "; " + free_space_text(r.c_free) + "."});
     return make_agent("Agente de almacenamiento", "Discos, su estado y el espacio libre en C:", std::move(f));
 }
 
-AgentReport security_agent(const ScanRecord& r) {
+AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s) {
     std::vector<Finding> f;
-    if (no_antivirus(r))
-        f.push_back({State::Critico, "Windows no informa ningún antivirus instalado."});
+    const auto& seguridad = s.of(Category::Seguridad);
+    if (!no_antivirus(r))
+        f.push_back({state_of(seguridad), "Antivirus informado por Windows: " + joined(antivirus_products(r)) + "."});
+    else if (seguridad.value)
+        f.push_back({state_of(seguridad), "Windows no informó ningún antivirus."});
     else
-        f.push_back({State::Ok, "Antivirus instalado: " + joined(antivirus_products(r)) + "."});
+        f.push_back({State::Neutral, seguridad.reason + "."});
 
-    switch (windows_version(r.os.name)) {
-    case WindowsVersion::Windows11:
-        f.push_back({State::Ok, "Windows 11 sigue recibiendo actualizaciones de seguridad."});
-        break;
-    case WindowsVersion::Windows10:
-        f.push_back({State::Atencion, "Windows 10 ya no recibe actualizaciones de seguridad gratuitas."});
-        break;
-    case WindowsVersion::Older:
-        f.push_back({State::Critico, r.os.name + " ya no recibe actualizaciones de seguridad."});
-        break;
-    case WindowsVersion::Unknown:
-        f.push_back({State::Atencion, "No se pudo saber si el sistema recibe actualizaciones de seguridad."});
-        break;
+    const auto& updates = s.of(Category::Actualizaciones);
+    const auto windows = scoring::read_windows(r.os.name);
+    const State tone = state_of(updates);
+    if (!updates.value) {
+        if (windows.kind == scoring::OsKind::PlatformDescription && r.os.name.rfind("Windows", 0) != 0)
+            f.push_back({State::Neutral, "El sistema no es Windows: las fechas de soporte de Microsoft no se aplican."});
+        else
+            f.push_back({State::Neutral, "No se pudo saber si el sistema recibe actualizaciones de seguridad: " +
+                                             lower_first(updates.reason) + "."});
+    } else if (windows.family == scoring::Family::Windows11) {
+        f.push_back({tone, "Windows 11 sigue recibiendo actualizaciones de seguridad."});
+    } else if (windows.support != nullptr) {
+        const auto& end = *windows.support;
+        const std::string when = scoring::month_year(end.end);
+        switch (scoring::support_on(windows, scoring::scan_date(r))) {
+        case scoring::Support::Current:
+            f.push_back({tone, std::string(end.shown) + " recibe actualizaciones de seguridad " +
+                                   (end.earliest ? "al menos " : "") + "hasta " + when + "."});
+            break;
+        case scoring::Support::Ending:
+            f.push_back({tone, std::string(end.shown) + " deja de recibir actualizaciones de seguridad en " + when +
+                                   (end.earliest ? " o después, según la versión" : "") + ": planificá el cambio."});
+            break;
+        case scoring::Support::Ended:
+            if (windows.family == scoring::Family::Windows10)
+                f.push_back({tone, "Windows 10 ya no recibe actualizaciones de seguridad gratuitas: terminaron en " +
+                                       when + "."});
+            else
+                f.push_back({tone, r.os.name + " ya no recibe actualizaciones de seguridad: terminaron en " + when + "."});
+            break;
+        case scoring::Support::Unknown: break;
+        }
     }
     return make_agent("Agente de seguridad", "Antivirus y actualizaciones de Windows", std::move(f));
 }
 
 AgentReport system_agent(const ScanRecord& r, const scoring::Scores& s) {
     std::vector<Finding> f;
-    if (is_platform_description(r.os.name))
-        f.push_back({State::Atencion,
+    const auto kind = scoring::read_windows(r.os.name).kind;
+    if (kind == scoring::OsKind::NotDetected)
+        f.push_back({State::Neutral, "No se pudo leer el sistema operativo."});
+    else if (kind == scoring::OsKind::PlatformDescription)
+        f.push_back({State::Neutral,
                      "No se pudo leer la edición de Windows; el sistema se describe como " + r.os.name + "."});
     else
         f.push_back({State::Ok, "Sistema operativo: " + r.os.name + "."});
 
-    const bool maker = r.system.manufacturer != NOT_DETECTED, model = r.system.model != NOT_DETECTED;
+    const bool maker = known(r.system.manufacturer), model = known(r.system.model);
     if (maker && model)
-        f.push_back({State::Ok, "Equipo " + r.system.manufacturer + " " + r.system.model + "."});
+        f.push_back({State::Ok, "Equipo " + maker_and_model(r.system.manufacturer, r.system.model) + "."});
+    else if (maker)
+        f.push_back({State::Neutral, "Equipo " + r.system.manufacturer + "; no informa su modelo."});
+    else if (model)
+        f.push_back({State::Neutral, "Equipo " + r.system.model + "; no informa su fabricante."});
     else
-        f.push_back({State::Ok, "El equipo no informa su fabricante o su modelo."});
+        f.push_back({State::Neutral, "El equipo no informa su fabricante ni su modelo."});
 
     const std::string bios = map_field(r.system.bios, "SMBIOSBIOSVersion");
-    f.push_back({State::Ok, bios == NOT_DETECTED ? std::string("No se pudo leer la versión del BIOS.")
-                                                 : "Versión del BIOS: " + bios + "."});
-
-    const auto& overall = s.overall;
-    if (!overall.value)
-        f.push_back({State::Atencion, "No hay datos suficientes para un puntaje general."});
-    else if (*overall.value >= 80)
-        f.push_back({State::Ok, "Puntaje general " + overall.text() + " / 100: el equipo está en buena forma."});
-    else if (*overall.value >= 50)
-        f.push_back({State::Atencion,
-                     "Puntaje general " + overall.text() + " / 100: hay cosas para mejorar (mirá Recomendaciones)."});
+    if (known(bios))
+        f.push_back({State::Ok, "Versión del BIOS: " + bios + "."});
     else
-        f.push_back({State::Critico,
-                     "Puntaje general " + overall.text() + " / 100: el equipo necesita mejoras (mirá Recomendaciones)."});
+        f.push_back({State::Neutral, "No se pudo leer la versión del BIOS."});
+
+    // Only informs: the problems behind it are already the other agents' lines.
+    const auto& overall = s.overall;
+    if (overall.value)
+        f.push_back({State::Neutral, "Puntaje general " + overall.text() + " / 100 (" + overall.reason +
+                                         "); el detalle está en los otros agentes y en Recomendaciones."});
+    else
+        f.push_back({State::Neutral, "Sin puntaje general: " + lower_first(overall.reason) + "."});
     return make_agent("Agente de sistema", "Sistema operativo, identidad del equipo y puntaje general", std::move(f));
 }
 
 }  // namespace
 
 std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores) {
-    return {hardware_agent(record, scores), storage_agent(record), security_agent(record),
+    return {hardware_agent(record, scores), storage_agent(record, scores), security_agent(record, scores),
             system_agent(record, scores)};
 }
 

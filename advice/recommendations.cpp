@@ -17,74 +17,124 @@ const char* good_shape_text() {
     return "Tu PC está en buen estado: no encontramos nada que necesite atención.";
 }
 
+std::string nothing_to_recommend_text(const scoring::Scores& scores) {
+    if (scores.overall.value)
+        return good_shape_text();
+    return "No hay recomendaciones, pero tampoco datos para decir que el equipo está bien: el escaneo midió solo " +
+           std::to_string(scores.measured) + " de " + std::to_string(scoring::CATEGORIES.size()) + " categorías.";
+}
+
 std::vector<Recommendation> recommendations(const ScanRecord& r) {
     std::vector<Recommendation> out;
     const auto add = [&](Priority p, Area a, std::string title, std::string why, std::string what) {
         out.push_back(Recommendation{p, a, std::move(title), std::move(why), std::move(what)});
     };
 
+    const auto windows = scoring::read_windows(r.os.name);
+    const bool windows_answered =
+        windows.kind == scoring::OsKind::WindowsClient || windows.kind == scoring::OsKind::WindowsServer;
+
     // A failing disk comes before everything else: the data on it is at risk.
     for (const auto& d : r.disks) {
-        if (d.status == "Unhealthy")
+        const auto* h = scoring::disk_health(d.status);
+        if (h == nullptr || h->value >= 80)
+            continue;
+        const std::string name =
+            d.model != NOT_DETECTED && !d.model.empty() ? "El disco " + d.model
+            : d.size_gb.obtained()                      ? "Un disco de " + d.size_gb.text() + " GB"
+                                                        : std::string("Un disco");
+        if (h->value < 50)
             add(Priority::Alta, Area::Almacenamiento, "Hacé una copia de seguridad y reemplazá el disco",
-                "El disco " + d.model + " informa el estado Unhealthy: puede dejar de funcionar en cualquier momento.",
+                name + " está " + h->words + ": puede dejar de funcionar en cualquier momento.",
                 "Copiá ya tus archivos importantes a otro disco o a la nube y después reemplazá ese disco.");
-        else if (d.status == "Warning")
+        else
             add(Priority::Alta, Area::Almacenamiento, "Hacé una copia de seguridad del disco",
-                "El disco " + d.model + " informa el estado Warning: tiene advertencias de salud.",
+                name + " tiene advertencias de salud.",
                 "Primero copiá tus archivos importantes a otro disco o a la nube; después revisá el disco con la "
                 "herramienta de su fabricante.");
     }
 
-    if (no_antivirus(r))
-        add(Priority::Alta, Area::Seguridad, "Activá un antivirus",
-            "Windows no informó ningún antivirus instalado en este equipo.",
-            "Activá Microsoft Defender en Seguridad de Windows o instalá otro antivirus y mantenelo actualizado.");
-
-    switch (windows_version(r.os.name)) {
-    case WindowsVersion::Older:
-        add(Priority::Alta, Area::Seguridad, "Actualizá Windows",
-            r.os.name + " ya no recibe actualizaciones de seguridad de Microsoft.",
-            "Pasá a Windows 11 si el equipo lo admite; si no, planificá reemplazar el equipo.");
-        break;
-    case WindowsVersion::Windows10:
-        add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
-            r.os.name + " dejó de recibir actualizaciones de seguridad gratuitas en octubre de 2025.",
-            "Revisá en Windows Update si el equipo puede pasar a Windows 11; si no puede, inscribilo en las "
-            "actualizaciones de seguridad extendidas (ESU).");
-        break;
-    default: break;
+    // Only a Windows client edition is asked for its antivirus; elsewhere an
+    // empty answer is no finding.
+    if (no_antivirus(r)) {
+        if (windows.is_client())
+            add(Priority::Alta, Area::Seguridad, "Activá un antivirus",
+                "Windows no informó ningún antivirus en este equipo.",
+                "Activá Microsoft Defender en Seguridad de Windows o instalá otro antivirus y mantenelo actualizado.");
+        else if (windows.kind == scoring::OsKind::WindowsServer)
+            add(Priority::Baja, Area::Seguridad, "Comprobá el antivirus a mano",
+                "Windows Server no informa su antivirus: no tiene el Centro de seguridad al que pregunta el escaneo.",
+                "Abrí Seguridad de Windows o la consola de tu antivirus y comprobá que esté activo y actualizado.");
     }
 
-    if (r.c_free.obtained() && r.c_free.tenths() < 300) {
-        const bool critical = r.c_free.tenths() < 100;
+    if (windows.support != nullptr) {
+        const auto& end = *windows.support;
+        const std::string when = scoring::month_year(end.end);
+        const bool server = windows.kind == scoring::OsKind::WindowsServer;
+        switch (scoring::support_on(windows, scoring::scan_date(r))) {
+        case scoring::Support::Ended:
+            if (windows.family == scoring::Family::Windows10)
+                add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
+                    r.os.name + " dejó de recibir actualizaciones de seguridad gratuitas en " + when + ".",
+                    "Revisá en Windows Update si el equipo puede pasar a Windows 11; si no puede, inscribilo en las "
+                    "actualizaciones de seguridad extendidas (ESU).");
+            else
+                add(Priority::Alta, Area::Seguridad, server ? "Actualizá Windows Server" : "Actualizá Windows",
+                    r.os.name + " dejó de recibir actualizaciones de seguridad de Microsoft en " + when + ".",
+                    server ? "Pasá el servidor a una versión de Windows Server con soporte."
+                           : "Pasá a Windows 11 si el equipo lo admite; si no, planificá reemplazar el equipo.");
+            break;
+        case scoring::Support::Ending:
+            if (windows.family == scoring::Family::Windows10)
+                add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
+                    r.os.name + " deja de recibir actualizaciones de seguridad gratuitas en " + when + ".",
+                    "Revisá en Windows Update si el equipo puede pasar a Windows 11 antes de esa fecha.");
+            else
+                add(Priority::Media, Area::Seguridad, "Planificá el cambio de versión de Windows",
+                    r.os.name + " deja de recibir actualizaciones de seguridad en " + when +
+                        (end.earliest ? " o después, según la versión." : "."),
+                    server ? "Antes de esa fecha, pasá el servidor a una versión de Windows Server con soporte."
+                           : "Antes de esa fecha, pasá a una edición con soporte, como Windows 11 Enterprise LTSC.");
+            break;
+        case scoring::Support::Current:
+        case scoring::Support::Unknown: break;
+        }
+    }
+
+    if (r.c_free.obtained() && r.c_free.tenths() < scoring::C_FREE_CUTS[1].below_tenths) {
+        const bool critical = r.c_free.tenths() < scoring::C_FREE_CUTS[0].below_tenths;
+        const auto limit = scoring::C_FREE_CUTS[critical ? 0 : 1].below_tenths / 10;
         add(critical ? Priority::Alta : Priority::Media, Area::Almacenamiento, "Liberá espacio en C:",
-            "Quedan " + r.c_free.text() + " GB libres en C:, menos de " + (critical ? "10" : "30") +
+            "Quedan " + r.c_free.text() + " GB libres en C:, menos de " + std::to_string(limit) +
                 (critical ? " GB: Windows no puede instalar actualizaciones y el equipo se pone lento."
                           : " GB: las actualizaciones grandes de Windows pueden no entrar."),
             "Vaciá la papelera, usá el Liberador de espacio en disco y mové fotos y videos a otro disco.");
     }
 
-    if (r.ram.total_gb.obtained() && r.ram.total_gb.tenths() < 80)
-        add(r.ram.total_gb.tenths() <= 40 ? Priority::Alta : Priority::Media, Area::Hardware, "Ampliá la memoria RAM",
-            "El equipo tiene " + r.ram.total_gb.text() +
-                " GB de RAM, menos de 8 GB: con varios programas abiertos Windows se queda sin memoria.",
+    // Installed memory (the modules), or the usable total with its tolerance.
+    const auto ram = scoring::read_ram(r.ram);
+    if (ram.known() && !ram.meets(80))
+        add(ram.tenths() <= 40 ? Priority::Alta : Priority::Media, Area::Hardware, "Ampliá la memoria RAM",
+            "El equipo tiene " + ram_phrase(ram) +
+                ", menos de 8 GB: con varios programas abiertos Windows se queda sin memoria.",
             "Agregá o cambiá módulos hasta llegar a 8 GB o más (16 GB es lo ideal); en Hardware ves los módulos "
             "instalados.");
 
-    if (only_slow_disks(r)) {
+    if (slow_system_disk(r)) {
         const bool all_hdd = std::all_of(r.disks.begin(), r.disks.end(), [](const Disk& d) { return d.type == "HDD"; });
         add(Priority::Media, Area::Almacenamiento, "Pasá a un disco SSD",
             all_hdd ? "Todos los discos del equipo son mecánicos (HDD), mucho más lentos que un SSD."
-                    : "No se detectó ningún SSD ni NVMe: los discos son mecánicos (HDD) o de tipo desconocido.",
-            "Instalá un SSD y pasá Windows a él: es la mejora que más se nota al encender y al abrir programas.");
+                    : "C: está en un disco mecánico (HDD), mucho más lento que un SSD.",
+            "Instalá un SSD y pasá el sistema a él: es la mejora que más se nota al encender y al abrir programas.");
     }
-    if (disks_unknown(r))
+    // What the scan could not read is only worth a look where Windows answered
+    // its other questions.
+    if (disks_unknown(r) && windows_answered)
         add(Priority::Baja, Area::Almacenamiento, "Revisá los discos",
             "El escaneo no pudo leer la lista de discos del equipo.",
             "Abrí Administración de discos de Windows y comprobá que los discos aparezcan sin errores.");
 
-    if (gpu_missing(r))
+    if (gpu_missing(r) && windows_answered)
         add(Priority::Media, Area::Hardware, "Instalá el controlador de gráficos",
             "No se detectó ningún adaptador de video: suele pasar cuando falta el controlador de gráficos.",
             "Descargá el controlador de la página del fabricante (NVIDIA, AMD o Intel) o buscalo en Windows Update.");

@@ -1,6 +1,50 @@
+#include <iterator>
+#include <map>
+
 #include "advice/advice.h"
 
 namespace norvesta::advice {
+
+namespace {
+
+bool missing(const std::string& value) {
+    return value.empty() || value == NOT_DETECTED || value == NOT_DETECTED_F || value == UNKNOWN;
+}
+
+// The value, or "No detectado" alone.
+std::string shown(const std::string& value) { return missing(value) ? std::string(NOT_DETECTED) : value; }
+
+std::string gib(const GibFigure& figure) {
+    return figure.obtained() ? figure.text() + " GB" : std::string(NOT_DETECTED);
+}
+
+// A clock such as "2904" or "2904.0" with its unit; anything else as it is.
+std::string clock(const std::string& text) {
+    if (missing(text))
+        return NOT_DETECTED;
+    bool number = !text.empty();
+    for (char c : text)
+        number = number && ((c >= '0' && c <= '9') || c == '.');
+    return number ? text + " MHz" : text;
+}
+
+std::string disk_line(const Disk& d) {
+    if (missing(d.model) && missing(d.type) && !d.size_gb.obtained())
+        return NOT_DETECTED;  // the fallback entry
+    std::vector<std::string> parts;
+    if (!missing(d.model))
+        parts.push_back(d.model);
+    parts.push_back(scoring::disk_kind_value(d.type) ? d.type : std::string("tipo no informado"));
+    if (d.size_gb.obtained())
+        parts.push_back(d.size_gb.text() + " GB");
+    parts.push_back(scoring::health_words(d.status));
+    std::string out;
+    for (const auto& p : parts)
+        out += (out.empty() ? "" : " — ") + p;
+    return out;
+}
+
+}  // namespace
 
 std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores& s) {
     std::vector<std::string> out;
@@ -11,55 +55,53 @@ std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores
     };
 
     out.emplace_back("Informe de Norvesta Dashboard");
-    line("Fecha del escaneo", r.fecha);
+    line("Fecha del escaneo", shown(r.fecha));
 
     heading("EQUIPO");
-    line("Equipo", r.system.computer_name);
-    line("Usuario", r.system.user);
-    line("Fabricante", r.system.manufacturer);
-    line("Modelo", r.system.model);
-    line("Placa madre (marca)", map_field(r.system.board, "Manufacturer"));
-    line("Placa madre (modelo)", map_field(r.system.board, "Product"));
-    line("BIOS", map_field(r.system.bios, "SMBIOSBIOSVersion"));
+    line("Equipo", shown(r.system.computer_name));
+    line("Usuario", shown(r.system.user));
+    line("Fabricante", shown(r.system.manufacturer));
+    line("Modelo", shown(r.system.model));
+    line("Placa madre (marca)", shown(map_field(r.system.board, "Manufacturer")));
+    line("Placa madre (modelo)", shown(map_field(r.system.board, "Product")));
+    line("BIOS", shown(map_field(r.system.bios, "SMBIOSBIOSVersion")));
 
     heading("SISTEMA OPERATIVO");
-    line("Sistema", r.os.name);
+    line("Sistema", shown(r.os.name));
 
     heading("PROCESADOR");
-    line("Modelo", r.cpu.name);
-    line("Núcleos", r.cpu.cores.text());
-    line("Hilos", r.cpu.threads.text());
-    line("Frecuencia máx.", r.cpu.max_clock + " MHz");
+    line("Modelo", shown(r.cpu.name));
+    line("Núcleos", shown(r.cpu.cores.text()));
+    line("Hilos", shown(r.cpu.threads.text()));
+    line("Frecuencia base", clock(r.cpu.max_clock));
 
     heading("MEMORIA RAM");
-    line("Total", r.ram.total_gb.text() + " GB");
+    line("Total", scoring::read_ram(r.ram).text());
     line("Módulos detectados", std::to_string(r.ram.modules.size()));
     for (std::size_t i = 0; i < r.ram.modules.size(); ++i) {
         const auto& m = r.ram.modules[i];
-        line("Módulo " + std::to_string(i + 1) + " (" + m.slot + ")",
-             m.capacity_gb.text() + " GB — " + m.speed + " MHz");
+        std::string value = gib(m.capacity_gb);
+        value += missing(m.speed) ? " — velocidad no detectada" : " — " + clock(m.speed);
+        line("Módulo " + std::to_string(i + 1) + (missing(m.slot) ? std::string() : " (" + m.slot + ")"), value);
     }
 
     heading("ALMACENAMIENTO");
-    for (std::size_t i = 0; i < r.disks.size(); ++i) {
-        const auto& d = r.disks[i];
-        line("Disco " + std::to_string(i + 1),
-             d.model + " — " + d.type + " — " + d.size_gb.text() + " GB — " + d.status);
-    }
-    line("Libre en C", r.c_free.text() + " GB");
+    for (std::size_t i = 0; i < r.disks.size(); ++i)
+        line("Disco " + std::to_string(i + 1), disk_line(r.disks[i]));
+    line("Libre en C", gib(r.c_free));
 
     heading("GPU");
     for (const auto& g : r.gpu) {
-        line("Modelo", g.name);
-        line("VRAM", g.vram_gb.text() + " GB");
+        line("Modelo", missing(g.name) ? std::string(NOT_DETECTED_F) : g.name);
+        line("VRAM", gib(g.vram_gb));
     }
 
     heading("ANTIVIRUS");
     if (r.antivirus.size() == 1)
-        line("Antivirus", r.antivirus.front());
+        line("Antivirus", shown(r.antivirus.front()));
     else
         for (std::size_t i = 0; i < r.antivirus.size(); ++i)
-            line("Antivirus " + std::to_string(i + 1), r.antivirus[i]);
+            line("Antivirus " + std::to_string(i + 1), shown(r.antivirus[i]));
 
     heading("PUNTAJES");
     line("Puntaje general", score_line(s.overall));
@@ -69,7 +111,7 @@ std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores
     heading("RECOMENDACIONES");
     const auto recs = recommendations(r);
     if (recs.empty())
-        out.emplace_back(good_shape_text());
+        out.push_back(nothing_to_recommend_text(s));
     for (const auto& rec : recs)
         out.push_back(std::string(priority_name(rec.priority)) + " — " + rec.title + ": " + rec.why + " " + rec.what);
     return out;
@@ -85,22 +127,149 @@ std::string report_text(const ScanRecord& record, const scoring::Scores& scores)
     return out;
 }
 
+// ---- The scoring model, written from its tables ---------------------------
+
+namespace {
+
+using scoring::Tier;
+
+std::string tenths_gb(std::int64_t tenths) {
+    return tenths % 10 == 0 ? std::to_string(tenths / 10) : GibFigure::from_tenths(tenths).text();
+}
+
+// "16 o más: 75; 12: 65; …; menos: 10" from a tier table; `unit` formats a
+// tier's lower bound. The last tier reads "menos" when it starts above the
+// one below it would (a bound of 1 or 0 for a count), else its own bound.
+template <std::size_t N, class Unit>
+std::string tiers_text(const Tier (&tiers)[N], Unit unit, bool last_is_less) {
+    std::string out;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0)
+            out += "; ";
+        if (i == 0)
+            out += unit(tiers[i].from) + " o más";
+        else if (i + 1 == N && last_is_less)
+            out += "menos";
+        else
+            out += unit(tiers[i].from);
+        out += ": " + std::to_string(tiers[i].value);
+    }
+    return out;
+}
+
+std::string cpu_rule() {
+    const auto count = [](std::int64_t n) { return std::to_string(n); };
+    const auto mhz = [](std::int64_t n) { return std::to_string(n) + " MHz"; };
+    return "Hilos (" + tiers_text(scoring::CPU_THREADS, count, false) +
+           ") más la frecuencia base que informa Windows, que no es la del turbo y por eso pesa menos (" +
+           tiers_text(scoring::CPU_BASE_MHZ, mhz, true) +
+           "). Sin la frecuencia, los hilos se llevan a escala 100; sin los hilos, N/D.";
+}
+
+std::string ram_rule() {
+    const auto gb = [](std::int64_t tenths) { return tenths_gb(tenths) + " GB"; };
+    const auto tier16 = scoring::RAM_TENTHS[1].from;
+    const auto usable16 = (tier16 * scoring::RAM_USABLE_NUM + scoring::RAM_USABLE_DEN - 1) / scoring::RAM_USABLE_DEN;
+    return "Memoria instalada, la suma de los módulos (" + tiers_text(scoring::RAM_TENTHS, gb, true) +
+           "). Sin los módulos, la memoria utilizable (siempre algo menor) alcanza un nivel desde " +
+           std::to_string(scoring::RAM_USABLE_NUM) + "/" + std::to_string(scoring::RAM_USABLE_DEN) + " de él (" +
+           tenths_gb(tier16) + " GB desde " + GibFigure::from_tenths(usable16).text() +
+           " GB utilizables). Sin dato: N/D.";
+}
+
+std::string disco_rule() {
+    std::string kinds;
+    for (const auto& k : scoring::DISK_KINDS)
+        kinds += (kinds.empty() ? "" : "; ") + std::string(k.type) + ": " + std::to_string(k.value);
+    // "Si en C: quedan menos de 10 GB libres, se restan 40; si quedan menos de 30 GB, 15."
+    std::string cuts;
+    for (const auto& c : scoring::C_FREE_CUTS)
+        cuts += cuts.empty() ? "Si en C: quedan menos de " + tenths_gb(c.below_tenths) + " GB libres, se restan " +
+                                   std::to_string(c.minus)
+                             : "; si quedan menos de " + tenths_gb(c.below_tenths) + " GB, " + std::to_string(c.minus);
+    return "Tipo del disco que tiene C: (" + kinds +
+           "). Si no se sabe cuál es, el promedio de los discos que pueden tenerlo (uno más chico que el espacio "
+           "libre de C: no puede). Un disco de tipo no informado no cuenta; si ninguno lo informa, N/D. " +
+           cuts + ".";
+}
+
+std::string gpu_rule() {
+    const auto gb = [](std::int64_t tenths) { return tenths_gb(tenths) + " GB"; };
+    return "VRAM del primer adaptador (" + tiers_text(scoring::GPU_VRAM_TENTHS, gb, true) +
+           "); memoria compartida (0.0 GB): " + std::to_string(scoring::GPU_SHARED_MEMORY) +
+           ". VRAM no informada o sin adaptador: N/D.";
+}
+
+std::string seguridad_rule() {
+    return "Un antivirus informado por Windows: " + std::to_string(scoring::ANTIVIRUS_REPORTED) +
+           "; una edición cliente de Windows que no informa ninguno: " +
+           std::to_string(scoring::ANTIVIRUS_NONE_REPORTED) +
+           ". Windows Server (sin Centro de seguridad), un sistema que no es Windows o una edición no leída: N/D.";
+}
+
+std::string estabilidad_rule() {
+    // Grouped by value, in table order: "en buen estado (Healthy, OK, 0): 100".
+    std::vector<int> values;
+    std::map<int, std::pair<std::string, std::string>> groups;
+    for (const auto& h : scoring::DISK_HEALTH) {
+        auto& g = groups[h.value];
+        if (g.first.empty()) {
+            values.push_back(h.value);
+            g.first = h.words;
+        }
+        g.second += (g.second.empty() ? "" : ", ") + std::string(h.status);
+    }
+    std::string out = "El peor estado de los discos: ";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto& g = groups[values[i]];
+        out += (i == 0 ? "" : "; ") + g.first + " (" + g.second + "): " + std::to_string(values[i]);
+    }
+    return out + ". Si algún disco no informa su estado y ninguno está peor, N/D.";
+}
+
+constexpr int LONG_ENDED_BEFORE = 2025;
+
+std::string actualizaciones_rule() {
+    // Editions whose support ended years ago by name only; the rest with their date.
+    std::string dates, long_ended, special;
+    for (const auto& s : scoring::SUPPORT_ENDS) {
+        if (s.earliest)
+            continue;
+        if (s.end.year < LONG_ENDED_BEFORE)
+            long_ended += (long_ended.empty() ? "" : ", ") + std::string(s.shown);
+        else
+            dates += (dates.empty() ? "" : "; ") + std::string(s.shown) + ", " + scoring::month_year(s.end);
+        if (s.ended_value != scoring::SUPPORT_ENDS[0].ended_value)
+            special += std::string(s.shown) + ": " + std::to_string(s.ended_value);
+    }
+    return "Fin de las actualizaciones de seguridad de Microsoft para la edición, a la fecha del escaneo: con "
+           "soporte, " + std::to_string(scoring::SUPPORT_CURRENT) + "; termina en menos de " +
+           std::to_string(scoring::SUPPORT_ENDING_MONTHS) + " meses, " + std::to_string(scoring::SUPPORT_ENDING) +
+           "; terminado, " + std::to_string(scoring::SUPPORT_ENDS[0].ended_value) + " (" + special +
+           ", que todavía admite actualizaciones pagas ESU). Windows 11: con soporte. Fin de soporte: " + dates +
+           ". Terminado antes de " + std::to_string(LONG_ENDED_BEFORE) + ": " + long_ended + ". Si el nombre no dice la versión (LTSC, LTSB), la fecha más temprana posible. Otro sistema, Windows "
+           "Server sin año o edición no reconocida: N/D.";
+}
+
+std::string general_rule() {
+    return "Promedio redondeado de las categorías medibles (las N/D no cuentan), si son al menos " +
+           std::to_string(scoring::OVERALL_MIN_CATEGORIES) + " de las " + std::to_string(scoring::CATEGORIES.size()) +
+           "; con menos, N/D. Siempre dice sobre cuántas se calculó.";
+}
+
+}  // namespace
+
 std::vector<Rule> scoring_rules() {
     return {
-        {"CPU", "Hilos (16 o más: 60; 12: 50; 8: 40; 4: 25; 2: 12; 1: 5) más frecuencia máxima (4000 MHz o más: 40; "
-                "3000: 30; 2000: 20; menos: 10). Si falta uno de los dos datos, la parte conocida se lleva a escala 100; "
-                "si faltan ambos, N/D."},
-        {"RAM", "Memoria total: 32 GB o más: 100; 16 GB: 85; 12 GB: 70; 8 GB: 55; 4 GB: 30; menos: 10. Sin dato: N/D."},
-        {"DISCO", "El mejor disco: NVMe 100, SSD 85, Disco 60, HDD 40; menos 40 si quedan menos de 10 GB libres en C: "
-                  "o menos 15 si quedan menos de 30 GB. Sin discos: N/D."},
-        {"GPU", "VRAM: 8 GB o más: 100; 6 GB: 85; 4 GB: 70; 2 GB: 50; menos: 35; memoria compartida (0.0 GB): 25; "
-                "VRAM no informada: 40. Sin adaptador: N/D."},
-        {"SEGURIDAD", "Con un antivirus detectado: 100; sin antivirus: 20."},
-        {"ESTABILIDAD", "Estado de los discos: todos sanos (Healthy u OK): 100; alguno con Warning: 50; alguno "
-                        "Unhealthy: 10; otro estado: N/D."},
+        {"CPU", cpu_rule()},
+        {"RAM", ram_rule()},
+        {"DISCO", disco_rule()},
+        {"GPU", gpu_rule()},
+        {"SEGURIDAD", seguridad_rule()},
+        {"ESTABILIDAD", estabilidad_rule()},
         {"TEMPERATURA", "El escaneo no lee sensores de temperatura: siempre N/D."},
-        {"ACTUALIZACIONES", "Windows 11: 100; Windows 10: 40; Windows 8, 7, Vista o XP: 10; otro sistema: N/D."},
-        {"GENERAL", "Promedio redondeado de las categorías medibles; las N/D no cuentan."},
+        {"ACTUALIZACIONES", actualizaciones_rule()},
+        {"GENERAL", general_rule()},
     };
 }
 

@@ -1,7 +1,10 @@
 #include "scoring/scores.h"
 
 #include <cctype>
+#include <iterator>
 #include <string_view>
+
+#include "scoring/model.h"
 
 namespace norvesta::scoring {
 
@@ -41,22 +44,6 @@ std::optional<long long> clock_mhz(std::string_view text) {
     return whole;
 }
 
-int threads_part(std::int64_t threads) {
-    if (threads >= 16) return 60;
-    if (threads >= 12) return 50;
-    if (threads >= 8) return 40;
-    if (threads >= 4) return 25;
-    if (threads >= 2) return 12;
-    return threads >= 1 ? 5 : 0;
-}
-
-int clock_part(long long mhz) {
-    if (mhz >= 4000) return 40;
-    if (mhz >= 3000) return 30;
-    if (mhz >= 2000) return 20;
-    return mhz > 0 ? 10 : 0;
-}
-
 std::string threads_text(std::int64_t threads) {
     return std::to_string(threads) + (threads == 1 ? " hilo" : " hilos");
 }
@@ -64,54 +51,68 @@ std::string threads_text(std::int64_t threads) {
 Score score_cpu(const CpuInfo& cpu) {
     const auto threads = cpu.threads.value;
     const auto mhz = clock_mhz(cpu.max_clock);
-    if (threads && mhz)
-        return measured(threads_part(*threads) + clock_part(*mhz),
-                        threads_text(*threads) + " a " + std::to_string(*mhz) + " MHz");
-    if (threads)
-        return measured(scale_to_100(threads_part(*threads), 60),
-                        threads_text(*threads) + "; frecuencia no detectada");
-    if (mhz)
-        return measured(scale_to_100(clock_part(*mhz), 40), "Hilos no detectados; " + std::to_string(*mhz) + " MHz");
+    const auto threads_part = threads ? tier_value(CPU_THREADS, *threads) : std::nullopt;
+    const auto clock_part = mhz ? tier_value(CPU_BASE_MHZ, *mhz) : std::nullopt;
+    if (threads_part && clock_part)
+        return measured(*threads_part + *clock_part,
+                        threads_text(*threads) + ", frecuencia base " + std::to_string(*mhz) + " MHz");
+    if (threads_part)
+        return measured(scale_to_100(*threads_part, CPU_THREADS[0].value),
+                        threads_text(*threads) + "; frecuencia base no detectada");
+    // The base clock alone says too little to score.
+    if (clock_part)
+        return not_measurable("Hilos no detectados; frecuencia base " + std::to_string(*mhz) + " MHz");
     return not_measurable("Hilos y frecuencia no detectados");
 }
 
-Score score_ram(const RamInfo& ram) {
-    if (!ram.total_gb.obtained())
-        return not_measurable("Memoria total no obtenida");
-    const auto t = ram.total_gb.tenths();
-    const int v = t >= 320 ? 100 : t >= 160 ? 85 : t >= 120 ? 70 : t >= 80 ? 55 : t >= 40 ? 30 : 10;
-    return measured(v, ram.total_gb.text() + " GB de memoria");
+Score score_ram(const RamInfo& info) {
+    const RamReading ram = read_ram(info);
+    if (!ram.known())
+        return not_measurable("Memoria no obtenida");
+    int v = RAM_TENTHS[std::size(RAM_TENTHS) - 1].value;
+    for (const auto& t : RAM_TENTHS)
+        if (ram.meets(t.from)) {
+            v = t.value;
+            break;
+        }
+    return measured(v, ram.text() + (ram.from_modules           ? ""
+                                     : ram.installed.obtained() ? "; módulos incompletos"
+                                                                : "; módulos no leídos"));
+}
+
+std::string kinds_text(const std::vector<const Disk*>& disks) {
+    std::string out;
+    for (std::size_t i = 0; i < disks.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == disks.size() ? " y " : ", ") + disks[i]->type;
+    return out;
 }
 
 Score score_disco(const std::vector<Disk>& disks, const GibFigure& c_free) {
-    struct Kind {
-        const char* type;
-        int value;
-    };
-    static constexpr Kind KINDS[] = {{"NVMe", 100}, {"SSD", 85}, {"Disco", 60}, {"HDD", 40}};
-    const Kind* best = nullptr;
-    for (const auto& kind : KINDS) {
-        for (const auto& d : disks)
-            if (d.type == kind.type) {
-                best = &kind;
+    const DiskBasis basis = disk_basis(disks, c_free);
+    std::string reason;
+    switch (basis.how) {
+    case DiskBasis::How::None:
+        return not_measurable(disks_unknown(disks) ? "Ningún disco detectado" : "Tipo de disco no informado");
+    case DiskBasis::How::SystemDisk:
+        reason = basis.real_disks == 1 ? "Disco " + basis.disks.front()->type
+                                       : basis.disks.front()->type + ", el único disco que puede tener C:";
+        break;
+    case DiskBasis::How::Mean:
+        reason = basis.disks.size() == 1
+                     ? basis.disks.front()->type + " (otro disco de tipo no informado puede tener C:)"
+                     : "Promedio de " + kinds_text(basis.disks) + " (no se sabe cuál tiene C:)";
+        break;
+    }
+    int v = basis.kind_value;
+    if (c_free.obtained()) {
+        for (const auto& cut : C_FREE_CUTS)
+            if (c_free.tenths() < cut.below_tenths) {
+                v -= cut.minus;
                 break;
             }
-        if (best)
-            break;
-    }
-    if (!best)
-        return not_measurable("Ningún disco detectado");
-    std::string reason = std::string("Mejor disco: ") + best->type + "; ";
-    int v = best->value;
-    if (c_free.obtained()) {
-        // Tiered: under 10 GB free costs 40, 10 to under 30 GB costs 15.
-        if (c_free.tenths() < 100)
-            v -= 40;
-        else if (c_free.tenths() < 300)
-            v -= 15;
-        reason += c_free.text() + " GB libres en C:";
+        reason += "; " + c_free.text() + " GB libres en C:";
     } else {
-        reason += "espacio libre en C: no obtenido";
+        reason += "; espacio libre en C: no obtenido";
     }
     return measured(v < 0 ? 0 : v, std::move(reason));
 }
@@ -121,54 +122,93 @@ Score score_gpu(const std::vector<Gpu>& gpus) {
         return not_measurable("Adaptador gráfico no detectado");
     const auto& vram = gpus.front().vram_gb;
     if (!vram.obtained())
-        return measured(40, "VRAM no obtenida");
-    const auto t = vram.tenths();
-    if (t == 0)
-        return measured(25, "Memoria gráfica compartida (0.0 GB de VRAM)");
-    const int v = t >= 80 ? 100 : t >= 60 ? 85 : t >= 40 ? 70 : t >= 20 ? 50 : 35;
-    return measured(v, vram.text() + " GB de VRAM");
+        return not_measurable("VRAM no informada");
+    if (vram.tenths() == 0)
+        return measured(GPU_SHARED_MEMORY, "Memoria gráfica compartida (0.0 GB de VRAM)");
+    return measured(tier_value(GPU_VRAM_TENTHS, vram.tenths()).value_or(GPU_SHARED_MEMORY),
+                    vram.text() + " GB de VRAM");
 }
 
-Score score_seguridad(const std::vector<std::string>& antivirus) {
+Score score_seguridad(const ScanRecord& r, const WindowsReading& windows) {
     std::string names;
-    for (const auto& a : antivirus) {
-        if (a == NOT_DETECTED)
+    for (const auto& a : r.antivirus) {
+        if (a == NOT_DETECTED || a.empty())
             continue;
         if (!names.empty())
             names += ", ";
         names += a;
     }
-    if (names.empty())
-        return measured(20, "Sin antivirus detectado");
-    return measured(100, "Antivirus: " + names);
+    if (!names.empty())
+        return measured(ANTIVIRUS_REPORTED, "Antivirus: " + names);
+    // Only a Windows client edition has the Security Center that is asked.
+    switch (windows.kind) {
+    case OsKind::WindowsClient: return measured(ANTIVIRUS_NONE_REPORTED, "Windows no informó ningún antivirus");
+    case OsKind::WindowsServer: return not_measurable("Windows Server no informa su antivirus: no tiene Centro de seguridad");
+    case OsKind::PlatformDescription:
+        return not_measurable(r.os.name.rfind("Windows", 0) == 0
+                                  ? "No se leyó la edición de Windows: no se sabe si informa su antivirus"
+                                  : "El sistema no es Windows: no hay Centro de seguridad al que preguntar");
+    case OsKind::NotDetected: break;
+    }
+    return not_measurable("Sistema operativo no detectado: no se sabe si informa su antivirus");
 }
+
 
 Score score_estabilidad(const std::vector<Disk>& disks) {
-    bool warning = false, all_ok = !disks.empty();
+    if (disks_unknown(disks))
+        return not_measurable("Ningún disco detectado");
+    const Disk* worst = nullptr;
+    int worst_value = 100;
+    bool unknown = false;
     for (const auto& d : disks) {
-        if (d.status == "Unhealthy")
-            return measured(10, "Disco en mal estado: " + d.model);
-        if (d.status == "Warning")
-            warning = true;
-        else if (d.status != "Healthy" && d.status != "OK")
-            all_ok = false;
+        const auto* h = disk_health(d.status);
+        if (h == nullptr) {
+            unknown = true;
+            continue;
+        }
+        if (h->value < worst_value) {
+            worst_value = h->value;
+            worst = &d;
+        }
     }
-    if (warning)
-        return measured(50, "Disco con advertencias de salud");
-    if (all_ok)
-        return measured(100, disks.size() == 1 ? "Disco en buen estado" : "Todos los discos en buen estado");
-    return not_measurable("Estado de los discos no determinado");
+    if (worst != nullptr) {
+        if (worst->model != NOT_DETECTED && !worst->model.empty())
+            return measured(worst_value, "Disco " + health_words(worst->status) + ": " + worst->model);
+        return measured(worst_value, "Un disco" + (worst->size_gb.obtained() ? " de " + worst->size_gb.text() + " GB" : "") +
+                                         " " + health_words(worst->status));
+    }
+    if (unknown)
+        return not_measurable("Estado de algún disco no informado");
+    return measured(100, disks.size() == 1 ? "Disco en buen estado" : "Todos los discos en buen estado");
 }
 
-Score score_actualizaciones(const std::string& os) {
-    const auto has = [&](const char* s) { return os.find(s) != std::string::npos; };
-    if (has("Windows 11"))
-        return measured(100, "Windows 11 con soporte vigente");
-    if (has("Windows 10"))
-        return measured(40, "Windows 10: su soporte terminó");
-    if (has("Windows 8") || has("Windows 7") || has("Vista") || has("XP"))
-        return measured(10, "Versión de Windows sin soporte");
-    return not_measurable("Sistema operativo no reconocido");
+Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w) {
+    switch (w.kind) {
+    case OsKind::NotDetected: return not_measurable("Sistema operativo no detectado");
+    case OsKind::PlatformDescription:
+        return not_measurable(r.os.name.rfind("Windows", 0) == 0 ? "No se leyó la edición de Windows"
+                                                                  : "El sistema no es Windows");
+    case OsKind::WindowsClient:
+    case OsKind::WindowsServer: break;
+    }
+    if (w.family == Family::Windows11)
+        return measured(SUPPORT_CURRENT, "Windows 11 con soporte vigente");
+    if (w.support == nullptr)
+        return not_measurable(w.kind == OsKind::WindowsServer ? "Windows Server sin año de versión reconocible"
+                                                              : "Edición de Windows no reconocida");
+    const SupportEnd& s = *w.support;
+    const std::string when = month_year(s.end);
+    switch (support_on(w, scan_date(r))) {
+    case Support::Current:
+        return measured(SUPPORT_CURRENT,
+                        std::string(s.shown) + ": con soporte " + (s.earliest ? "al menos " : "") + "hasta " + when);
+    case Support::Ending:
+        return measured(SUPPORT_ENDING, std::string(s.shown) + ": el soporte termina en " + when +
+                                            (s.earliest ? " (o después, según la versión)" : ""));
+    case Support::Ended: return measured(s.ended_value, std::string(s.shown) + ": su soporte terminó en " + when);
+    case Support::Unknown: break;
+    }
+    return not_measurable("Edición de Windows no reconocida");
 }
 
 }  // namespace
@@ -205,10 +245,11 @@ Scores score_record(const ScanRecord& r) {
     at(Category::Ram) = score_ram(r.ram);
     at(Category::Disco) = score_disco(r.disks, r.c_free);
     at(Category::Gpu) = score_gpu(r.gpu);
-    at(Category::Seguridad) = score_seguridad(r.antivirus);
+    const WindowsReading windows = read_windows(r.os.name);
+    at(Category::Seguridad) = score_seguridad(r, windows);
     at(Category::Estabilidad) = score_estabilidad(r.disks);
     at(Category::Temperatura) = not_measurable("El escaneo no mide temperaturas");
-    at(Category::Actualizaciones) = score_actualizaciones(r.os.name);
+    at(Category::Actualizaciones) = score_actualizaciones(r, windows);
 
     int sum = 0, n = 0;
     for (const auto& c : s.categories)
@@ -216,11 +257,13 @@ Scores score_record(const ScanRecord& r) {
             sum += *c.value;
             ++n;
         }
-    if (n == 0)
-        s.overall = not_measurable("Ninguna categoría medible");
+    s.measured = n;
+    const std::string of = std::to_string(n) + " de " + std::to_string(CATEGORIES.size()) + " categorías";
+    if (n < OVERALL_MIN_CATEGORIES)
+        s.overall = not_measurable("Solo " + of + " medibles; hacen falta al menos " +
+                                   std::to_string(OVERALL_MIN_CATEGORIES));
     else
-        s.overall = measured((2 * sum + n) / (2 * n), "Promedio de " + std::to_string(n) +
-                                                          (n == 1 ? " categoría medible" : " categorías medibles"));
+        s.overall = measured((2 * sum + n) / (2 * n), "Promedio sobre " + of);
     return s;
 }
 

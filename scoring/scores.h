@@ -11,7 +11,9 @@
 namespace norvesta::scoring {
 
 // A whole number from 0 to 100, or not measurable ("N/D"), with a one-line
-// Spanish reason ("8 hilos a 3600 MHz", "Sin antivirus detectado").
+// Spanish reason ("8 hilos, frecuencia base 3600 MHz", "Windows no informó
+// ningún antivirus"). A value that was not obtained gives N/D, never a low
+// score. The tables behind every score are in scoring/model.h.
 struct Score {
     std::optional<int> value;
     std::string reason;
@@ -32,7 +34,10 @@ enum class Card { Procesador, MemoriaRam, Almacenamiento, Gpu, PlacaMadre };
 
 struct Scores {
     std::array<Score, 8> categories;  // in CATEGORIES order
+    // The rounded mean of the measured categories, or N/D when fewer than
+    // OVERALL_MIN_CATEGORIES were measured; its reason says over how many.
     Score overall;
+    int measured = 0;  // categories with a value
     const Score& of(Category c) const { return categories[static_cast<std::size_t>(c)]; }
     Score card(Card card) const;
 };

@@ -15,8 +15,9 @@ void _screen_agentes(QWidget* parent, const ScanRecord* data) {
 
     auto intro = section_card(screen, QStringLiteral("Agentes de diagnóstico"), "agents_intro");
     auto* local = wrapped(intro.card,
-                          QStringLiteral("Cuatro agentes revisan el último escaneo con reglas fijas. El análisis se "
-                                         "hace en esta PC: no se envía nada a ningún lado y no hace falta internet."),
+                          QStringLiteral("Los agentes son reglas fijas que se ejecutan en esta PC sobre el último "
+                                         "escaneo, sin inteligencia artificial: no envían nada a ningún lado ni "
+                                         "necesitan internet."),
                           arial(9), QColor(palette::C_TEXT), bg);
     local->setObjectName(QStringLiteral("agents_local_note"));
     add_stacked(intro.body, local, Place::Stretch);

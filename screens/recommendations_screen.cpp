@@ -31,8 +31,10 @@ void _screen_recomendaciones(QWidget* parent, const ScanRecord* data) {
 
     auto parts = section_card(screen, QStringLiteral("Recomendaciones para este equipo"), "recommendations_card");
     if (recs.empty()) {
-        auto* line = wrapped(parts.card, QString::fromUtf8(advice::good_shape_text()), arial(10, true),
-                             QColor(palette::C_OK), bg);
+        // Good shape only when there was enough to judge by.
+        const auto scores = scoring::score_record(*data);
+        auto* line = wrapped(parts.card, qs(advice::nothing_to_recommend_text(scores)), arial(10, true),
+                             scores.overall.value ? QColor(palette::C_OK) : QColor(palette::C_TEXT), bg);
         line->setObjectName(QStringLiteral("good_shape"));
         add_stacked(parts.body, line, Place::Stretch, 2, 2);
     } else {

@@ -16,7 +16,7 @@ QString verdict(scoring::Tone tone) {
     case scoring::Tone::Poor: return QStringLiteral("Necesita atención: mirá las recomendaciones");
     case scoring::Tone::Unknown: break;
     }
-    return QStringLiteral("Sin datos suficientes para un puntaje");
+    return QStringLiteral("Sin datos suficientes para un puntaje general");
 }
 
 void overall_card(Panel* screen, const scoring::Score& overall) {
@@ -32,16 +32,19 @@ void overall_card(Panel* screen, const scoring::Score& overall) {
     auto* r = row(figures);
     auto* big = label(figures, qs(overall.text()), arial(36, true), tone, bg);
     big->setObjectName(QStringLiteral("overall_figure"));
-    auto* of = label(figures, QStringLiteral(" / 100"), arial(14), QColor(palette::C_MUTED), bg);
     r->addWidget(big, 0, Qt::AlignBottom);
-    r->addWidget(of, 0, Qt::AlignBottom);
+    if (overall.value)  // "N/D" alone, not "N/D / 100"
+        r->addWidget(label(figures, QStringLiteral(" / 100"), arial(14), QColor(palette::C_MUTED), bg), 0,
+                     Qt::AlignBottom);
     r->addStretch(1);
     add_stacked(s, figures, Place::Stretch, 2, 2);
 
     auto* v = wrapped(c, verdict(scoring::tone_of(overall)), arial(10, true), tone, bg);
     v->setObjectName(QStringLiteral("overall_verdict"));
     add_stacked(s, v, Place::Stretch);
+    // Always says over how many categories it was computed.
     auto* why = wrapped(c, qs(overall.reason), arial(9), QColor(palette::C_MUTED), bg);
+    why->setObjectName(QStringLiteral("overall_reason"));
     add_stacked(s, why, Place::Stretch, 2, 0);
     add_stacked(static_cast<QVBoxLayout*>(screen->layout()), c, Place::Stretch, 0, 8);
 }

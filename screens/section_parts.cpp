@@ -148,6 +148,7 @@ QColor priority_colour(advice::Priority priority) {
 
 QColor state_colour(advice::State state) {
     switch (state) {
+    case advice::State::Neutral: break;  // no verdict: the colour of N/D
     case advice::State::Ok: return QColor(palette::C_OK);
     case advice::State::Atencion: return QColor(palette::C_WARN);
     case advice::State::Critico: return QColor(palette::C_BAD);

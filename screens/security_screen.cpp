@@ -19,8 +19,16 @@ void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
     auto av = section_card(screen, QStringLiteral("Antivirus"), "antivirus_card");
     header_score(av, scores.of(Category::Seguridad));
     const auto products = advice::antivirus_products(d);
-    if (products.empty())
+    if (products.empty()) {
         field_row(av.body, av.card, QStringLiteral("Antivirus"), QString::fromUtf8(NOT_DETECTED), arial(9), 18);
+        // Why there is none: a finding on a Windows client edition, a question
+        // that could not be asked anywhere else.
+        const auto& seguridad = scores.of(Category::Seguridad);
+        auto* why = wrapped(av.card, qs(seguridad.reason + "."), arial(9),
+                            seguridad.value ? tone_colour(scoring::tone_of(seguridad)) : QColor(palette::C_TEXT), bg);
+        why->setObjectName(QStringLiteral("antivirus_reason"));
+        add_stacked(av.body, why, Place::Stretch, 4, 0);
+    }
     for (std::size_t i = 0; i < products.size(); ++i)
         field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1), qs(products[i]), arial(9), 18);
 
@@ -30,11 +38,17 @@ void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
 
     auto tips = section_card(screen, QStringLiteral("Consejos de seguridad"), "security_advice");
     const auto recs = advice::recommendations_in(d, advice::Area::Seguridad);
-    if (recs.empty())
-        add_stacked(tips.body,
-                    wrapped(tips.card, QStringLiteral("No hay consejos de seguridad pendientes para este equipo."),
-                            arial(10, true), QColor(palette::C_OK), bg),
-                    Place::Stretch, 2, 2);
+    if (recs.empty()) {
+        // "Nothing pending" only when both were measured.
+        const bool checked = scores.of(Category::Seguridad).value && scores.of(Category::Actualizaciones).value;
+        auto* none = wrapped(tips.card,
+                             checked ? QStringLiteral("No hay consejos de seguridad pendientes para este equipo.")
+                                     : QStringLiteral("No hay consejos de seguridad, pero no todo se pudo comprobar: "
+                                                      "lo que figura como N/D arriba no se midió."),
+                             arial(10, true), checked ? QColor(palette::C_OK) : QColor(palette::C_TEXT), bg);
+        none->setObjectName(QStringLiteral("security_none"));
+        add_stacked(tips.body, none, Place::Stretch, 2, 2);
+    }
     for (std::size_t i = 0; i < recs.size(); ++i) {
         if (i > 0)
             add_stacked(tips.body, separator(tips.card), Place::Stretch, 2, 2);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 
+#include "advice/advice.h"
 #include "inventory/inventory.h"
 #include "scan/command_observer.h"
 #include "scan/platform.h"
@@ -16,12 +17,15 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Uso: norvesta-scan [--help | --extended]\n"
+    "Uso: norvesta-scan [--help | --extended | --report]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
     "Con --extended agrega el inventario ampliado (programas instalados, de\n"
-    "inicio, versión y soporte del sistema) como clave \"extended\".\n";
+    "inicio, versión y soporte del sistema) como clave \"extended\".\n"
+    "Con --report imprime en cambio el informe en texto (equipo, puntajes y\n"
+    "recomendaciones), el mismo que copia \"Copiar informe\" en Informes, para\n"
+    "pegarlo en un ticket.\n";
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
@@ -46,13 +50,15 @@ void warn_if_fixture_unreadable() {
 int main(int argc, char** argv) {
     norvesta::put_standins_on_path();
     bool extended = false;
+    bool report = false;
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::cout << USAGE;
             return 0;
         }
         extended = argc == 2 && std::strcmp(argv[1], "--extended") == 0;
-        if (!extended) {
+        report = argc == 2 && std::strcmp(argv[1], "--report") == 0;
+        if (!extended && !report) {
             std::cerr << USAGE;
             return 2;
         }
@@ -60,6 +66,13 @@ int main(int argc, char** argv) {
     norvesta::set_command_exit_observer(note_command_exit);
     try {
         const norvesta::ScanRecord record = norvesta::scan_pc();
+        if (report) {
+            // The text of "Copiar informe": the record, its scores, the advice.
+            warn_if_fixture_unreadable();
+            std::cout << norvesta::advice::report_text(record, norvesta::scoring::score_record(record)) << '\n'
+                      << std::flush;
+            return std::cout ? 0 : 1;
+        }
         if (extended) {
             // The record's keys as they are, then the second look.
             auto out = norvesta::record_to_json(record);

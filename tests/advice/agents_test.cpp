@@ -1,4 +1,6 @@
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "advice/advice.h"
@@ -14,19 +16,30 @@ enum Agent { HARDWARE, STORAGE, SECURITY, SYSTEM };
 std::vector<AgentReport> agents_of(const ScanRecord& r) { return run_agents(r, scoring::score_record(r)); }
 
 TEST(Agents, FourAgentsInOrderAllOkOnTheTypicalDesktop) {
+    // Only the storage agent is not OK: with an NVMe and an HDD that may both
+    // hold C:, DISCO is their mean (70, Atención).
     const auto agents = agents_of(fixtures::typical_desktop());
     ASSERT_EQ(agents.size(), 4u);
     const char* names[] = {"Agente de hardware", "Agente de almacenamiento", "Agente de seguridad",
                            "Agente de sistema"};
+    const State states[] = {State::Ok, State::Atencion, State::Ok, State::Ok};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(agents[i].name, names[i]);
         EXPECT_FALSE(agents[i].subject.empty());
-        EXPECT_EQ(agents[i].state, State::Ok);
+        EXPECT_EQ(agents[i].state, states[i]);
         ASSERT_FALSE(agents[i].findings.empty());
-        for (const auto& f : agents[i].findings)
-            EXPECT_EQ(f.level, State::Ok) << f.text;
+        for (const auto& f : agents[i].findings) {
+            const bool disco_line = i == STORAGE && &f == &agents[i].findings.back();
+            const bool overall_line = i == SYSTEM && &f == &agents[i].findings.back();
+            EXPECT_EQ(f.level, disco_line ? State::Atencion : overall_line ? State::Neutral : State::Ok) << f.text;
+        }
     }
+    // With the NVMe alone every line is OK but the overall, which only informs.
+    ScanRecord r = fixtures::typical_desktop();
+    r.disks.pop_back();
+    for (const auto& a : agents_of(r))
+        EXPECT_EQ(a.state, State::Ok) << a.name;
 }
 
 struct Case {
@@ -34,42 +47,92 @@ struct Case {
     std::function<void(ScanRecord&)> change;
     Agent agent;
     State state;                 // the agent's state
-    std::string finding;         // one finding with the agent's state holds this
+    std::string finding;         // one finding with `level` holds this
+    std::optional<State> level = std::nullopt;  // the finding's level; the agent's state when not given
 };
 
+void set_ram(ScanRecord& r, std::vector<double> modules, std::optional<double> usable) {
+    r.ram.modules.clear();
+    for (const double m : modules)
+        r.ram.modules.push_back({"DIMM", gib(m), "3200"});
+    r.ram.total_gb = usable ? gib(*usable) : GibFigure::not_obtained();
+}
+
 const Case CASES[] = {
-    {"ram 4.0", [](ScanRecord& r) { r.ram.total_gb = gib(4.0); }, HARDWARE, State::Critico, "Solo 4.0 GB de RAM"},
-    {"ram 6.0", [](ScanRecord& r) { r.ram.total_gb = gib(6.0); }, HARDWARE, State::Atencion, "6.0 GB de RAM"},
-    {"ram unknown", [](ScanRecord& r) { r.ram.total_gb = {}; }, HARDWARE, State::Atencion, "memoria total"},
+    {"ram 4.0", [](ScanRecord& r) { set_ram(r, {4.0}, 3.8); }, HARDWARE, State::Critico,
+     "Solo 4.0 GB de RAM instalados (3.8 GB utilizables)"},
+    {"ram 6.0", [](ScanRecord& r) { set_ram(r, {4.0, 2.0}, 5.8); }, HARDWARE, State::Critico,
+     "6.0 GB de RAM instalados"},
+    {"ram 8 GB laptop", [](ScanRecord& r) { set_ram(r, {8.0}, 7.7); }, HARDWARE, State::Atencion,
+     "8.0 GB de RAM instalados (7.7 GB utilizables): alcanza para tareas básicas"},
+    {"ram 15.8 usable only", [](ScanRecord& r) { set_ram(r, {}, 15.8); }, HARDWARE, State::Ok,
+     "15.8 GB de RAM utilizables: suficiente"},
+    {"ram unknown", [](ScanRecord& r) { set_ram(r, {}, std::nullopt); }, HARDWARE, State::Ok, "memoria RAM",
+     State::Neutral},
     {"weak cpu", [](ScanRecord& r) { r.cpu.threads = Count{2}; r.cpu.max_clock = "1100"; }, HARDWARE,
-     State::Atencion, "2 hilos a 1100 MHz"},
+     State::Critico, "2 hilos, frecuencia base 1100 MHz"},
+    {"middle cpu", [](ScanRecord& r) { r.cpu.threads = Count{8}; r.cpu.max_clock = "2000"; }, HARDWARE,
+     State::Atencion, "puntaje 65"},
     {"cpu unknown", [](ScanRecord& r) { r.cpu.threads = {}; r.cpu.max_clock = NOT_DETECTED; }, HARDWARE,
-     State::Atencion, "hilos ni la frecuencia"},
-    {"no gpu", [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, HARDWARE, State::Atencion, "adaptador de video"},
+     State::Ok, "hilos del procesador", State::Neutral},
+    {"no gpu", [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, HARDWARE, State::Ok, "adaptador de video",
+     State::Neutral},
+    {"weak gpu", [](ScanRecord& r) { r.gpu = {{"Intel(R) UHD Graphics 600", gib(1.0)}}; }, HARDWARE,
+     State::Critico, "puntaje 35"},
+    {"gpu without vram", [](ScanRecord& r) { r.gpu[0].vram_gb = {}; }, HARDWARE, State::Ok, "sin dato de VRAM",
+     State::Neutral},
     {"disk unhealthy", [](ScanRecord& r) { r.disks[1].status = "Unhealthy"; }, STORAGE, State::Critico,
-     "WDC WD10EZEX-08WN4A0 informa el estado Unhealthy"},
+     "WDC WD10EZEX-08WN4A0 de 931.5 GB, con fallas"},
     {"disk warning", [](ScanRecord& r) { r.disks[0].status = "Warning"; }, STORAGE, State::Atencion,
-     "estado Warning"},
-    {"only hdd", [](ScanRecord& r) { r.disks.erase(r.disks.begin()); }, STORAGE, State::Atencion, "No hay SSD"},
+     "con advertencias"},
+    {"disk status unknown", [](ScanRecord& r) { r.disks[0].status = "Unknown"; }, STORAGE, State::Atencion,
+     "en estado desconocido", State::Neutral},
+    {"only hdd", [](ScanRecord& r) { r.disks.erase(r.disks.begin()); }, STORAGE, State::Critico,
+     "disco mecánico (HDD)"},
+    {"nvme alone", [](ScanRecord& r) { r.disks.pop_back(); }, STORAGE, State::Ok, "C: está en un disco NVMe"},
+    {"nvme typed Disco", [](ScanRecord& r) { r.disks = {{"Samsung SSD 980 1TB", "Disco", gib(931.5), "Healthy"}}; },
+     STORAGE, State::Ok, "Tipo de disco no informado", State::Neutral},
     {"c free 5.0", [](ScanRecord& r) { r.c_free = gib(5.0); }, STORAGE, State::Critico, "5.0 GB libres"},
     {"c free 25.0", [](ScanRecord& r) { r.c_free = gib(25.0); }, STORAGE, State::Atencion, "25.0 GB libres"},
-    {"c free unknown", [](ScanRecord& r) { r.c_free = {}; }, STORAGE, State::Atencion, "No se pudo medir"},
-    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, STORAGE, State::Atencion,
+    {"c free unknown", [](ScanRecord& r) { r.c_free = {}; }, STORAGE, State::Atencion, "no se pudo medir"},
+    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, STORAGE, State::Neutral,
      "lista de discos"},
     {"no antivirus", [](ScanRecord& r) { r.antivirus = {NOT_DETECTED}; }, SECURITY, State::Critico,
-     "ningún antivirus"},
+     "Windows no informó ningún antivirus"},
+    {"no antivirus on server",
+     [](ScanRecord& r) {
+         r.antivirus = {NOT_DETECTED};
+         r.os.name = "Microsoft Windows Server 2022 Standard";
+     },
+     SECURITY, State::Ok, "Windows Server no informa su antivirus", State::Neutral},
+    {"no antivirus on linux",
+     [](ScanRecord& r) {
+         r.antivirus = {NOT_DETECTED};
+         r.os.name = "Debian GNU/Linux 12 (bookworm)";
+     },
+     SECURITY, State::Neutral, "no es Windows"},
     {"two antivirus", [](ScanRecord& r) { r.antivirus = {"Windows Defender", "ESET Security"}; }, SECURITY,
      State::Ok, "Windows Defender, ESET Security"},
-    {"windows 10", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; }, SECURITY, State::Atencion,
-     "Windows 10"},
+    {"windows 10", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; }, SECURITY, State::Critico,
+     "Windows 10 ya no recibe"},
     {"windows 7", [](ScanRecord& r) { r.os.name = "Microsoft Windows 7 Home"; }, SECURITY, State::Critico,
      "Microsoft Windows 7 Home ya no"},
+    {"ltsc", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Enterprise LTSC"; }, SECURITY, State::Atencion,
+     "Windows 10 Enterprise LTSC deja de recibir actualizaciones de seguridad en enero de 2027"},
     {"platform description", [](ScanRecord& r) { r.os.name = "Linux-6.1.0-18-amd64-x86_64"; }, SYSTEM,
-     State::Atencion, "se describe como Linux-6.1.0-18-amd64-x86_64"},
-    {"poor machine", [](ScanRecord& r) { r = fixtures::poor_machine(); }, SYSTEM, State::Critico,
-     "el equipo necesita mejoras"},
-    {"fair machine", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; r.c_free = gib(20.0); r.ram.total_gb = gib(8.0); }, SYSTEM,
-     State::Atencion, "hay cosas para mejorar"},
+     State::Ok, "se describe como Linux-6.1.0-18-amd64-x86_64", State::Neutral},
+    {"maker not repeated", [](ScanRecord& r) { r = fixtures::poor_machine(); }, SYSTEM, State::Ok,
+     "Equipo HP Laptop 14-cf0xxx."},
+    {"maker unknown", [](ScanRecord& r) { r.system.manufacturer = NOT_DETECTED; }, SYSTEM, State::Ok,
+     "no informa su fabricante", State::Neutral},
+    {"bios unknown", [](ScanRecord& r) { r.system.bios = JsonMap::object(); }, SYSTEM, State::Ok,
+     "versión del BIOS", State::Neutral},
+    // The overall figure only informs: the system agent does not count the
+    // other agents' problems again.
+    {"poor machine", [](ScanRecord& r) { r = fixtures::poor_machine(); }, SYSTEM, State::Ok,
+     "Puntaje general 39 / 100", State::Neutral},
+    {"fair machine", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; r.c_free = gib(20.0); set_ram(r, {8.0}, 7.8); }, SYSTEM,
+     State::Ok, "Puntaje general", State::Neutral},
 };
 
 TEST(Agents, TableOfRecords) {
@@ -81,10 +144,45 @@ TEST(Agents, TableOfRecords) {
         ASSERT_EQ(agents.size(), 4u);
         const auto& a = agents[c.agent];
         EXPECT_EQ(a.state, c.state);
+        const State level = c.level.value_or(c.state);
         bool found = false;
         for (const auto& f : a.findings)
-            found = found || (f.level == c.state && f.text.find(c.finding) != std::string::npos);
+            found = found || (f.level == level && f.text.find(c.finding) != std::string::npos);
         EXPECT_TRUE(found) << "no finding with \"" << c.finding << "\"";
+        if (!found)
+            for (const auto& f : a.findings)
+                std::cerr << "  " << state_name(f.level) << ": " << f.text << "\n";
+        for (const auto& f : a.findings) {
+            EXPECT_EQ(f.text.find("Healthy"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("Warning"), std::string::npos) << f.text;
+            EXPECT_EQ(f.text.find("HP HP"), std::string::npos) << f.text;
+        }
+    }
+}
+
+// Each line about a category takes the tone of that category's score band.
+TEST(Agents, LineTonesFollowTheScoreBands) {
+    std::vector<ScanRecord> records = {fixtures::typical_desktop(), fixtures::poor_machine(),
+                                       fixtures::every_fallback()};
+    for (const auto& c : CASES) {
+        ScanRecord r = fixtures::typical_desktop();
+        c.change(r);
+        records.push_back(r);
+    }
+    for (const auto& r : records) {
+        const auto scores = scoring::score_record(r);
+        const auto agents = run_agents(r, scores);
+        const auto tone = [&](scoring::Category c) { return state_of(scores.of(c)); };
+        SCOPED_TRACE(r.system.computer_name + " / " + r.os.name);
+        ASSERT_EQ(agents[HARDWARE].findings.size(), 3u);
+        EXPECT_EQ(agents[HARDWARE].findings[0].level, tone(scoring::Category::Cpu));
+        EXPECT_EQ(agents[HARDWARE].findings[1].level, tone(scoring::Category::Ram));
+        EXPECT_EQ(agents[HARDWARE].findings[2].level, tone(scoring::Category::Gpu));
+        EXPECT_EQ(agents[STORAGE].findings.back().level, tone(scoring::Category::Disco));
+        ASSERT_EQ(agents[SECURITY].findings.size(), 2u);
+        EXPECT_EQ(agents[SECURITY].findings[0].level, tone(scoring::Category::Seguridad));
+        EXPECT_EQ(agents[SECURITY].findings[1].level, tone(scoring::Category::Actualizaciones));
+        EXPECT_EQ(agents[SYSTEM].findings.back().level, State::Neutral);
     }
 }
 
@@ -93,15 +191,17 @@ TEST(Agents, StateIsTheWorstFinding) {
     const auto agents = agents_of(fixtures::every_fallback());
     for (const auto& a : agents) {
         SCOPED_TRACE(a.name);
-        State worst = State::Ok;
+        State worst = State::Neutral;
         for (const auto& f : a.findings) {
             worst = std::max(worst, f.level);
             EXPECT_FALSE(f.text.empty());
         }
         EXPECT_EQ(a.state, worst);
     }
-    EXPECT_EQ(agents[SECURITY].state, State::Critico);
-    EXPECT_EQ(agents[STORAGE].state, State::Atencion);
+    // Nothing could be read: no agent has a verdict.
+    for (const auto& a : agents)
+        EXPECT_EQ(a.state, State::Neutral) << a.name;
+    EXPECT_STREQ(state_name(State::Neutral), "Sin datos");
     EXPECT_STREQ(state_name(State::Atencion), "Atención");
     EXPECT_STREQ(state_name(State::Critico), "Crítico");
 }

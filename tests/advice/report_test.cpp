@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "advice/advice.h"
@@ -37,15 +38,15 @@ TEST(Report, TypicalDesktopLines) {
         "Modelo: Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz",
         "Núcleos: 8",
         "Hilos: 16",
-        "Frecuencia máx.: 2904 MHz",
+        "Frecuencia base: 2904 MHz",
         "MEMORIA RAM",
-        "Total: 15.8 GB",
+        "Total: 16.0 GB instalados (15.8 GB utilizables)",
         "Módulos detectados: 2",
         "Módulo 1 (DIMM1): 8.0 GB — 3200 MHz",
         "Módulo 2 (DIMM2): 8.0 GB — 3200 MHz",
         "ALMACENAMIENTO",
-        "Disco 1: Samsung SSD 970 EVO Plus 500GB — NVMe — 465.8 GB — Healthy",
-        "Disco 2: WDC WD10EZEX-08WN4A0 — HDD — 931.5 GB — Healthy",
+        "Disco 1: Samsung SSD 970 EVO Plus 500GB — NVMe — 465.8 GB — en buen estado",
+        "Disco 2: WDC WD10EZEX-08WN4A0 — HDD — 931.5 GB — en buen estado",
         "Libre en C: 212.4 GB",
         "GPU",
         "Modelo: NVIDIA GeForce GTX 1660 SUPER",
@@ -53,9 +54,10 @@ TEST(Report, TypicalDesktopLines) {
         "ANTIVIRUS",
         "Antivirus: Windows Defender",
         "PUNTAJES",
-        "Puntaje general: 91 / 100 — Promedio de 7 categorías medibles",
-        "CPU: 80 / 100 — 16 hilos a 2904 MHz",
-        "RAM: 70 / 100 — 15.8 GB de memoria",
+        "Puntaje general: 91 / 100 — Promedio sobre 7 de 8 categorías",
+        "CPU: 95 / 100 — 16 hilos, frecuencia base 2904 MHz",
+        "RAM: 85 / 100 — 16.0 GB instalados (15.8 GB utilizables)",
+        "DISCO: 70 / 100 — Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:",
         "TEMPERATURA: N/D — El escaneo no mide temperaturas",
         "RECOMENDACIONES",
         good_shape_text(),
@@ -69,19 +71,23 @@ TEST(Report, EveryFallbackLines) {
         "Placa madre (modelo): No detectado",
         "BIOS: No detectado",
         "Sistema: Linux-6.1.0-18-amd64-x86_64-with-glibc2.36",
-        "Núcleos: ?",
-        "Hilos: ?",
-        "Frecuencia máx.: No detectado MHz",
-        "Total: 0 GB",
+        "Núcleos: No detectado",
+        "Hilos: No detectado",
+        "Frecuencia base: No detectado",
+        "Total: No detectado",
         "Módulos detectados: 0",
-        "Disco 1: No detectado — ? — 0 GB — ?",
-        "Libre en C: 0 GB",
+        "Disco 1: No detectado",
+        "Libre en C: No detectado",
         "Modelo: No detectada",
-        "VRAM: 0 GB",
+        "VRAM: No detectado",
         "Antivirus: No detectado",
+        "Puntaje general: N/D — Solo 0 de 8 categorías medibles; hacen falta al menos 4",
         "CPU: N/D — Hilos y frecuencia no detectados",
-        "Alta — Activá un antivirus: Windows no informó ningún antivirus instalado en este equipo. Activá Microsoft "
-        "Defender en Seguridad de Windows o instalá otro antivirus y mantenelo actualizado.",
+        "SEGURIDAD: N/D — El sistema no es Windows: no hay Centro de seguridad al que preguntar",
+        "ACTUALIZACIONES: N/D — El sistema no es Windows",
+        "RECOMENDACIONES",
+        "No hay recomendaciones, pero tampoco datos para decir que el equipo está bien: el escaneo midió solo 0 de 8 "
+        "categorías.",
     });
 }
 
@@ -91,12 +97,50 @@ TEST(Report, SeveralAntivirusProductsAreNumbered) {
     expect_in_order(lines_of(r), {"Antivirus 1: Windows Defender", "Antivirus 2: ESET Security"});
 }
 
+TEST(Report, MissingValuesReadNoDetectadoAlone) {
+    // Parts of a line that were not obtained are left out; a value that was
+    // not obtained is "No detectado" alone, without a unit or separators.
+    ScanRecord r = fixtures::typical_desktop();
+    r.cpu.max_clock = NOT_DETECTED;
+    r.ram.modules[1].speed = NOT_DETECTED;
+    r.ram.modules[1].slot = UNKNOWN;
+    r.disks.push_back({NOT_DETECTED, "Disco", GibFigure::from_tenths(1192), "Unknown"});
+    r.disks.push_back({"KINGSTON SA400S37240G", "SSD", GibFigure::from_tenths(2236), "1"});
+    r.gpu[0].vram_gb = GibFigure::not_obtained();
+    r.c_free = GibFigure::not_obtained();
+    expect_in_order(lines_of(r), {
+        "Frecuencia base: No detectado",
+        "Módulo 2: 8.0 GB — velocidad no detectada",
+        "Disco 3: tipo no informado — 119.2 GB — en estado desconocido",
+        "Disco 4: KINGSTON SA400S37240G — SSD — 223.6 GB — con advertencias",
+        "Libre en C: No detectado",
+        "VRAM: No detectado",
+    });
+    for (const auto& rr : {r, fixtures::every_fallback(), fixtures::poor_machine()})
+        for (const auto& line : lines_of(rr)) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(line.find("No detectado MHz"), std::string::npos);
+            EXPECT_EQ(line.find("No detectado GB"), std::string::npos);
+            EXPECT_EQ(line.find(": 0 GB"), std::string::npos);
+            EXPECT_EQ(line.find(" ? "), std::string::npos);
+            EXPECT_NE(line.substr(line.size() < 2 ? 0 : line.size() - 2), ": ?");
+            EXPECT_EQ(line.find("Healthy"), std::string::npos);
+        }
+}
+
 TEST(Report, HoldsEveryFieldOfTheRecordAndEveryScore) {
     for (const auto& r : {fixtures::typical_desktop(), fixtures::poor_machine(), fixtures::every_fallback()}) {
         SCOPED_TRACE(r.system.computer_name);
         const auto scores = scoring::score_record(r);
         const std::string text = report_text(r, scores);
-        // Every leaf of the record as the scan command prints it.
+        // Every leaf of the record as the scan command prints it; markers and
+        // figures not obtained read "No detectado", disk health reads in
+        // Spanish and a disk type not informed as such.
+        std::set<std::string> statuses, types;
+        for (const auto& d : r.disks) {
+            statuses.insert(d.status);
+            types.insert(d.type);
+        }
         std::function<void(const nlohmann::ordered_json&)> walk = [&](const nlohmann::ordered_json& j) {
             if (j.is_structured()) {
                 for (const auto& child : j)
@@ -105,7 +149,15 @@ TEST(Report, HoldsEveryFieldOfTheRecordAndEveryScore) {
             }
             if (j.is_null())
                 return;  // shown as the marker
-            const std::string leaf = j.is_string() ? j.get<std::string>() : j.dump();
+            std::string leaf = j.is_string() ? j.get<std::string>() : j.dump();
+            if (j.is_number_integer() && leaf == "0")
+                return;  // a figure not obtained: "No detectado" (checked above)
+            if (leaf == UNKNOWN || leaf == NOT_DETECTED)
+                leaf = NOT_DETECTED;
+            else if (statuses.count(leaf) && !types.count(leaf))
+                leaf = scoring::health_words(leaf);
+            else if (types.count(leaf) && !scoring::disk_kind_value(leaf))
+                leaf = disks_unknown(r) ? NOT_DETECTED : "tipo no informado";
             EXPECT_NE(text.find(leaf), std::string::npos) << leaf;
         };
         walk(record_to_json(r));

@@ -56,14 +56,37 @@ std::function<void(ScanRecord&)> cpu(std::optional<std::int64_t> threads, const 
         r.cpu.max_clock = clock;
     };
 }
+// Usable memory only: no modules read.
 std::function<void(ScanRecord&)> ram(GibFigure total) {
-    return [=](ScanRecord& r) { r.ram.total_gb = total; };
+    return [=](ScanRecord& r) {
+        r.ram.total_gb = total;
+        r.ram.modules.clear();
+    };
+}
+// Modules of these capacities (tenths) and a usable total.
+std::function<void(ScanRecord&)> modules(std::vector<std::int64_t> capacities, GibFigure usable) {
+    return [=](ScanRecord& r) {
+        r.ram.total_gb = usable;
+        r.ram.modules.clear();
+        for (const auto c : capacities)
+            r.ram.modules.push_back({"DIMM", gib(c), "3200"});
+    };
 }
 std::function<void(ScanRecord&)> disks(std::vector<const char*> types, GibFigure c_free) {
     return [=](ScanRecord& r) {
         r.disks.clear();
         for (const char* t : types)
             r.disks.push_back({"Disco de prueba", t, gib(5000), "Healthy"});
+        r.c_free = c_free;
+    };
+}
+// Disks of these types and sizes (tenths).
+std::function<void(ScanRecord&)> sized_disks(std::vector<std::pair<const char*, std::int64_t>> list,
+                                             GibFigure c_free) {
+    return [=](ScanRecord& r) {
+        r.disks.clear();
+        for (const auto& [t, size] : list)
+            r.disks.push_back({"Disco de prueba", t, gib(size), "Healthy"});
         r.c_free = c_free;
     };
 }
@@ -89,48 +112,74 @@ std::function<void(ScanRecord&)> antivirus(std::vector<std::string> names) {
 std::function<void(ScanRecord&)> os(const char* name) {
     return [=](ScanRecord& r) { r.os.name = name; };
 }
+std::function<void(ScanRecord&)> os_on(const char* name, const char* fecha) {
+    return [=](ScanRecord& r) {
+        r.os.name = name;
+        r.fecha = fecha;
+    };
+}
+std::function<void(ScanRecord&)> antivirus_on(std::vector<std::string> names, const char* os_name) {
+    return [=](ScanRecord& r) {
+        r.antivirus = names;
+        r.os.name = os_name;
+    };
+}
 
 const Case CASES[] = {
-    // CPU: threads part + clock part, each tier at its boundary.
-    {"cpu 16 hilos 4000", Category::Cpu, cpu(16, "4000"), 100},
-    {"cpu 15 hilos 3999", Category::Cpu, cpu(15, "3999"), 80},
-    {"cpu 12 hilos 3000", Category::Cpu, cpu(12, "3000"), 80},
-    {"cpu 11 hilos 2999", Category::Cpu, cpu(11, "2999"), 60},
-    {"cpu 8 hilos 2000", Category::Cpu, cpu(8, "2000"), 60},
-    {"cpu 7 hilos 1999", Category::Cpu, cpu(7, "1999"), 35},
-    {"cpu 4 hilos 1 MHz", Category::Cpu, cpu(4, "1"), 35},
-    {"cpu 3 hilos 0 MHz", Category::Cpu, cpu(3, "0"), 12},
-    {"cpu 2 hilos decimal clock", Category::Cpu, cpu(2, "4500.0"), 52},
+    // CPU: threads part + base-clock part, each tier at its boundary.
+    {"cpu 16 hilos 3500", Category::Cpu, cpu(16, "3500"), 100},
+    {"cpu 15 hilos 3499", Category::Cpu, cpu(15, "3499"), 85},
+    {"cpu 12 hilos 2500", Category::Cpu, cpu(12, "2500"), 85},
+    {"cpu 11 hilos 2499", Category::Cpu, cpu(11, "2499"), 65},
+    {"cpu 8 hilos 1500", Category::Cpu, cpu(8, "1500"), 65},
+    {"cpu 7 hilos 1499", Category::Cpu, cpu(7, "1499"), 50},
+    {"cpu 6 hilos 1 MHz", Category::Cpu, cpu(6, "1"), 50},
+    {"cpu 5 hilos 4000", Category::Cpu, cpu(5, "4000"), 55},
+    {"cpu 4 hilos 4000", Category::Cpu, cpu(4, "4000"), 55},
+    {"cpu 3 hilos 0 MHz", Category::Cpu, cpu(3, "0"), 20},  // 0 MHz is no clock: 15 of 75
+    {"cpu 2 hilos decimal clock", Category::Cpu, cpu(2, "4500.0"), 40},
     {"cpu 1 hilo", Category::Cpu, cpu(1, "800"), 15},
-    {"cpu clock with spaces", Category::Cpu, cpu(8, " 3600 \r\n"), 70},
-    // One part unknown: the known part scaled to 100, rounded.
+    {"cpu clock with spaces", Category::Cpu, cpu(8, " 3600 \r\n"), 75},
+    // Clock unknown: the threads part scaled to 100, rounded.
     {"cpu clock marker", Category::Cpu, cpu(8, "No detectado"), 67},
-    {"cpu clock not a number", Category::Cpu, cpu(4, "3.5GHz"), 42},
-    {"cpu clock empty", Category::Cpu, cpu(1, ""), 8},
+    {"cpu clock not a number", Category::Cpu, cpu(4, "3.5GHz"), 40},
+    {"cpu clock empty", Category::Cpu, cpu(1, ""), 7},
     {"cpu clock negative", Category::Cpu, cpu(16, "-3600"), 100},
-    {"cpu threads unknown 4000", Category::Cpu, cpu(std::nullopt, "4000"), 100},
-    {"cpu threads unknown 3600", Category::Cpu, cpu(std::nullopt, "3600"), 75},
-    {"cpu threads unknown 2000", Category::Cpu, cpu(std::nullopt, "2000"), 50},
-    {"cpu threads unknown 1000", Category::Cpu, cpu(std::nullopt, "1000"), 25},
+    // Threads unknown: the base clock alone says too little.
+    {"cpu threads unknown 4000", Category::Cpu, cpu(std::nullopt, "4000"), ND},
+    {"cpu threads unknown 1000", Category::Cpu, cpu(std::nullopt, "1000"), ND},
     {"cpu both unknown", Category::Cpu, cpu(std::nullopt, "No detectado"), ND},
-    // RAM, compared in tenths.
-    {"ram 32.0", Category::Ram, ram(gib(320)), 100},
-    {"ram 31.9", Category::Ram, ram(gib(319)), 85},
-    {"ram 16.0", Category::Ram, ram(gib(160)), 85},
-    {"ram 15.9", Category::Ram, ram(gib(159)), 70},
-    {"ram 12.0", Category::Ram, ram(gib(120)), 70},
-    {"ram 11.9", Category::Ram, ram(gib(119)), 55},
-    {"ram 8.0", Category::Ram, ram(gib(80)), 55},
-    {"ram 7.9", Category::Ram, ram(gib(79)), 30},
-    {"ram 4.0", Category::Ram, ram(gib(40)), 30},
-    {"ram 3.9", Category::Ram, ram(gib(39)), 10},
-    {"ram 0.0", Category::Ram, ram(gib(0)), 10},
+    // RAM from the usable total only: a tier is met from 15/16 of it.
+    {"ram usable 30.0", Category::Ram, ram(gib(300)), 100},
+    {"ram usable 29.9", Category::Ram, ram(gib(299)), 85},
+    {"ram usable 32.0", Category::Ram, ram(gib(320)), 100},
+    {"ram usable 15.8", Category::Ram, ram(gib(158)), 85},
+    {"ram usable 15.0", Category::Ram, ram(gib(150)), 85},
+    {"ram usable 14.9", Category::Ram, ram(gib(149)), 70},
+    {"ram usable 11.3", Category::Ram, ram(gib(113)), 70},
+    {"ram usable 11.2", Category::Ram, ram(gib(112)), 55},
+    {"ram usable 7.7", Category::Ram, ram(gib(77)), 55},
+    {"ram usable 7.5", Category::Ram, ram(gib(75)), 55},
+    {"ram usable 7.4", Category::Ram, ram(gib(74)), 30},
+    {"ram usable 3.8", Category::Ram, ram(gib(38)), 30},
+    {"ram usable 3.7", Category::Ram, ram(gib(37)), 10},
+    {"ram usable 0.0", Category::Ram, ram(gib(0)), 10},
     {"ram not obtained", Category::Ram, ram(NOT_OBTAINED), ND},
-    // DISCO: best type present, then the free-space deduction.
+    // RAM from the modules: installed memory, exact tiers.
+    {"ram 2x8 modules 15.8 usable", Category::Ram, modules({80, 80}, gib(158)), 85},
+    {"ram 2x8 modules usable unknown", Category::Ram, modules({80, 80}, NOT_OBTAINED), 85},
+    {"ram 1x8 module 7.7 usable", Category::Ram, modules({80}, gib(77)), 55},
+    {"ram 8+4 modules 11.8 usable", Category::Ram, modules({80, 40}, gib(118)), 70},
+    {"ram 2x16 modules 31.8 usable", Category::Ram, modules({160, 160}, gib(318)), 100},
+    {"ram 1x4 module 3.8 usable", Category::Ram, modules({40}, gib(38)), 30},
+    {"ram 6 GB of modules", Category::Ram, modules({40, 20}, gib(59)), 30},
+    {"ram modules fewer than usable", Category::Ram, modules({80}, gib(158)), 85},  // incomplete: usable counts
+    // DISCO: the disk that can hold C:, else the mean of the kinds; then the
+    // free-space cut.
     {"disco nvme", Category::Disco, disks({"NVMe"}, gib(300)), 100},
-    {"disco best of several", Category::Disco, disks({"HDD", "SSD", "NVMe"}, gib(300)), 100},
-    {"disco ssd", Category::Disco, disks({"HDD", "SSD"}, gib(300)), 85},
-    {"disco disco", Category::Disco, disks({"HDD", "Disco"}, gib(300)), 60},
+    {"disco mean of three", Category::Disco, disks({"HDD", "SSD", "NVMe"}, gib(300)), 75},
+    {"disco mean ssd hdd", Category::Disco, disks({"HDD", "SSD"}, gib(300)), 63},
+    {"disco hdd beside untyped", Category::Disco, disks({"HDD", "Disco"}, gib(300)), 40},
     {"disco hdd", Category::Disco, disks({"HDD"}, gib(300)), 40},
     {"disco free not obtained", Category::Disco, disks({"SSD"}, NOT_OBTAINED), 85},
     {"disco free 29.9", Category::Disco, disks({"SSD"}, gib(299)), 70},
@@ -140,6 +189,12 @@ const Case CASES[] = {
     {"disco hdd nearly full", Category::Disco, disks({"HDD"}, gib(50)), 0},
     {"disco fallback", Category::Disco, fallback_disks(gib(1000)), ND},
     {"disco unknown type only", Category::Disco, disks({"?"}, gib(1000)), ND},
+    {"disco nvme typed Disco", Category::Disco, disks({"Disco"}, gib(1000)), ND},
+    // A data SSD beside an HDD that may hold C: is not the best-disk 85.
+    {"disco data ssd beside hdd", Category::Disco, sized_disks({{"SSD", 18630}, {"HDD", 4658}}, gib(3000)), 63},
+    // The SSD is smaller than the free space on C:, so C: is on the HDD.
+    {"disco small ssd cannot hold c", Category::Disco, sized_disks({{"HDD", 9315}, {"SSD", 1192}}, gib(2124)), 40},
+    {"disco small hdd cannot hold c", Category::Disco, sized_disks({{"NVMe", 9315}, {"HDD", 1192}}, gib(2124)), 100},
     // GPU.
     {"gpu 8.0", Category::Gpu, vram(gib(80)), 100},
     {"gpu 7.9", Category::Gpu, vram(gib(79)), 85},
@@ -151,12 +206,25 @@ const Case CASES[] = {
     {"gpu 1.9", Category::Gpu, vram(gib(19)), 35},
     {"gpu 0.1", Category::Gpu, vram(gib(1)), 35},
     {"gpu shared 0.0", Category::Gpu, vram(gib(0)), 25},
-    {"gpu not obtained", Category::Gpu, vram(NOT_OBTAINED), 40},
+    {"gpu not obtained", Category::Gpu, vram(NOT_OBTAINED), ND},
     {"gpu fallback", Category::Gpu, [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, ND},
-    // SEGURIDAD.
+    // SEGURIDAD: an empty answer is a finding only on a Windows client edition.
     {"seguridad one product", Category::Seguridad, antivirus({"Windows Defender"}), 100},
     {"seguridad two products", Category::Seguridad, antivirus({"Windows Defender", "ESET"}), 100},
-    {"seguridad none", Category::Seguridad, antivirus({"No detectado"}), 20},
+    {"seguridad none on windows 11", Category::Seguridad, antivirus({"No detectado"}), 20},
+    {"seguridad none on windows 10",
+     Category::Seguridad, antivirus_on({"No detectado"}, "Microsoft Windows 10 Home"), 20},
+    {"seguridad none on server",
+     Category::Seguridad, antivirus_on({"No detectado"}, "Microsoft Windows Server 2022 Standard"), ND},
+    {"seguridad product on server",
+     Category::Seguridad, antivirus_on({"Windows Defender"}, "Microsoft Windows Server 2022 Standard"), 100},
+    {"seguridad none on linux",
+     Category::Seguridad, antivirus_on({"No detectado"}, "Linux-6.1.0-18-amd64-x86_64"), ND},
+    {"seguridad none on a distribution",
+     Category::Seguridad, antivirus_on({"No detectado"}, "Debian GNU/Linux 12 (bookworm)"), ND},
+    {"seguridad none on windows description",
+     Category::Seguridad, antivirus_on({"No detectado"}, "Windows-10-10.0.19045-SP0"), ND},
+    {"seguridad none, os not detected", Category::Seguridad, antivirus_on({"No detectado"}, "No detectado"), ND},
     // ESTABILIDAD: the worst status decides; anything unrecognised is N/D.
     {"estabilidad healthy", Category::Estabilidad, statuses({"Healthy"}), 100},
     {"estabilidad ok and healthy", Category::Estabilidad, statuses({"OK", "Healthy"}), 100},
@@ -167,17 +235,47 @@ const Case CASES[] = {
     {"estabilidad unknown status", Category::Estabilidad, statuses({"Healthy", "No detectado"}), ND},
     {"estabilidad case differs", Category::Estabilidad, statuses({"healthy"}), ND},
     {"estabilidad fallback", Category::Estabilidad, fallback_disks(gib(10)), ND},
+    // HealthStatus as its number (0 Healthy, 1 Warning, 2 Unhealthy, 5 Unknown).
+    {"estabilidad numeric 0", Category::Estabilidad, statuses({"0"}), 100},
+    {"estabilidad numeric 1", Category::Estabilidad, statuses({"0", "1"}), 50},
+    {"estabilidad numeric 2", Category::Estabilidad, statuses({"2"}), 10},
+    {"estabilidad numeric 5", Category::Estabilidad, statuses({"5"}), ND},
     // TEMPERATURA: never in the record.
     {"temperatura", Category::Temperatura, [](ScanRecord&) {}, ND},
-    // ACTUALIZACIONES.
+    // ACTUALIZACIONES: the edition's end of support at the scan date.
     {"windows 11", Category::Actualizaciones, os("Microsoft Windows 11 Pro"), 100},
-    {"windows 10", Category::Actualizaciones, os("Microsoft Windows 10 Home"), 40},
+    {"windows 10 before its end", Category::Actualizaciones, os("Microsoft Windows 10 Home"), 70},  // 03/03/2025
+    {"windows 10 a year before", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Home", "13/10/2024 09:00:00"), 100},
+    {"windows 10 on its last day", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Home", "14/10/2025 09:00:00"), 70},
+    {"windows 10 after its end", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Home", "15/10/2025 09:00:00"), 40},
     {"windows 8.1", Category::Actualizaciones, os("Microsoft Windows 8.1 Pro"), 10},
     {"windows 7", Category::Actualizaciones, os("Microsoft Windows 7 Ultimate"), 10},
     {"windows vista", Category::Actualizaciones, os("Microsoft Windows Vista Business"), 10},
     {"windows xp", Category::Actualizaciones, os("Microsoft Windows XP Professional"), 10},
-    {"windows server", Category::Actualizaciones, os("Microsoft Windows Server 2022 Standard"), ND},
+    {"ltsc without year, 2026", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Enterprise LTSC", "15/12/2026 10:00:00"), 70},
+    {"ltsc without year, 2025", Category::Actualizaciones, os("Microsoft Windows 10 Enterprise LTSC"), 100},
+    {"ltsc 2019, 2026", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Enterprise LTSC 2019", "15/12/2026 10:00:00"), 100},
+    {"iot ltsc, 2026", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 IoT Enterprise LTSC", "15/12/2026 10:00:00"), 100},
+    {"ltsb 2016, 2026", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Enterprise 2016 LTSB", "15/12/2026 10:00:00"), 10},
+    {"ltsc 2021, 2027", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Enterprise LTSC 2021", "13/01/2027 10:00:00"), 10},
+    {"server 2022", Category::Actualizaciones, os("Microsoft Windows Server 2022 Standard"), 100},
+    {"server 2016, 2026", Category::Actualizaciones,
+     os_on("Microsoft Windows Server 2016 Datacenter", "15/12/2026 10:00:00"), 70},
+    {"server 2012 r2", Category::Actualizaciones, os("Microsoft Windows Server 2012 R2 Standard"), 10},
+    {"server without year", Category::Actualizaciones, os("Microsoft Windows Server Datacenter"), ND},
+    {"windows description", Category::Actualizaciones, os("Windows-10-10.0.19045-SP0"), ND},
     {"linux fallback", Category::Actualizaciones, os("Linux 6.1.0-18-amd64"), ND},
+    {"os not detected", Category::Actualizaciones, os("No detectado"), ND},
+    // A fecha that cannot be read: the date the support table was checked.
+    {"windows 10, fecha unreadable", Category::Actualizaciones, os_on("Microsoft Windows 10 Pro", ""), 40},
 };
 
 TEST(ScoreRecord, CategoryRules) {
@@ -196,43 +294,94 @@ TEST(ScoreRecord, CategoryRules) {
 
 TEST(ScoreRecord, TypicalDesktop) {
     const Scores s = score_record(typical());
-    // 12 hilos + 3600 MHz, 16.0 GB, NVMe with room, 12.0 GB VRAM, antivirus,
-    // healthy disk, no temperature, Windows 11.
-    const std::optional<int> expected[] = {80, 85, 100, 100, 100, 100, ND, 100};
+    // 12 hilos + 3600 MHz, 2 x 8 GB, one NVMe with room, 12.0 GB VRAM,
+    // antivirus, healthy disk, no temperature, Windows 11.
+    const std::optional<int> expected[] = {90, 85, 100, 100, 100, 100, ND, 100};
     for (std::size_t i = 0; i < CATEGORIES.size(); ++i)
         EXPECT_EQ(s.of(CATEGORIES[i]).value, expected[i]) << category_name(CATEGORIES[i]);
-    EXPECT_EQ(s.overall.value, 95);  // 665 / 7 = 95.0
-    EXPECT_EQ(s.overall.text(), "95");
-    EXPECT_EQ(s.of(Category::Cpu).reason, "12 hilos a 3600 MHz");
-    EXPECT_EQ(s.of(Category::Ram).reason, "16.0 GB de memoria");
-    EXPECT_EQ(s.of(Category::Disco).reason, "Mejor disco: NVMe; 120.5 GB libres en C:");
+    EXPECT_EQ(s.overall.value, 96);  // 675 / 7 = 96.4
+    EXPECT_EQ(s.overall.text(), "96");
+    EXPECT_EQ(s.overall.reason, "Promedio sobre 7 de 8 categorías");
+    EXPECT_EQ(s.measured, 7);
+    EXPECT_EQ(s.of(Category::Cpu).reason, "12 hilos, frecuencia base 3600 MHz");
+    EXPECT_EQ(s.of(Category::Ram).reason, "16.0 GB instalados");
+    EXPECT_EQ(s.of(Category::Disco).reason, "Disco NVMe; 120.5 GB libres en C:");
 }
 
 TEST(ScoreRecord, EveryToolFailed) {
     const Scores s = score_record(all_failed());
     for (const auto c : CATEGORIES) {
-        if (c == Category::Seguridad)
-            continue;
         EXPECT_EQ(s.of(c).value, ND) << category_name(c);
         EXPECT_EQ(s.of(c).text(), "N/D") << category_name(c);
     }
-    EXPECT_EQ(s.of(Category::Seguridad).value, 20);
-    EXPECT_EQ(s.of(Category::Seguridad).reason, "Sin antivirus detectado");
-    EXPECT_EQ(s.overall.value, 20);  // the only measurable category
+    // Linux: no Security Center to ask.
+    EXPECT_EQ(s.of(Category::Seguridad).reason, "El sistema no es Windows: no hay Centro de seguridad al que preguntar");
+    EXPECT_EQ(s.overall.value, ND);
+    EXPECT_EQ(s.overall.reason, "Solo 0 de 8 categorías medibles; hacen falta al menos 4");
 }
 
-TEST(ScoreRecord, OverallIsTheRoundedMeanOfMeasurableCategories) {
+TEST(ScoreRecord, OverallNeedsFourCategoriesAndSaysOverHowMany) {
     ScanRecord r = all_failed();
-    r.gpu = {{"Intel UHD Graphics", gib(0)}};  // 25, with SEGURIDAD 20 ...
-    r.antivirus = {"Windows Defender"};          // ... now 100: mean 62.5
-    EXPECT_EQ(score_record(r).overall.value, 63);
+    r.gpu = {{"Intel UHD Graphics", gib(0)}};  // 25
+    r.antivirus = {"Windows Defender"};          // 100
+    EXPECT_EQ(score_record(r).overall.value, ND);
+    EXPECT_EQ(score_record(r).overall.reason, "Solo 2 de 8 categorías medibles; hacen falta al menos 4");
     r.disks = {{"ST1000DM010", "HDD", gib(9313), "Healthy"}};  // +40 (DISCO) +100 (ESTABILIDAD)
-    EXPECT_EQ(score_record(r).overall.value, 66);                // 265 / 4 = 66.25
+    const Scores s = score_record(r);
+    EXPECT_EQ(s.overall.value, 66);  // 265 / 4 = 66.25
+    EXPECT_EQ(s.overall.reason, "Promedio sobre 4 de 8 categorías");
+    r.disks[0].status = "Unknown";  // ESTABILIDAD N/D: 3 left
+    EXPECT_EQ(score_record(r).overall.value, ND);
+}
+
+TEST(ScoreRecord, ThreadsWeighMoreThanTheBaseClock) {
+    // A 2022 laptop chip (12 threads, 1300 MHz base) against a 2013 desktop
+    // chip (8 threads, 3400 MHz base).
+    ScanRecord laptop = typical(), desktop = typical();
+    cpu(12, "1300")(laptop);
+    cpu(8, "3400")(desktop);
+    const auto l = score_record(laptop).of(Category::Cpu), d = score_record(desktop).of(Category::Cpu);
+    EXPECT_GT(*l.value, *d.value);
+    EXPECT_EQ(l.reason, "12 hilos, frecuencia base 1300 MHz");
+}
+
+TEST(ScoreRecord, MemoryReasonShowsInstalledAndUsable) {
+    ScanRecord r = typical();
+    modules({80, 80}, gib(158))(r);
+    EXPECT_EQ(score_record(r).of(Category::Ram).reason, "16.0 GB instalados (15.8 GB utilizables)");
+    ram(gib(158))(r);
+    EXPECT_EQ(score_record(r).of(Category::Ram).reason, "15.8 GB utilizables; módulos no leídos");
+    modules({80}, gib(158))(r);
+    EXPECT_EQ(score_record(r).of(Category::Ram).reason, "15.8 GB utilizables; módulos incompletos");
+}
+
+TEST(ScoreRecord, DiskReasonSaysWhichDisksCounted) {
+    ScanRecord r = typical();
+    disks({"NVMe", "HDD"}, gib(2124))(r);
+    EXPECT_EQ(score_record(r).of(Category::Disco).reason,
+              "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:");
+    sized_disks({{"HDD", 9315}, {"SSD", 1192}}, gib(2124))(r);
+    EXPECT_EQ(score_record(r).of(Category::Disco).reason,
+              "HDD, el único disco que puede tener C:; 212.4 GB libres en C:");
+    disks({"Disco"}, gib(2124))(r);
+    EXPECT_EQ(score_record(r).of(Category::Disco).reason, "Tipo de disco no informado");
+}
+
+TEST(ScoreRecord, UpdatesReasonNamesTheEditionAndTheDate) {
+    ScanRecord r = typical();
+    os_on("Microsoft Windows 10 Enterprise LTSC", "15/12/2026 10:00:00")(r);
+    EXPECT_EQ(score_record(r).of(Category::Actualizaciones).reason,
+              "Windows 10 Enterprise LTSC: el soporte termina en enero de 2027 (o después, según la versión)");
+    os_on("Microsoft Windows 10 Pro", "15/12/2026 10:00:00")(r);
+    EXPECT_EQ(score_record(r).of(Category::Actualizaciones).reason, "Windows 10: su soporte terminó en octubre de 2025");
+    os("Microsoft Windows Server 2022 Standard")(r);
+    EXPECT_EQ(score_record(r).of(Category::Actualizaciones).reason,
+              "Windows Server 2022: con soporte hasta octubre de 2031");
 }
 
 TEST(ScoreRecord, HardwareCards) {
     ScanRecord r = typical();
-    r.ram.total_gb = gib(80);
+    modules({80}, gib(77))(r);
     const Scores s = score_record(r);
     EXPECT_EQ(s.card(Card::Procesador), s.of(Category::Cpu));
     EXPECT_EQ(s.card(Card::MemoriaRam).value, 55);
@@ -248,10 +397,12 @@ TEST(ScoreRecord, Reasons) {
     r.cpu.max_clock = "3600";
     r.antivirus = {"Windows Defender", "ESET"};
     const Scores s = score_record(r);
-    EXPECT_EQ(s.of(Category::Cpu).reason, "8 hilos a 3600 MHz");
+    EXPECT_EQ(s.of(Category::Cpu).reason, "8 hilos, frecuencia base 3600 MHz");
     EXPECT_EQ(s.of(Category::Seguridad).reason, "Antivirus: Windows Defender, ESET");
     r.cpu.threads = Count{1};
-    EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo a 3600 MHz");
+    EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo, frecuencia base 3600 MHz");
+    r.cpu.max_clock = NOT_DETECTED;
+    EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo; frecuencia base no detectada");
 }
 
 TEST(Tone, Boundaries) {

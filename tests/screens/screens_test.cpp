@@ -307,15 +307,19 @@ void ScreensTest::overall_and_categories() {
         QStringList scores;
         QList<const char*> colours;
     } cases[] = {
-        {"typical", "84", palette::C_OK, {"70", "70", "100", "100", "100", "50", "N/D", "100"},
-         {palette::C_WARN, palette::C_WARN, palette::C_OK, palette::C_OK, palette::C_OK, palette::C_WARN,
+        // 2 x 8 GB installed (15.9 usable): RAM 85; NVMe and HDD that may both
+        // hold C:: DISCO their mean, 70.
+        {"typical", "84", palette::C_OK, {"85", "85", "70", "100", "100", "50", "N/D", "100"},
+         {palette::C_OK, palette::C_OK, palette::C_WARN, palette::C_OK, palette::C_OK, palette::C_WARN,
           palette::C_MUTED, palette::C_OK}},
-        {"all_failed", "20", palette::C_BAD, {"N/D", "N/D", "N/D", "N/D", "20", "N/D", "N/D", "N/D"},
-         {palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_BAD, palette::C_MUTED,
+        // Linux, nothing read: no antivirus to ask for, no overall from nothing.
+        {"all_failed", "N/D", palette::C_MUTED, {"N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D"},
+         {palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED,
           palette::C_MUTED, palette::C_MUTED}},
-        {"long_names", "72", palette::C_WARN, {"80", "100", "60", "25", "100", "100", "N/D", "40"},
-         {palette::C_OK, palette::C_OK, palette::C_WARN, palette::C_BAD, palette::C_OK, palette::C_OK,
-          palette::C_MUTED, palette::C_BAD}},
+        // Windows 10 Enterprise LTSC 2021 scanned in February 2025: supported.
+        {"long_names", "79", palette::C_WARN, {"95", "100", "30", "25", "100", "100", "N/D", "100"},
+         {palette::C_OK, palette::C_OK, palette::C_BAD, palette::C_BAD, palette::C_OK, palette::C_OK,
+          palette::C_MUTED, palette::C_OK}},
     };
     for (const auto& c : cases) {
         const auto w = build(_screen_resumen, fixture(c.record));
@@ -357,7 +361,7 @@ void ScreensTest::hardware_rows_typical() {
         scores << texts(c, "hw_score");
     }
     QCOMPARE(titles, (QStringList{"Procesador", "Memoria RAM", "Almacenamiento", "GPU", "Placa madre"}));
-    QCOMPARE(scores, (QStringList{"Score 70", "Score 70", "Score 100", "Score 100", "Score N/D"}));
+    QCOMPARE(scores, (QStringList{"Score 85", "Score 85", "Score 70", "Score 100", "Score N/D"}));
     const QList<QList<QPair<QString, QString>>> expected = {
         {{"Modelo:", "11th Gen Intel(R) Core(TM) i5-11400 @ 2.60GHz"},
          {"Núcleos / Hilos:", "6 / 12"},
@@ -381,7 +385,7 @@ void ScreensTest::hardware_rows_typical() {
     const auto* score = cards[2]->findChild<QLabel*>(QStringLiteral("hw_score"));
     QVERIFY(is_font(score, 9, false));
     QCOMPARE(colour_of(score, "Score"), QColor(palette::C_MUTED));
-    QCOMPARE(colour_of(score, "100"), QColor(palette::C_OK));
+    QCOMPARE(colour_of(score, "70"), QColor(palette::C_WARN));
     QCOMPARE(score->geometry().right(), score->parentWidget()->width() - 1);  // at the right of the header
 }
 

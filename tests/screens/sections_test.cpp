@@ -166,17 +166,19 @@ private slots:
             QStringList texts;
         } cases[] = {
             {_screen_rendimiento,
-             {"Uso en vivo", "Procesador", "Memoria en uso", "CPU", "RAM", "DISCO", "GPU", "16 hilos a 2904 MHz",
-              "15.8 GB de memoria"}},
+             {"Uso en vivo", "Procesador", "Memoria en uso", "CPU", "RAM", "DISCO", "GPU",
+              "16 hilos, frecuencia base 2904 MHz", "16.0 GB instalados (15.8 GB utilizables)"}},
             {_screen_seguridad,
              {"Antivirus", "Producto 1:", "Windows Defender", "SEGURIDAD", "ACTUALIZACIONES",
               "No hay consejos de seguridad pendientes"}},
             {_screen_prevanta,
              {"Prevanta Score™", QString::number(*scores.overall.value), " / 100", "Muy bien", "TEMPERATURA",
-              "ESTABILIDAD", "Cómo se calcula", "GENERAL", "Promedio redondeado"}},
+              "ESTABILIDAD", "Cómo se calcula", "GENERAL", "Promedio redondeado", "Promedio sobre 7 de 8 categorías",
+              "frecuencia base"}},
             {_screen_agentes,
-             {"no se envía nada a ningún lado", "Agente de hardware", "Agente de almacenamiento",
-              "Agente de seguridad", "Agente de sistema", "OK", "Escaneo analizado: 15/12/2026 10:30:00"}},
+             {"reglas fijas que se ejecutan en esta PC", "sin inteligencia artificial", "Agente de hardware",
+              "Agente de almacenamiento", "Agente de seguridad", "Agente de sistema", "OK",
+              "Escaneo analizado: 15/12/2026 10:30:00"}},
             {_screen_software,
              {"Sistema operativo", "Microsoft Windows 11 Pro", "Fecha del escaneo:", "15/12/2026 10:30:00",
               "Windows Defender"}},
@@ -221,7 +223,9 @@ private slots:
         QStringList states;
         for (const auto* l : agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
             states << l->text();
-        QCOMPARE(states, (QStringList{"Crítico", "Atención", "Crítico", "Crítico"}));
+        // Each badge is the worst of its own lines; the system agent does not
+        // count the overall figure again.
+        QCOMPARE(states, (QStringList{"Crítico", "Crítico", "Crítico", "OK"}));
 
         auto software = sections::build(_screen_software, &fallback, sections::NARROW);
         QVERIFY(software->findChild<QLabel*>(QStringLiteral("platform_note")) != nullptr);
@@ -229,8 +233,46 @@ private slots:
 
         auto score = sections::build(_screen_prevanta, &fallback, sections::NARROW);
         QVERIFY(shows(score.get(), QStringLiteral("N/D")));
+        // Too little measured: no overall figure, no verdict, and it says over how many.
+        QCOMPARE(score->findChild<QLabel*>(QStringLiteral("overall_figure"))->text(), QStringLiteral("N/D"));
+        QVERIFY(!shows(score.get(), QStringLiteral("N/D / 100")));
+        QVERIFY(!shows(score.get(), QStringLiteral("Necesita atención")));
+        QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_verdict"))->text().startsWith(QStringLiteral("Sin datos")));
+        QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_reason"))->text().contains(QStringLiteral("0 de 8")));
+
+        // Nothing could be read: every agent without a verdict.
+        auto fallback_agents = sections::build(_screen_agentes, &fallback, sections::NARROW);
+        QStringList fallback_states;
+        for (const auto* l : fallback_agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
+            fallback_states << l->text();
+        QCOMPARE(fallback_states, QStringList(4, QStringLiteral("Sin datos")));
+
+        // Linux: no antivirus question to ask, so no advice and no green "all fine".
+        auto fallback_security = sections::build(_screen_seguridad, &fallback, sections::NARROW);
+        QVERIFY(!shows(fallback_security.get(), QStringLiteral("Activá un antivirus")));
+        QVERIFY(shows(fallback_security.get(), QStringLiteral("El sistema no es Windows")));
+        QVERIFY(shows(fallback_security.get(), QStringLiteral("no todo se pudo comprobar")));
+        auto fallback_recs = sections::build(_screen_recomendaciones, &fallback, sections::NARROW);
+        QVERIFY(!shows(fallback_recs.get(), QString::fromUtf8(advice::good_shape_text())));
+        QVERIFY(shows(fallback_recs.get(), QStringLiteral("el escaneo midió solo 0 de 8")));
         auto perf = sections::build(_screen_rendimiento, &fallback, sections::NARROW);
         QVERIFY(shows(perf.get(), QStringLiteral("Hilos y frecuencia no detectados")));
+    }
+
+    void rules_card_is_the_scoring_models_text() {
+        // The "Cómo se calcula" card shows, row for row, the rules written from
+        // the tables the scores use (tests/advice/rules_test.cpp checks those
+        // against the scores).
+        const ScanRecord r = fixtures::typical_desktop();
+        auto cf = sections::build(_screen_prevanta, &r, sections::WIDE);
+        QStringList shown_rules;
+        for (const auto* l : cf->findChildren<QLabel*>(QStringLiteral("rule_text")))
+            shown_rules << l->text();
+        QStringList model;
+        for (const auto& rule : advice::scoring_rules())
+            model << QString::fromStdString(rule.rule);
+        QCOMPARE(shown_rules, model);
+        QCOMPARE(shown_rules.size(), 9);
     }
 
     void copy_buttons_fill_the_clipboard() {

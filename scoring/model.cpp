@@ -1,0 +1,222 @@
+#include "scoring/model.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace norvesta::scoring {
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Whole months from `from` to `to`, counting a month only once its day is reached.
+int months_between(const Date& from, const Date& to) {
+    int months = (to.year - from.year) * 12 + (to.month - from.month);
+    if (to.day < from.day)
+        --months;
+    return months;
+}
+
+bool is_real_disk(const Disk& d) { return !(d.model == NOT_DETECTED && d.type == UNKNOWN && !d.size_gb.obtained()); }
+
+}  // namespace
+
+// ---- Memory ----------------------------------------------------------------
+
+RamReading read_ram(const RamInfo& ram) {
+    RamReading r;
+    r.usable = ram.total_gb;
+    std::int64_t sum = 0;
+    bool any = false;
+    for (const auto& m : ram.modules)
+        if (m.capacity_gb.obtained()) {
+            sum += m.capacity_gb.tenths();
+            any = true;
+        }
+    if (any && sum > 0) {
+        r.installed = GibFigure::from_tenths(sum);
+        // Modules that add up to less than the usable total were not all read.
+        r.from_modules = !ram.total_gb.obtained() || sum >= ram.total_gb.tenths();
+    }
+    return r;
+}
+
+bool RamReading::meets(std::int64_t tier_tenths) const {
+    if (from_modules)
+        return installed.tenths() >= tier_tenths;
+    if (!usable.obtained())
+        return false;
+    return usable.tenths() * RAM_USABLE_DEN >= tier_tenths * RAM_USABLE_NUM;
+}
+
+std::string RamReading::text() const {
+    if (from_modules) {
+        std::string out = installed.text() + " GB instalados";
+        if (usable.obtained() && usable != installed)
+            out += " (" + usable.text() + " GB utilizables)";
+        return out;
+    }
+    if (usable.obtained())
+        return usable.text() + " GB utilizables";
+    return NOT_DETECTED;
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+std::optional<Date> parse_fecha(const std::string& fecha) {
+    // dd/mm/yyyy, then anything.
+    if (fecha.size() < 10 || fecha[2] != '/' || fecha[5] != '/')
+        return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t n) -> std::optional<int> {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            if (fecha[i] < '0' || fecha[i] > '9')
+                return std::nullopt;
+            v = v * 10 + (fecha[i] - '0');
+        }
+        return v;
+    };
+    const auto d = number(0, 2), m = number(3, 2), y = number(6, 4);
+    if (!d || !m || !y || *m < 1 || *m > 12 || *d < 1 || *d > 31)
+        return std::nullopt;
+    return Date{*y, *m, *d};
+}
+
+std::string month_year(const Date& date) {
+    static constexpr const char* MONTHS[] = {"enero",  "febrero", "marzo",     "abril",   "mayo",      "junio",
+                                             "julio",  "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+    const int m = date.month >= 1 && date.month <= 12 ? date.month - 1 : 0;
+    return std::string(MONTHS[m]) + " de " + std::to_string(date.year);
+}
+
+WindowsReading read_windows(const std::string& os_name) {
+    WindowsReading r;
+    const std::string_view name = trimmed(os_name);
+    if (name.empty() || name == NOT_DETECTED)
+        return r;  // NotDetected
+    // A caption has words; the platform's own line ("Linux-6.1.0-18-amd64-x86_64",
+    // "Windows-10-10.0.19045-SP0") has none, and a distribution name no "Windows".
+    const bool caption = name.find(' ') != std::string_view::npos && contains(os_name, "Windows");
+    if (!caption) {
+        r.kind = OsKind::PlatformDescription;
+        return r;
+    }
+    r.kind = contains(os_name, "Server") ? OsKind::WindowsServer : OsKind::WindowsClient;
+    if (r.kind == OsKind::WindowsClient && contains(os_name, "Windows 11")) {
+        r.family = Family::Windows11;
+        return r;
+    }
+    for (const auto& s : SUPPORT_ENDS) {
+        if ((s.family == Family::Server) != (r.kind == OsKind::WindowsServer))
+            continue;
+        bool all = true;
+        for (const char* w : s.words)
+            if (w != nullptr && !contains(os_name, w))
+                all = false;
+        if (all) {
+            r.family = s.family;
+            r.support = &s;
+            return r;
+        }
+    }
+    r.family = r.kind == OsKind::WindowsServer ? Family::Server : Family::Unknown;
+    return r;
+}
+
+Support support_on(const WindowsReading& w, const Date& on) {
+    if (w.family == Family::Windows11)
+        return Support::Current;
+    if (w.support == nullptr)
+        return Support::Unknown;
+    if (on > w.support->end)
+        return Support::Ended;
+    return months_between(on, w.support->end) < SUPPORT_ENDING_MONTHS ? Support::Ending : Support::Current;
+}
+
+Date scan_date(const ScanRecord& record) { return parse_fecha(record.fecha).value_or(SUPPORT_TABLE_CHECKED); }
+
+// ---- Disks -----------------------------------------------------------------
+
+bool disks_unknown(const std::vector<Disk>& disks) {
+    for (const auto& d : disks)
+        if (is_real_disk(d))
+            return false;
+    return true;
+}
+
+std::optional<int> disk_kind_value(const std::string& type) {
+    for (const auto& k : DISK_KINDS)
+        if (type == k.type)
+            return k.value;
+    return std::nullopt;
+}
+
+const HealthWord* disk_health(const std::string& status) {
+    for (const auto& h : DISK_HEALTH)
+        if (status == h.status)
+            return &h;
+    return nullptr;
+}
+
+std::string health_words(const std::string& status) {
+    const auto* h = disk_health(status);
+    return h ? h->words : HEALTH_UNKNOWN_WORDS;
+}
+
+DiskBasis disk_basis(const std::vector<Disk>& disks, const GibFigure& c_free) {
+    DiskBasis b;
+    // The disks that may hold C:: a disk smaller than the free space on C:
+    // cannot.
+    std::vector<const Disk*> may_hold;
+    for (const auto& d : disks) {
+        if (!is_real_disk(d))
+            continue;
+        ++b.real_disks;
+        if (c_free.obtained() && d.size_gb.obtained() && d.size_gb.tenths() < c_free.tenths())
+            continue;
+        may_hold.push_back(&d);
+        if (!disk_kind_value(d.type))
+            b.untyped_may_hold_c = true;
+    }
+    if (may_hold.size() == 1) {
+        if (const auto v = disk_kind_value(may_hold.front()->type)) {
+            b.how = DiskBasis::How::SystemDisk;
+            b.disks = may_hold;
+            b.kind_value = *v;
+            return b;
+        }
+    }
+    // Otherwise the mean of the known kinds among them (among every disk
+    // when none of them has a known kind).
+    const auto mean_of = [&b](const std::vector<const Disk*>& group) {
+        int sum = 0;
+        for (const auto* d : group)
+            if (const auto v = disk_kind_value(d->type)) {
+                b.disks.push_back(d);
+                sum += *v;
+            }
+        if (b.disks.empty())
+            return false;
+        const int n = static_cast<int>(b.disks.size());
+        b.how = DiskBasis::How::Mean;
+        b.kind_value = (2 * sum + n) / (2 * n);
+        return true;
+    };
+    if (mean_of(may_hold))
+        return b;
+    std::vector<const Disk*> all;
+    for (const auto& d : disks)
+        all.push_back(&d);
+    mean_of(all);
+    return b;
+}
+
+}  // namespace norvesta::scoring

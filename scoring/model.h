@@ -1,0 +1,216 @@
+// The scoring model: the tables every score is computed from, and the readings
+// of the record that the scores, the advice and the screens share (installed
+// memory, the Windows edition and its support, the disks' kinds and health).
+// The "Cómo se calcula" text is written from these same tables
+// (advice::scoring_rules), so the shown rules and the code cannot drift.
+// Plain data and functions, no Qt.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/record.h"
+
+namespace norvesta::scoring {
+
+// `from` and above scores `value`; a tier table runs from the highest tier down.
+struct Tier {
+    std::int64_t from;
+    int value;
+};
+
+// ---- CPU: threads part plus base-clock part --------------------------------
+// Win32_Processor.MaxClockSpeed is the base clock, not the boost clock: a
+// modern laptop chip reports 1300 MHz. Threads therefore weigh three times as
+// much as the clock.
+inline constexpr Tier CPU_THREADS[] = {{16, 75}, {12, 65}, {8, 50}, {6, 40}, {4, 30}, {2, 15}, {1, 5}};
+inline constexpr Tier CPU_BASE_MHZ[] = {{3500, 25}, {2500, 20}, {1500, 15}, {1, 10}};
+
+// ---- RAM: installed memory, in tenths of a GB ------------------------------
+inline constexpr Tier RAM_TENTHS[] = {{320, 100}, {160, 85}, {120, 70}, {80, 55}, {40, 30}, {0, 10}};
+// Without the modules only the usable total is known, which is always below the
+// installed memory (firmware and integrated graphics keep some): it meets a
+// tier from 15/16 of it (16 GB from 15.0 GB usable, 8 GB from 7.5 GB).
+inline constexpr int RAM_USABLE_NUM = 15;
+inline constexpr int RAM_USABLE_DEN = 16;
+
+// ---- DISCO: the kind of the disk that counts, less the free space cut -----
+struct DiskKind {
+    const char* type;  // as in the record
+    int value;
+};
+// Any other type ("Disco", "?", …) is not informed and does not count.
+inline constexpr DiskKind DISK_KINDS[] = {{"NVMe", 100}, {"SSD", 85}, {"HDD", 40}};
+struct FreeSpaceCut {
+    std::int64_t below_tenths;  // free space on C: below this …
+    int minus;                  // … takes this off
+};
+inline constexpr FreeSpaceCut C_FREE_CUTS[] = {{100, 40}, {300, 15}};
+
+// ---- GPU: VRAM of the first adapter, in tenths of a GB ---------------------
+inline constexpr Tier GPU_VRAM_TENTHS[] = {{80, 100}, {60, 85}, {40, 70}, {20, 50}, {1, 35}};
+inline constexpr int GPU_SHARED_MEMORY = 25;  // 0.0 GB of its own
+
+// ---- SEGURIDAD -------------------------------------------------------------
+inline constexpr int ANTIVIRUS_REPORTED = 100;
+inline constexpr int ANTIVIRUS_NONE_REPORTED = 20;  // only on a Windows client edition
+
+// ---- ESTABILIDAD: the worst disk health ------------------------------------
+struct HealthWord {
+    const char* status;  // HealthStatus as in the record (a word, or its number)
+    int value;
+    const char* words;   // Spanish, to put after the disk: "en buen estado"
+};
+inline constexpr HealthWord DISK_HEALTH[] = {
+    {"Healthy", 100, "en buen estado"}, {"OK", 100, "en buen estado"},    {"0", 100, "en buen estado"},
+    {"Warning", 50, "con advertencias"}, {"1", 50, "con advertencias"},
+    {"Unhealthy", 10, "con fallas"},     {"2", 10, "con fallas"},
+};
+inline constexpr const char* HEALTH_UNKNOWN_WORDS = "en estado desconocido";
+
+// ---- ACTUALIZACIONES: Microsoft's end of security updates, at the scan date
+inline constexpr int SUPPORT_CURRENT = 100;
+inline constexpr int SUPPORT_ENDING = 70;         // ends within SUPPORT_ENDING_MONTHS
+inline constexpr int SUPPORT_ENDING_MONTHS = 12;
+
+// ---- GENERAL ---------------------------------------------------------------
+inline constexpr int OVERALL_MIN_CATEGORIES = 4;  // of 8
+
+// The tier a figure falls in: the first whose `from` it reaches; nothing below
+// the last tier.
+template <std::size_t N>
+std::optional<int> tier_value(const Tier (&tiers)[N], std::int64_t figure) {
+    for (const auto& t : tiers)
+        if (figure >= t.from)
+            return t.value;
+    return std::nullopt;
+}
+
+// ============================================================================
+// Readings of the record
+// ============================================================================
+
+// ---- Memory ----------------------------------------------------------------
+struct RamReading {
+    GibFigure installed;  // sum of the modules' capacity_gb; not obtained without modules
+    GibFigure usable;     // the record's total_gb
+    // The amount the tiers are read from: installed when the modules were read
+    // (and add up to at least the usable total), else usable.
+    bool from_modules = false;
+    bool known() const { return from_modules || usable.obtained(); }
+    std::int64_t tenths() const { return from_modules ? installed.tenths() : usable.tenths(); }
+    // Meets a memory tier of `tier_tenths`: installed at least that much, or
+    // usable at least 15/16 of it.
+    bool meets(std::int64_t tier_tenths) const;
+    // "16.0 GB instalados (15.8 GB utilizables)", "8.0 GB instalados",
+    // "15.8 GB utilizables"; "No detectado" when neither is known.
+    std::string text() const;
+};
+RamReading read_ram(const RamInfo& ram);
+
+// ---- Windows edition and its support ---------------------------------------
+struct Date {
+    int year = 0, month = 0, day = 0;
+    auto operator<=>(const Date&) const = default;
+};
+// "15/12/2026 10:30:00" (the scan's fecha) as a date.
+std::optional<Date> parse_fecha(const std::string& fecha);
+// "octubre de 2025"
+std::string month_year(const Date& date);
+
+enum class OsKind {
+    WindowsClient,        // a caption such as "Microsoft Windows 11 Pro"
+    WindowsServer,        // a caption with "Windows" and "Server"
+    PlatformDescription,  // the platform's own line: "Linux-6.1.0-…", "Windows-10-10.0.19045-SP0", a distribution name
+    NotDetected,          // the marker, or empty
+};
+
+enum class Family { Windows11, Windows10, Windows10Ltsc, OlderClient, Server, Unknown };
+
+// One edition's end of security updates. The first entry whose words all
+// appear in os.name applies.
+struct SupportEnd {
+    const char* shown;      // "Windows 10 Enterprise LTSC 2021"
+    Family family;
+    const char* words[4];   // every one must appear in os.name (nullptr ends the list)
+    Date end;               // last day of security updates
+    int ended_value;        // ACTUALIZACIONES once ended
+    bool earliest;          // the caption does not say which release: the earliest end of those it may be
+};
+inline constexpr SupportEnd SUPPORT_ENDS[] = {
+    {"Windows Server 2025", Family::Server, {"Windows", "Server", "2025"}, {2034, 10, 10}, 10, false},
+    {"Windows Server 2022", Family::Server, {"Windows", "Server", "2022"}, {2031, 10, 14}, 10, false},
+    {"Windows Server 2019", Family::Server, {"Windows", "Server", "2019"}, {2029, 1, 9}, 10, false},
+    {"Windows Server 2016", Family::Server, {"Windows", "Server", "2016"}, {2027, 1, 12}, 10, false},
+    {"Windows Server 2012", Family::Server, {"Windows", "Server", "2012"}, {2023, 10, 10}, 10, false},
+    {"Windows Server 2008", Family::Server, {"Windows", "Server", "2008"}, {2020, 1, 14}, 10, false},
+    {"Windows Server 2003", Family::Server, {"Windows", "Server", "2003"}, {2015, 7, 14}, 10, false},
+    {"Windows 10 IoT Enterprise LTSC 2021", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC", "2021"},
+     {2032, 1, 13}, 10, false},
+    {"Windows 10 IoT Enterprise LTSC 2019", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC", "2019"},
+     {2029, 1, 9}, 10, false},
+    {"Windows 10 IoT Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC"}, {2029, 1, 9}, 10, true},
+    {"Windows 10 Enterprise LTSC 2021", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2021"}, {2027, 1, 12}, 10,
+     false},
+    {"Windows 10 Enterprise LTSC 2019", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2019"}, {2029, 1, 9}, 10,
+     false},
+    {"Windows 10 Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "LTSC"}, {2027, 1, 12}, 10, true},
+    {"Windows 10 Enterprise LTSB 2016", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2016"}, {2026, 10, 13}, 10,
+     false},
+    {"Windows 10 Enterprise LTSB 2015", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2015"}, {2025, 10, 14}, 10,
+     false},
+    {"Windows 10 Enterprise LTSB", Family::Windows10Ltsc, {"Windows 10", "LTSB"}, {2025, 10, 14}, 10, true},
+    // Paid Extended Security Updates (ESU) still exist for it: 40, not 10.
+    {"Windows 10", Family::Windows10, {"Windows 10"}, {2025, 10, 14}, 40, false},
+    {"Windows 8.1", Family::OlderClient, {"Windows 8.1"}, {2023, 1, 10}, 10, false},
+    {"Windows 8", Family::OlderClient, {"Windows 8"}, {2016, 1, 12}, 10, false},
+    {"Windows 7", Family::OlderClient, {"Windows 7"}, {2020, 1, 14}, 10, false},
+    {"Windows Vista", Family::OlderClient, {"Vista"}, {2017, 4, 11}, 10, false},
+    {"Windows XP", Family::OlderClient, {"XP"}, {2014, 4, 8}, 10, false},
+};
+
+struct WindowsReading {
+    OsKind kind = OsKind::NotDetected;
+    Family family = Family::Unknown;
+    const SupportEnd* support = nullptr;  // nothing for Windows 11 (supported) and for what is not recognised
+    bool is_client() const { return kind == OsKind::WindowsClient; }
+};
+// The one place where os.name is read.
+WindowsReading read_windows(const std::string& os_name);
+
+enum class Support { Current, Ending, Ended, Unknown };
+// Where the edition stands on `on` (the scan date).
+Support support_on(const WindowsReading& windows, const Date& on);
+// The scan's date, or, when the record's fecha cannot be read, the date the
+// support table was last checked.
+Date scan_date(const ScanRecord& record);
+inline constexpr Date SUPPORT_TABLE_CHECKED = {2026, 12, 15};
+
+// ---- Disks -----------------------------------------------------------------
+// The disk list is only the fallback entry (no disk could be read).
+bool disks_unknown(const std::vector<Disk>& disks);
+// The kind's value, or nothing when the type is not informed.
+std::optional<int> disk_kind_value(const std::string& type);
+// The health table's entry for a status, or nothing.
+const HealthWord* disk_health(const std::string& status);
+// "en buen estado", "con advertencias", "con fallas", "en estado desconocido"
+std::string health_words(const std::string& status);
+
+// Which disks DISCO was computed from.
+struct DiskBasis {
+    enum class How {
+        None,         // no disk of known kind
+        SystemDisk,   // the one disk that can hold C: (the only disk, or the only one large enough)
+        Mean,         // the mean of the kinds of the disks that may hold C:
+    } how = How::None;
+    std::vector<const Disk*> disks;  // the disks counted
+    int kind_value = 0;              // their kind's value, or the rounded mean
+    std::size_t real_disks = 0;      // disks in the list other than the fallback entry
+    bool untyped_may_hold_c = false; // a disk of type not informed may be the one with C:
+};
+DiskBasis disk_basis(const std::vector<Disk>& disks, const GibFigure& c_free);
+
+}  // namespace norvesta::scoring
