@@ -12,8 +12,8 @@ cmake -S . -B build-win-gui -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DNORVESTA_QT_WINDOWS="$qt_prefix" \
   -DNORVESTA_BUILD_TESTS=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF "$@" >/dev/null
-cmake --build build-win-gui
+cmake --build build-win-gui --target norvesta-dashboard norvesta-scan norvesta_standins
 for exe in norvesta-dashboard norvesta-scan; do
   x86_64-w64-mingw32-strip "build-win-gui/bin/$exe.exe"
 done
-ls -l build-win-gui/bin/*.exe | awk '{ printf "%s  %.1f MB\n", $NF, $5 / 1048576 }'
+ls -l build-win-gui/bin/norvesta-dashboard.exe build-win-gui/bin/norvesta-scan.exe | awk '{ printf "%s  %.1f MB\n", $NF, $5 / 1048576 }'

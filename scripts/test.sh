@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the native tests (unit, whole-scan, Qt offscreen), then the Windows
-# binaries under Wine.
+# binaries under Wine, the Windows dashboard under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,5 +11,8 @@ ctest --test-dir build --output-on-failure -j2
 if [ -f scripts/test-windows.sh ]; then
   bash scripts/test-windows.sh
 fi
+# The Windows dashboard: Qt for Windows (built once, then cached), the
+# packaged programs, the window used under Wine.
+bash scripts/test-windows-dashboard.sh
 # The scan's decoders under libFuzzer with ASan and UBSan, 20 s per target.
 bash scripts/fuzz.sh 20
