@@ -104,8 +104,14 @@ std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Sco
 // The plain-text report: every field of the record and every score, one field
 // a line, with section headings; then the recommendations. A value not
 // obtained reads "No detectado" alone, without units or separators.
-std::vector<std::string> report_lines(const ScanRecord& record, const scoring::Scores& scores);
-std::string report_text(const ScanRecord& record, const scoring::Scores& scores);  // lines joined by "\n"
+// Lists::Shown cuts every list as the screens do (its first entries, then the
+// line "… y N más"), for the report shown in the window; what is copied or
+// printed keeps every entry.
+enum class Lists { Whole, Shown };
+std::vector<std::string> report_lines(const ScanRecord& record, const scoring::Scores& scores,
+                                      Lists lists = Lists::Whole);
+std::string report_text(const ScanRecord& record, const scoring::Scores& scores,
+                        Lists lists = Lists::Whole);  // lines joined by "\n"
 
 // ---- The scoring model, as shown on the score screen ----------------------
 

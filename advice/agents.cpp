@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "advice/advice.h"
+#include "scan/shown_list.h"
 
 namespace norvesta::advice {
 
@@ -37,13 +38,6 @@ AgentReport make_agent(std::string name, std::string subject, std::vector<Findin
     for (const auto& f : findings)
         worst = std::max(worst, f.level);
     return AgentReport{std::move(name), std::move(subject), worst, std::move(findings)};
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& s : items)
-        out += (out.empty() ? "" : ", ") + s;
-    return out;
 }
 
 // "Solo 1 de 8 …" → "solo 1 de 8 …", to follow a colon ("Windows …" stays).
@@ -138,7 +132,16 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s) {
     if (disks_unknown(r)) {
         f.push_back({State::Neutral, "No se pudo leer la lista de discos."});
     } else {
-        for (const auto& d : r.disks) {
+        // One line per disk up to the shown ones; the rest in one line, in the
+        // tone of the worst of them, so the verdict below is never cut off.
+        State hidden_worst = State::Neutral;
+        for (std::size_t i = 0; i < r.disks.size(); ++i) {
+            const auto& d = r.disks[i];
+            if (i >= SHOWN_ENTRIES) {
+                if (const auto* h = scoring::disk_health(d.status))
+                    hidden_worst = std::max(hidden_worst, state_of_value(h->value));
+                continue;
+            }
             if (d.model == NOT_DETECTED && d.type == UNKNOWN && !d.size_gb.obtained())
                 continue;  // the fallback entry
             const bool typed = scoring::disk_kind_value(d.type).has_value();
@@ -159,6 +162,8 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s) {
             else
                 f.push_back({state_of_value(h->value), what + ", " + h->words + "."});
         }
+        if (r.disks.size() > SHOWN_ENTRIES)
+            f.push_back({hidden_worst, more_text(r.disks.size())});
     }
 
     // What DISCO was computed from, in the tone of its score.
@@ -189,7 +194,8 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s) {
     std::vector<Finding> f;
     const auto& seguridad = s.of(Category::Seguridad);
     if (!no_antivirus(r))
-        f.push_back({state_of(seguridad), "Antivirus informado por Windows: " + joined(antivirus_products(r)) + "."});
+        f.push_back({state_of(seguridad),
+                     "Antivirus informado por Windows: " + join_shown(antivirus_products(r), ", ") + "."});
     else if (seguridad.value)
         f.push_back({state_of(seguridad), "Windows no informó ningún antivirus."});
     else

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "advice/advice.h"
+#include "scan/shown_list.h"
 
 namespace norvesta::advice {
 
@@ -46,9 +47,15 @@ std::string disk_line(const Disk& d) {
 
 }  // namespace
 
-std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores& s) {
+std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores& s, Lists lists) {
     std::vector<std::string> out;
     const auto line = [&](const std::string& label, const std::string& value) { out.push_back(label + ": " + value); };
+    // How many entries of a list of `total` go in, and the line after them.
+    const auto count = [lists](std::size_t total) { return lists == Lists::Whole ? total : shown_count(total); };
+    const auto more = [&](std::size_t total) {
+        if (count(total) < total)
+            out.push_back(more_text(total));
+    };
     const auto heading = [&](const char* title) {
         out.emplace_back();
         out.emplace_back(title);
@@ -78,30 +85,35 @@ std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores
     heading("MEMORIA RAM");
     line("Total", scoring::read_ram(r.ram).text());
     line("Módulos detectados", std::to_string(r.ram.modules.size()));
-    for (std::size_t i = 0; i < r.ram.modules.size(); ++i) {
+    for (std::size_t i = 0; i < count(r.ram.modules.size()); ++i) {
         const auto& m = r.ram.modules[i];
         std::string value = gib(m.capacity_gb);
         value += missing(m.speed) ? " — velocidad no detectada" : " — " + clock(m.speed);
         line("Módulo " + std::to_string(i + 1) + (missing(m.slot) ? std::string() : " (" + m.slot + ")"), value);
     }
+    more(r.ram.modules.size());
 
     heading("ALMACENAMIENTO");
-    for (std::size_t i = 0; i < r.disks.size(); ++i)
+    for (std::size_t i = 0; i < count(r.disks.size()); ++i)
         line("Disco " + std::to_string(i + 1), disk_line(r.disks[i]));
+    more(r.disks.size());
     line("Libre en C", gib(r.c_free));
 
     heading("GPU");
-    for (const auto& g : r.gpu) {
+    for (std::size_t i = 0; i < count(r.gpu.size()); ++i) {
+        const auto& g = r.gpu[i];
         line("Modelo", missing(g.name) ? std::string(NOT_DETECTED_F) : g.name);
         line("VRAM", gib(g.vram_gb));
     }
+    more(r.gpu.size());
 
     heading("ANTIVIRUS");
     if (r.antivirus.size() == 1)
         line("Antivirus", shown(r.antivirus.front()));
     else
-        for (std::size_t i = 0; i < r.antivirus.size(); ++i)
+        for (std::size_t i = 0; i < count(r.antivirus.size()); ++i)
             line("Antivirus " + std::to_string(i + 1), shown(r.antivirus[i]));
+    more(r.antivirus.size());
 
     heading("PUNTAJES");
     line("Puntaje general", score_line(s.overall));
@@ -112,14 +124,17 @@ std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores
     const auto recs = recommendations(r);
     if (recs.empty())
         out.push_back(nothing_to_recommend_text(s));
-    for (const auto& rec : recs)
+    for (std::size_t i = 0; i < count(recs.size()); ++i) {
+        const auto& rec = recs[i];
         out.push_back(std::string(priority_name(rec.priority)) + " — " + rec.title + ": " + rec.why + " " + rec.what);
+    }
+    more(recs.size());
     return out;
 }
 
-std::string report_text(const ScanRecord& record, const scoring::Scores& scores) {
+std::string report_text(const ScanRecord& record, const scoring::Scores& scores, Lists lists) {
     std::string out;
-    for (const auto& l : report_lines(record, scores)) {
+    for (const auto& l : report_lines(record, scores, lists)) {
         if (!out.empty())
             out += '\n';
         out += l;

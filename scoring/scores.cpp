@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "scan/shown_list.h"
 #include "scoring/model.h"
 
 namespace norvesta::scoring {
@@ -80,10 +81,15 @@ Score score_ram(const RamInfo& info) {
                                                                 : "; módulos no leídos"));
 }
 
+// "SSD, HDD y NVMe"; a list too long to show ends in "… y N más" instead.
 std::string kinds_text(const std::vector<const Disk*>& disks) {
+    const std::size_t shown = shown_count(disks.size());
+    const bool cut = shown < disks.size();
     std::string out;
-    for (std::size_t i = 0; i < disks.size(); ++i)
-        out += (i == 0 ? "" : i + 1 == disks.size() ? " y " : ", ") + disks[i]->type;
+    for (std::size_t i = 0; i < shown; ++i)
+        out += (i == 0 ? "" : i + 1 == shown && !cut ? " y " : ", ") + disks[i]->type;
+    if (cut)
+        out += " " + more_text(disks.size());
     return out;
 }
 
@@ -130,16 +136,12 @@ Score score_gpu(const std::vector<Gpu>& gpus) {
 }
 
 Score score_seguridad(const ScanRecord& r, const WindowsReading& windows) {
-    std::string names;
-    for (const auto& a : r.antivirus) {
-        if (a == NOT_DETECTED || a.empty())
-            continue;
-        if (!names.empty())
-            names += ", ";
-        names += a;
-    }
+    std::vector<std::string> names;
+    for (const auto& a : r.antivirus)
+        if (a != NOT_DETECTED && !a.empty())
+            names.push_back(a);
     if (!names.empty())
-        return measured(ANTIVIRUS_REPORTED, "Antivirus: " + names);
+        return measured(ANTIVIRUS_REPORTED, "Antivirus: " + join_shown(names, ", "));
     // Only a Windows client edition has the Security Center that is asked.
     switch (windows.kind) {
     case OsKind::WindowsClient: return measured(ANTIVIRUS_NONE_REPORTED, "Windows no informó ningún antivirus");

@@ -34,6 +34,7 @@ void _screen_agentes(QWidget* parent, const ScanRecord* data) {
         parts.header->addWidget(state, 0, Qt::AlignVCenter);
         add_stacked(parts.body, wrapped(parts.card, qs(agent.subject), arial(9), QColor(palette::C_MUTED), bg),
                     Place::Stretch, 0, 4);
+        // The agents already cut their lists (the storage agent's lines per disk).
         for (const auto& f : agent.findings) {
             auto* line = new Panel(parts.card, bg);
             line->setObjectName(QStringLiteral("finding"));

@@ -16,7 +16,8 @@ const char* const EM_DASH = " \u2014 ";
 
 }  // namespace
 
-void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score) {
+void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score,
+              CutList cut) {
     const QColor bg(palette::CARD);
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("hw_card"));
@@ -40,8 +41,12 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
     a11y::line(header, score_sentence(QStringLiteral("Score"), score));
     a11y::hide(line);
 
-    for (const auto& [name, value] : rows)
-        field_row(s, c, qs(name), qs(short_text(value, HARDWARE_LIMIT)), arial(9), 18);
+    for (std::size_t i = 0; i <= rows.size(); ++i) {
+        if (i == cut.after)
+            more_line(s, c, cut.total);
+        if (i < rows.size())
+            field_row(s, c, qs(rows[i].first), qs(short_text(rows[i].second, HARDWARE_LIMIT)), arial(9), 18);
+    }
     add_stacked(static_cast<QVBoxLayout*>(screen->layout()), c, Place::Stretch, 0, 8);
 }
 
@@ -58,18 +63,25 @@ void _screen_hardware(QWidget* parent, const ScanRecord& d) {
 
     HwRows memory = {{"Total", d.ram.total_gb.text() + " GB"},
                      {"Módulos detectados", std::to_string(d.ram.modules.size())}};
-    for (const auto& m : d.ram.modules)
-        memory.emplace_back("  " + m.slot, m.capacity_gb.text() + " GB  " + m.speed + " MHz");
-    hw_block(screen, "Memoria RAM", memory, scores.card(Card::MemoriaRam));
+    const auto& modules = d.ram.modules;
+    for (std::size_t i = 0; i < shown_count(modules.size()); ++i)
+        memory.emplace_back("  " + modules[i].slot,
+                            modules[i].capacity_gb.text() + " GB  " + modules[i].speed + " MHz");
+    hw_block(screen, "Memoria RAM", memory, scores.card(Card::MemoriaRam), {memory.size(), modules.size()});
 
     HwRows storage;
-    for (const auto& disk : d.disks)
+    for (std::size_t i = 0; i < shown_count(d.disks.size()); ++i) {
+        const auto& disk = d.disks[i];
         storage.emplace_back(disk.type, disk.model + EM_DASH + disk.size_gb.text() + " GB" + EM_DASH + disk.status);
+    }
+    const CutList disks_cut{storage.size(), d.disks.size()};
     storage.emplace_back("Libre en C:", d.c_free.text() + " GB");
-    hw_block(screen, "Almacenamiento", storage, scores.card(Card::Almacenamiento));
+    hw_block(screen, "Almacenamiento", storage, scores.card(Card::Almacenamiento), disks_cut);
 
-    for (const auto& g : d.gpu)
-        hw_block(screen, "GPU", {{"Modelo", g.name}, {"VRAM", g.vram_gb.text() + " GB"}}, scores.card(Card::Gpu));
+    for (std::size_t i = 0; i < shown_count(d.gpu.size()); ++i)
+        hw_block(screen, "GPU", {{"Modelo", d.gpu[i].name}, {"VRAM", d.gpu[i].vram_gb.text() + " GB"}},
+                 scores.card(Card::Gpu));
+    more_line(static_cast<QVBoxLayout*>(screen->layout()), screen, d.gpu.size(), QColor(palette::BG), 8);
 
     hw_block(screen, "Placa madre",
              {{"Modelo", advice::map_field(d.system.board, "Product")},

@@ -1,6 +1,7 @@
 // The hardware screen of the section "hardware": one card per component.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,16 @@ void _screen_hardware(QWidget* parent, const ScanRecord& data);
 // (label, value) pairs of one component card, in display order.
 using HwRows = std::vector<std::pair<std::string, std::string>>;
 
+// A list of `total` entries cut to its shown ones in a card's rows: the line
+// "… y N más" follows row number `after`.
+struct CutList {
+    std::size_t after = 0;
+    std::size_t total = 0;
+};
+
 // Appends one component card to the screen panel (a widget whose layout is a
 // vertical stack), below the cards built before it.
-void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score);
+void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score,
+              CutList cut = {});
 
 }  // namespace norvesta

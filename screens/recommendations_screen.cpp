@@ -45,11 +45,12 @@ void _screen_recomendaciones(QWidget* parent, const ScanRecord* data) {
                               QStringLiteral("De mayor a menor prioridad, según el escaneo del %1.").arg(qs(data->fecha)),
                               arial(9), QColor(palette::C_MUTED), bg);
         add_stacked(parts.body, intro, Place::Stretch, 0, 4);
-        for (std::size_t i = 0; i < recs.size(); ++i) {
+        for (std::size_t i = 0; i < shown_count(recs.size()); ++i) {
             if (i > 0)
                 add_stacked(parts.body, separator(parts.card), Place::Stretch, 2, 2);
             recommendation_item(parts.body, parts.card, recs[i]);
         }
+        more_line(parts.body, parts.card, recs.size());
     }
     static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }

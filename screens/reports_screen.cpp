@@ -37,17 +37,24 @@ public:
         pal.setColor(QPalette::HighlightedText, QColor(palette::WHITE));
         setPalette(pal);
         setPlainText(text);
+        connect(document(), &QTextDocument::contentsChanged, this, [this] { measured_width_ = -1; });
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
 
     bool hasHeightForWidth() const override { return true; }
+    // Layouts ask for the same width many times; laying out a copy of a long
+    // report each time is what would make the screen slow.
     int heightForWidth(int width) const override {
-        std::unique_ptr<QTextDocument> doc(document()->clone());
-        doc->setDefaultFont(font());
-        doc->setTextWidth(std::max(1, width - 2 * frameWidth()));
-        return static_cast<int>(std::ceil(doc->size().height())) + 2 * frameWidth();
+        if (width != measured_width_) {
+            std::unique_ptr<QTextDocument> doc(document()->clone());
+            doc->setDefaultFont(font());
+            doc->setTextWidth(std::max(1, width - 2 * frameWidth()));
+            measured_height_ = static_cast<int>(std::ceil(doc->size().height())) + 2 * frameWidth();
+            measured_width_ = width;
+        }
+        return measured_height_;
     }
     QSize sizeHint() const override { return {400, heightForWidth(400)}; }
     QSize minimumSizeHint() const override { return {100, 40}; }
@@ -57,6 +64,15 @@ protected:
         QTextEdit::resizeEvent(event);
         updateGeometry();  // the height follows the new width
     }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange)
+            measured_width_ = -1;
+        QTextEdit::changeEvent(event);
+    }
+
+private:
+    mutable int measured_width_ = -1;
+    mutable int measured_height_ = 0;
 };
 
 QPushButton* copy_button(QWidget* parent, const QString& text) {
@@ -79,8 +95,10 @@ void _screen_informes(QWidget* parent, const ScanRecord* data) {
         return welcome_screen(parent);
     const QColor bg(palette::CARD);
     auto* screen = screen_panel(parent, "informes_screen");
-    const QString report = qs(advice::report_text(*data, scoring::score_record(*data)));
-    const QString json = qs(record_to_json_text(*data) + "\n");
+    const auto scores = scoring::score_record(*data);
+    // The copies keep every entry of every list and are made at the click: for
+    // a record with long lists they take longer to make than the whole screen.
+    const auto kept = std::make_shared<const ScanRecord>(*data);
 
     auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
     add_stacked(parts.body,
@@ -107,18 +125,19 @@ void _screen_informes(QWidget* parent, const ScanRecord* data) {
     r->addWidget(done, 1, Qt::AlignVCenter);
     add_stacked(parts.body, actions, Place::Stretch, 0, 8);
 
-    QObject::connect(copy_report, &QPushButton::clicked, done, [done, report] {
-        QGuiApplication::clipboard()->setText(report);
+    QObject::connect(copy_report, &QPushButton::clicked, done, [done, kept] {
+        QGuiApplication::clipboard()->setText(qs(advice::report_text(*kept, scoring::score_record(*kept))));
         done->setText(QStringLiteral("✓ Informe copiado al portapapeles."));
     });
-    QObject::connect(copy_json, &QPushButton::clicked, done, [done, json] {
-        QGuiApplication::clipboard()->setText(json);
+    QObject::connect(copy_json, &QPushButton::clicked, done, [done, kept] {
+        QGuiApplication::clipboard()->setText(qs(record_to_json_text(*kept) + "\n"));
         done->setText(QStringLiteral("✓ JSON copiado al portapapeles."));
     });
 
     auto* frame = card(parts.card, QColor(palette::HEADLINE_CARD));
     auto* f = stack(frame, 10, 8);
-    auto* box = new ReportBox(frame, report);
+    // Shown with its lists cut, as the other screens show them.
+    auto* box = new ReportBox(frame, qs(advice::report_text(*data, scores, advice::Lists::Shown)));
     box->setObjectName(QStringLiteral("report_text"));
     f->addWidget(box);
     add_stacked(parts.body, frame, Place::Stretch);

@@ -62,4 +62,12 @@ void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, c
     a11y::line(panel, a11y::pair(label_text, value_text));
 }
 
+void more_line(QVBoxLayout* stack, QWidget* parent, std::size_t total, const QColor& bg, int below) {
+    if (total <= SHOWN_ENTRIES)
+        return;
+    auto* more = shrinkable(label(parent, qs(more_text(total)), arial(9), QColor(palette::C_MUTED), bg));
+    more->setObjectName(QStringLiteral("more_line"));
+    add_stacked(stack, more, Place::Left, 1, below);
+}
+
 }  // namespace norvesta

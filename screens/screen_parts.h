@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "scan/shown_list.h"
 #include "scoring/scores.h"
 #include "screens/style.h"
 
@@ -38,5 +39,11 @@ Panel* screen_panel(QWidget* parent, const char* object_name);
 // A screen reader hears the row as one line, "label: value".
 void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, const QString& value_text,
                const QFont& label_font, int label_chars);
+
+// Under a list of `total` entries of which the first shown_count(total) were
+// shown: the line "… y N más" (Arial 9, C_MUTED) on bg, with 1 px above and
+// `below` px below; nothing when all were.
+void more_line(QVBoxLayout* stack, QWidget* parent, std::size_t total, const QColor& bg = QColor(palette::CARD),
+               int below = 1);
 
 }  // namespace norvesta

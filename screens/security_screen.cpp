@@ -29,8 +29,9 @@ void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
         why->setObjectName(QStringLiteral("antivirus_reason"));
         add_stacked(av.body, why, Place::Stretch, 4, 0);
     }
-    for (std::size_t i = 0; i < products.size(); ++i)
+    for (std::size_t i = 0; i < shown_count(products.size()); ++i)
         field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1), qs(products[i]), arial(9), 18);
+    more_line(av.body, av.card, products.size());
 
     auto sc = section_card(screen, QStringLiteral("Puntajes de seguridad"), "security_scores");
     for (const auto c : {Category::Seguridad, Category::Actualizaciones})
@@ -49,11 +50,12 @@ void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
         none->setObjectName(QStringLiteral("security_none"));
         add_stacked(tips.body, none, Place::Stretch, 2, 2);
     }
-    for (std::size_t i = 0; i < recs.size(); ++i) {
+    for (std::size_t i = 0; i < shown_count(recs.size()); ++i) {
         if (i > 0)
             add_stacked(tips.body, separator(tips.card), Place::Stretch, 2, 2);
         recommendation_item(tips.body, tips.card, recs[i]);
     }
+    more_line(tips.body, tips.card, recs.size());
     static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 

@@ -38,9 +38,10 @@ void _screen_software(QWidget* parent, const ScanRecord* data) {
         field_row(av.body, av.card, QStringLiteral("Producto"), qs(short_text(d.antivirus.front(), HARDWARE_LIMIT)),
                   arial(9), 18);
     else
-        for (std::size_t i = 0; i < d.antivirus.size(); ++i)
+        for (std::size_t i = 0; i < shown_count(d.antivirus.size()); ++i)
             field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1),
                       qs(short_text(d.antivirus[i], HARDWARE_LIMIT)), arial(9), 18);
+    more_line(av.body, av.card, d.antivirus.size());
     static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scan/shown_list.h"
 #include "scoring/scores.h"
 #include "screens/screen_parts.h"
 #include "screens/style.h"
@@ -15,16 +16,6 @@
 namespace norvesta {
 
 namespace {
-
-std::string join(const std::vector<std::string>& items, const char* sep) {
-    std::string out;
-    for (const auto& item : items) {
-        if (!out.empty())
-            out += sep;
-        out += item;
-    }
-    return out;
-}
 
 // The headline cards, each with 4 px left and right, in one row when the
 // row is wide enough for all of them at their natural width; otherwise in two
@@ -151,7 +142,7 @@ void identity_card(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord&
     const std::pair<const char*, std::string> rows[] = {
         {"Equipo", d.system.computer_name}, {"Sistema", d.os.name},          {"Usuario", d.system.user},
         {"Fabricante", d.system.manufacturer}, {"Modelo", d.system.model},    {"Fecha", d.fecha},
-        {"Antivirus", join(d.antivirus, ", ")},
+        {"Antivirus", join_shown(d.antivirus, ", ")},
     };
     for (const auto& [name, value] : rows)
         field_row(s, c, QString::fromUtf8(name), qs(short_text(value, SUMMARY_LIMIT)), arial(9, true), 14);

@@ -1,6 +1,10 @@
 // Scan records shared by the advice and section-screen tests: a typical
-// desktop, a poor machine and one where every query fell back.
+// desktop, a poor machine, one where every query fell back, and one with
+// lists of any length.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "scan/record.h"
 
@@ -64,6 +68,27 @@ inline ScanRecord every_fallback() {
     r.disks = {fallback_disk()};
     r.gpu = {fallback_gpu()};
     r.antivirus = {NOT_DETECTED};
+    return r;
+}
+
+// A typical desktop whose lists hold n entries each: memory modules, disks
+// (healthy, warning and failing in turn, so every one gives an agent line and
+// two in three a recommendation), graphics adapters and antivirus products.
+inline ScanRecord long_lists(std::size_t n) {
+    ScanRecord r = typical_desktop();
+    static const char* const STATUS[] = {"Healthy", "Warning", "Unhealthy"};
+    static const char* const TYPE[] = {"SSD", "HDD", "NVMe"};
+    r.ram.modules.clear();
+    r.disks.clear();
+    r.gpu.clear();
+    r.antivirus.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i + 1);
+        r.ram.modules.push_back({"DIMM" + k, gib(8.0), "3200"});
+        r.disks.push_back({"Disco " + k, TYPE[i % 3], gib(465.8), STATUS[i % 3]});
+        r.gpu.push_back({"Adaptador " + k, gib(4.0)});
+        r.antivirus.push_back("Antivirus " + k);
+    }
     return r;
 }
 

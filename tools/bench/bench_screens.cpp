@@ -1,0 +1,94 @@
+// Build time of the result screens for records with long lists (not a test).
+// Each screen is built into a content panel and laid out as the window does;
+// the scoring and advice functions run on the same records.
+//
+//   QT_QPA_PLATFORM=offscreen build-h5/bin/norvesta-bench-screens
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+#include "advice/advice.h"
+#include "advice/records.h"
+#include "screens/hardware_screen.h"
+#include "screens/sections_harness.h"
+#include "screens/summary_screen.h"
+
+namespace {
+
+using namespace norvesta;
+
+const ScanRecord& record_of(std::size_t entries) {
+    static std::map<std::size_t, ScanRecord> made;
+    auto it = made.find(entries);
+    if (it == made.end())
+        it = made.emplace(entries, fixtures::long_lists(entries)).first;
+    return it->second;
+}
+
+void build_screen(benchmark::State& state, sections::Builder builder) {
+    const ScanRecord& record = record_of(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sections::build(builder, &record, sections::WIDE));
+}
+
+void BM_Resumen(benchmark::State& state) {
+    build_screen(state, [](QWidget* parent, const ScanRecord* data) { _screen_resumen(parent, *data); });
+}
+void BM_Hardware(benchmark::State& state) {
+    build_screen(state, [](QWidget* parent, const ScanRecord* data) { _screen_hardware(parent, *data); });
+}
+void BM_Seguridad(benchmark::State& state) { build_screen(state, _screen_seguridad); }
+void BM_Prevanta(benchmark::State& state) { build_screen(state, _screen_prevanta); }
+void BM_Agentes(benchmark::State& state) { build_screen(state, _screen_agentes); }
+void BM_Software(benchmark::State& state) { build_screen(state, _screen_software); }
+void BM_Informes(benchmark::State& state) { build_screen(state, _screen_informes); }
+void BM_Recomendaciones(benchmark::State& state) { build_screen(state, _screen_recomendaciones); }
+void BM_Rendimiento(benchmark::State& state) { build_screen(state, _screen_rendimiento); }
+
+#define SCREEN(fn) BENCHMARK(fn)->Arg(200)->Arg(100000)->Unit(benchmark::kMillisecond)
+SCREEN(BM_Resumen);
+SCREEN(BM_Hardware);
+SCREEN(BM_Seguridad);
+SCREEN(BM_Prevanta);
+SCREEN(BM_Agentes);
+SCREEN(BM_Software);
+SCREEN(BM_Informes);
+SCREEN(BM_Recomendaciones);
+SCREEN(BM_Rendimiento);
+
+// What the screens compute before building: each must grow linearly.
+void BM_ScoresAndAdvice(benchmark::State& state) {
+    const ScanRecord& record = record_of(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const auto scores = scoring::score_record(record);
+        benchmark::DoNotOptimize(advice::recommendations(record));
+        benchmark::DoNotOptimize(advice::run_agents(record, scores));
+        benchmark::DoNotOptimize(advice::report_text(record, scores));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ScoresAndAdvice)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The offscreen platform warns at every window shown; keep the table readable.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtWarningMsg || !text.contains(QLatin1String("propagateSizeHints")))
+            fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
