@@ -53,12 +53,7 @@ norvesta_wine_start
 # Liberation Sans (metric-compatible, as fontconfig maps it on Linux).
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
 
-standins="$NORVESTA_BUILD_WIN/wine-standins"
-rm -rf "$standins"
-mkdir -p "$standins"
-cp "$bin/standins/powershell.exe" "$bin/standins/nvidia-smi.exe" "$standins/"
-export WINEPATH
-WINEPATH="$(norvesta_winpath "$standins")"
+norvesta_wine_standins "$bin"
 
 machine="$NORVESTA_ROOT/tests/standins/machines/desktop_nvidia/fixture.json"
 export NORVESTA_FIXTURE

@@ -12,15 +12,7 @@ driver="$1"
 bin="$NORVESTA_BUILD_WIN/bin"
 scan_exe="$bin/norvesta-scan.exe"
 
-# Only powershell and nvidia-smi: wmic is Wine's own.
-standins="$NORVESTA_BUILD_WIN/wine-standins"
-rm -rf "$standins"
-mkdir -p "$standins"
-cp "$bin/standins/powershell.exe" "$bin/standins/nvidia-smi.exe" "$standins/"
-# WINEPATH goes before Wine's PATH, and so before Wine's own powershell.exe
-# (a stub that prints nothing, in system32\WindowsPowerShell\v1.0).
-export WINEPATH
-WINEPATH="$(norvesta_winpath "$standins")"
+norvesta_wine_standins "$bin"
 
 norvesta_wine_start
 first_path_entry="$(wine cmd /c 'echo %PATH%' | tr -d '\r' | cut -d';' -f1)"

@@ -47,3 +47,16 @@ norvesta_wine_start() {
   wineserver -p </dev/null >/dev/null 2>&1 || true  # 2 when one runs already
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
+
+# Puts the project's powershell.exe and nvidia-smi.exe stand-ins of the build
+# ($1: its bin folder) first on Wine's search path; wmic stays Wine's own.
+# WINEPATH goes before Wine's PATH, and so before Wine's own powershell.exe
+# (a stub that prints nothing, in system32\WindowsPowerShell\v1.0).
+norvesta_wine_standins() {
+  local standins="$NORVESTA_BUILD_WIN/wine-standins"
+  rm -rf "$standins"
+  mkdir -p "$standins"
+  cp "$1/standins/powershell.exe" "$1/standins/nvidia-smi.exe" "$standins/"
+  export WINEPATH
+  WINEPATH="$(norvesta_winpath "$standins")"
+}
