@@ -48,39 +48,6 @@ std::string without_address(std::string maintainer) {
     return maintainer;
 }
 
-// Shell-style os-release values: quotes and backslash escapes.
-std::map<std::string, std::string> os_release(const LiveRoot& r) {
-    std::map<std::string, std::string> out;
-    for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {
-        std::ifstream in(r.root / file);
-        if (!in)
-            continue;
-        std::string line;
-        while (std::getline(in, line)) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos || line.empty() || line[0] == '#')
-                continue;
-            const std::string v = trim(line.substr(eq + 1));
-            std::string value;
-            char quote = 0;
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                const char c = v[i];
-                if (quote == 0 && (c == '"' || c == '\''))
-                    quote = c;
-                else if (quote != 0 && c == quote)
-                    quote = 0;
-                else if (c == '\\' && quote != '\'' && i + 1 < v.size())
-                    value.push_back(v[++i]);
-                else
-                    value.push_back(c);
-            }
-            out[trim(line.substr(0, eq))] = trim(value);
-        }
-        break;
-    }
-    return out;
-}
-
 std::optional<std::string> first_line(const fs::path& p) {
     std::ifstream in(p);
     std::string line;

@@ -419,17 +419,19 @@ std::string convert_to_json(const Objects& objects) {
     return value.dump(-1, ' ', false, ojson::error_handler_t::replace) + "\n";
 }
 
-std::optional<std::string> os_pretty_name(const LiveRoot& r) {
+std::map<std::string, std::string> os_release(const LiveRoot& r) {
+    std::map<std::string, std::string> out;
     for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {
         std::ifstream in(r.root / file);
         if (!in)
             continue;
         std::string line;
         while (std::getline(in, line)) {
-            if (line.rfind("PRETTY_NAME=", 0) != 0)
+            const auto eq = line.find('=');
+            if (eq == std::string::npos || line.empty() || line[0] == '#')
                 continue;
-            std::string v = trim(line.substr(12)), out;
-            // Shell-style value: quotes and backslash escapes.
+            const std::string v = trim(line.substr(eq + 1));
+            std::string value;
             char quote = 0;
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const char c = v[i];
@@ -438,18 +440,23 @@ std::optional<std::string> os_pretty_name(const LiveRoot& r) {
                 else if (quote != 0 && c == quote)
                     quote = 0;
                 else if (c == '\\' && quote != '\'' && i + 1 < v.size())
-                    out.push_back(v[++i]);
+                    value.push_back(v[++i]);
                 else
-                    out.push_back(c);
+                    value.push_back(c);
             }
-            out = trim(out);
-            if (out.empty())
-                return std::nullopt;
-            return out;
+            out[trim(line.substr(0, eq))] = trim(value);
         }
-        return std::nullopt;
+        break;
     }
-    return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> os_pretty_name(const LiveRoot& r) {
+    const auto fields = os_release(r);
+    const auto it = fields.find("PRETTY_NAME");
+    if (it == fields.end() || it->second.empty())
+        return std::nullopt;
+    return it->second;
 }
 
 std::string wmic_caption_output(const std::optional<std::string>& caption) {

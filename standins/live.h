@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ Objects cim_answer(const std::string& key, const LiveRoot& r);
 // object, the object for one, an array for several; one line.
 std::string convert_to_json(const Objects& objects);
 
-// PRETTY_NAME of os-release, unquoted.
+// The fields of os-release (/etc, else /usr/lib), values unquoted as the
+// shell would (quotes and backslash escapes).
+std::map<std::string, std::string> os_release(const LiveRoot& r);
+// PRETTY_NAME of os-release.
 std::optional<std::string> os_pretty_name(const LiveRoot& r);
 // `wmic os get Caption` output: header and value padded to one width, every
 // line ending CR CR LF, then a blank line.
