@@ -160,8 +160,13 @@ PartStatus part_status(const std::optional<Json>& part) {
     return PartStatus::ok_status();
 }
 
-InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
-    InstalledPrograms out;
+namespace {
+
+// A part that is a list: its status, then every object entry through `entry`,
+// which gives no item for an entry that is left out.
+template <class Part, class Entry>
+Part decode_list_part(const std::optional<Json>& part, Entry entry) {
+    Part out;
     out.status = part_status(part);
     if (!out.status.ok())
         return out;
@@ -174,40 +179,37 @@ InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
     for (const auto& e : *items) {
         if (!e.is_object())
             continue;
+        if (auto item = entry(e))
+            out.items.push_back(std::move(*item));
+    }
+    return out;
+}
+
+}  // namespace
+
+InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
+    return decode_list_part<InstalledPrograms>(part, [](const Json& e) -> std::optional<InstalledProgram> {
         InstalledProgram p;
         p.name = text_of(e, "DisplayName");
         // Entries without a name, and system components, are not shown by
         // Windows either.
         if (p.name.empty() || whole_field(e, "SystemComponent") == 1u)
-            continue;
+            return std::nullopt;
         p.version = text_of(e, "DisplayVersion");
         p.publisher = text_of(e, "Publisher");
         p.installed = parse_registry_date(e, "InstallDate");
         p.size_kb = whole_field(e, "EstimatedSize");
-        out.items.push_back(std::move(p));
-    }
-    return out;
+        return p;
+    });
 }
 
 StartupPrograms decode_startup_programs(const std::optional<Json>& part) {
-    StartupPrograms out;
-    out.status = part_status(part);
-    if (!out.status.ok())
-        return out;
-    const auto items = items_of(*part);
-    if (!items) {
-        out.status = PartStatus::not_available(UNREADABLE_TEXT);
-        return out;
-    }
-    for (const auto& e : *items) {
-        if (!e.is_object())
-            continue;
+    return decode_list_part<StartupPrograms>(part, [](const Json& e) -> std::optional<StartupProgram> {
         StartupProgram s{text_of(e, "Name"), text_of(e, "Command"), text_of(e, "Location"), text_of(e, "User")};
         if (s.name.empty() && s.command.empty())
-            continue;
-        out.items.push_back(std::move(s));
-    }
-    return out;
+            return std::nullopt;
+        return s;
+    });
 }
 
 Servicing decode_servicing(const std::optional<Json>& part) {
