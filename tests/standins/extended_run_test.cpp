@@ -146,9 +146,13 @@ INSTANTIATE_TEST_SUITE_P(Machines, ExtendedMachine, ::testing::ValuesIn(machine_
 
 TEST(ExtendedFolder, HoldsMachines) { EXPECT_GE(machine_names().size(), 4u) << MACHINES; }
 
-// The record's text without its time stamp, which differs between runs.
-std::string without_fecha(const std::string& text) {
-    return std::regex_replace(text, std::regex("\"fecha\":\"[^\"]*\""), "\"fecha\":\"\"");
+// The record's text without what differs between two runs: its time stamp,
+// and the free space of this machine's disk, which tests running beside it
+// change.
+std::string without_run_values(const std::string& text) {
+    const std::string no_date =
+        std::regex_replace(text, std::regex("\"fecha\":\"[^\"]*\""), "\"fecha\":\"\"");
+    return std::regex_replace(no_date, std::regex("\"c_free\":[-0-9.e+]+"), "\"c_free\":0");
 }
 
 TEST(ExtendedFlag, LeavesTheRecordTextAsItIsAndTheScanWithoutItUnchanged) {
@@ -160,10 +164,10 @@ TEST(ExtendedFlag, LeavesTheRecordTextAsItIsAndTheScanWithoutItUnchanged) {
 
     // Byte for byte: the plain record, its closing brace replaced by the
     // extended object.
-    const std::string record = without_fecha(plain.result.out);
+    const std::string record = without_run_values(plain.result.out);
     ASSERT_GE(record.size(), 2u);
     ASSERT_EQ(record.substr(record.size() - 2), "}\n");
-    const std::string with = without_fecha(extended.result.out);
+    const std::string with = without_run_values(extended.result.out);
     const std::string head = record.substr(0, record.size() - 2) + ",\"extended\":{";
     EXPECT_EQ(with.substr(0, head.size()), head);
 
