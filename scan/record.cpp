@@ -1,7 +1,10 @@
 #include "scan/record.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include "scan/helpers.h"
 
 namespace norvesta {
 
@@ -41,6 +44,28 @@ Count count_from_json(const nlohmann::ordered_json& j) {
     if (j.is_number())
         return Count{j.get<std::int64_t>()};
     return Count{};
+}
+
+[[noreturn]] void reject(const std::string& what, const nlohmann::ordered_json& where) {
+    throw nlohmann::ordered_json::other_error::create(501, "not a scan record: " + what, &where);
+}
+
+// A record is compared with what the scan shows, so a disk the scan could not
+// have reported would make a test pass or fail on a machine that cannot exist.
+void check_disk(const Disk& disk, std::size_t disk_count, const nlohmann::ordered_json& where) {
+    if (disk.type == UNKNOWN) {
+        if (disk_count != 1 || !(disk == fallback_disk()))
+            reject("disk type \"?\" outside the lone fallback entry", where);
+        return;
+    }
+    if (std::find(std::begin(DISK_TYPES), std::end(DISK_TYPES), disk.type) == std::end(DISK_TYPES))
+        reject("unknown disk type \"" + disk.type + "\"", where);
+    // The status is the tool's text after the not-detected rule, which leaves
+    // its own results unchanged: anything it would still change never came
+    // from a scan.
+    const std::string read = normalize_unknown(nlohmann::ordered_json(disk.status));
+    if (read != disk.status)
+        reject("disk status \"" + disk.status + "\", which the scan reads as \"" + read + "\"", where);
 }
 
 }  // namespace
@@ -175,9 +200,11 @@ ScanRecord record_from_json(const nlohmann::ordered_json& j) {
     for (const auto& m : j.at("ram").at("modules"))
         r.ram.modules.push_back({m.at("slot").get<std::string>(), gib_from_json(m.at("capacity_gb")),
                                  m.at("speed").get<std::string>()});
-    for (const auto& d : j.at("disks"))
+    for (const auto& d : j.at("disks")) {
         r.disks.push_back({d.at("model").get<std::string>(), d.at("type").get<std::string>(),
                            gib_from_json(d.at("size_gb")), d.at("status").get<std::string>()});
+        check_disk(r.disks.back(), j.at("disks").size(), d);
+    }
     r.c_free = gib_from_json(j.at("c_free"));
     for (const auto& g : j.at("gpu"))
         r.gpu.push_back({g.at("name").get<std::string>(), gib_from_json(g.at("vram_gb"))});

@@ -93,6 +93,9 @@ struct RamInfo {
     bool operator==(const RamInfo&) const = default;
 };
 
+// The disk types the scan gives; the fallback entry alone has UNKNOWN.
+inline constexpr std::string_view DISK_TYPES[] = {"NVMe", "SSD", "HDD", "Disco"};
+
 struct Disk {
     std::string model;
     std::string type;
@@ -133,7 +136,9 @@ Gpu fallback_gpu();
 nlohmann::ordered_json record_to_json(const ScanRecord& record);
 std::string record_to_json_text(const ScanRecord& record);  // one line
 // The inverse, for fixtures and tests; throws nlohmann::json::exception on a
-// malformed record.
+// malformed record and on a disk the scan cannot give: a type outside
+// DISK_TYPES, "?" anywhere but in the lone fallback entry, a status the
+// not-detected rule would still change (empty, padded, "none", "null", "0").
 ScanRecord record_from_json(const nlohmann::ordered_json& json);
 
 }  // namespace norvesta
