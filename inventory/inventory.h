@@ -4,6 +4,10 @@
 // answer holds one key per part; each part is decoded on its own, so a part
 // that failed, was denied or came back broken leaves the others whole.
 //
+// A second PowerShell process looks at what protects the machine (antivirus,
+// firewall, Secure Boot, TPM, drive encryption, UAC) and at its components'
+// health (disks, battery, devices with problems), in the same way.
+//
 // Qt-free and blocking: the dashboard calls collect_extended() on a worker
 // thread. The scan itself is not touched.
 #pragma once
@@ -104,12 +108,79 @@ struct SupportStatus {
     std::string text;         // "con soporte hasta el 10/11/2026", "sin datos de soporte"
 };
 
+// --- security checks and component health ------------------------------------
+
+enum class CheckResult { pass, fail, unknown };
+
+struct SecurityCheck {
+    std::string key;    // "antivirus", "firewall", "secure_boot", "tpm", "encryption", "uac"
+    std::string name;   // Spanish row title
+    PartStatus status;  // not ok: the row is N/D with status.reason
+    CheckResult result = CheckResult::unknown;
+    std::string detail;  // one-line reason ("Microsoft Defender activo, definiciones al día", "TPM 2.0")
+    std::string action;  // only for fail: what to do ("Activá el firewall para el perfil Público.")
+};
+
+// Always the six checks, in this order: antivirus, firewall, secure_boot, tpm,
+// encryption, uac.
+struct SecurityChecks {
+    std::vector<SecurityCheck> items;
+    // The check of `key`, or nullptr.
+    const SecurityCheck* find(std::string_view key) const;
+};
+
+struct DiskHealth {
+    std::optional<int> number;  // the physical disk's number (Get-PhysicalDisk DeviceId), where known
+    std::string name;
+    bool system = false;  // holds C: (the root filesystem on Linux)
+    std::optional<int> temperature_c, max_temperature_c, wear_percent;
+    std::optional<std::uint64_t> power_on_hours, uncorrected_read_errors;
+    // "Healthy", "Warning", "Unhealthy" (smartctl's passed/failed mapped to
+    // Healthy/Unhealthy); empty when unknown.
+    std::string health_status;
+    bool operator==(const DiskHealth&) const = default;
+};
+
+struct DiskHealthPart {
+    PartStatus status;
+    std::vector<DiskHealth> disks;
+    std::optional<int> system_disk;  // number of the disk that holds C:
+    // The disk marked system, or nullptr.
+    const DiskHealth* system_entry() const;
+};
+
+struct Battery {
+    PartStatus status;  // ok with present=false on a machine without a battery
+    bool present = false;
+    std::optional<double> design_wh, full_wh;
+    std::optional<int> cycles;
+    // Full charge over design capacity, in percent; nothing when either is
+    // unknown or the design capacity is zero.
+    std::optional<double> capacity_percent() const;
+};
+
+struct ProblemDevice {
+    std::string name;
+    int code = 0;         // ConfigManagerErrorCode; 0 where the source has none (Linux)
+    std::string problem;  // Spanish text ("sin controlador instalado")
+    bool operator==(const ProblemDevice&) const = default;
+};
+
+struct ProblemDevices {
+    PartStatus status;
+    std::vector<ProblemDevice> items;
+};
+
 struct ExtendedInventory {
     InstalledPrograms programs;
     StartupPrograms startup;
     Servicing servicing;
     LastUpdate last_update;
     SupportStatus support;
+    SecurityChecks security;
+    DiskHealthPart disk_health;
+    Battery battery;
+    ProblemDevices devices;
 };
 
 // --- pure decoders (each takes its part of the answer; nothing = missing) ----
@@ -131,6 +202,36 @@ LastUpdate decode_last_update(const std::optional<Json>& part);
 // The whole answer as printed; every part decoded on its own.
 ExtendedInventory decode_extended(std::string_view output, Date today);
 
+// AntivirusProduct.productState: bit 0x1000 is "enabled", bit 0x10 is
+// "definitions out of date".
+struct ProductState {
+    bool enabled = false;
+    bool up_to_date = false;
+    bool operator==(const ProductState&) const = default;
+};
+ProductState decode_product_state(std::uint32_t state);
+
+// Each check from its parts of the health answer. The antivirus check reads
+// Security Center's products and Defender's own status (which also answers
+// on Windows Server, where Security Center is absent).
+SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender);
+SecurityCheck decode_firewall(const std::optional<Json>& part);
+SecurityCheck decode_secure_boot(const std::optional<Json>& part);
+SecurityCheck decode_tpm(const std::optional<Json>& part);
+SecurityCheck decode_encryption(const std::optional<Json>& part);
+SecurityCheck decode_uac(const std::optional<Json>& part);
+// `disks`: the reliability readings per physical disk; `system_disk`: the
+// number of the disk that holds C:.
+DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::optional<Json>& system_disk);
+Battery decode_battery(const std::optional<Json>& part);
+ProblemDevices decode_problem_devices(const std::optional<Json>& part);
+// Spanish text of a ConfigManagerErrorCode ("código N" for the rare ones).
+std::string device_problem_text(int code);
+
+// The health answer as printed: the six checks, disks, battery and devices.
+// Fills those members of `inventory`, leaving the others.
+void decode_health(std::string_view output, ExtendedInventory& inventory);
+
 // --- support status ----------------------------------------------------------
 
 enum class EditionFamily { home_pro, enterprise_education, ltsc, iot_ltsc, other };
@@ -145,10 +246,10 @@ Date support_table_checked();
 
 // --- collection --------------------------------------------------------------
 
-// Runs the script once through `run` (the scan's runner and its time limit)
-// and decodes the answer.
+// Runs the two scripts (software, then health) through `run` (the scan's
+// runner and its time limit) and decodes the answers.
 ExtendedInventory collect_extended(const CommandRunner& run, Date today);
-// On this machine, today. Blocks for at most the runner's time limit; after
+// On this machine, today. Blocks for at most twice the runner's time limit; after
 // platform::stop_commands_for_exit() it returns at once with every part not
 // available.
 ExtendedInventory collect_extended();
