@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 
 namespace norvesta::advice {
 namespace {
@@ -18,7 +18,7 @@ std::vector<AgentReport> agents_of(const ScanRecord& r) { return run_agents(r, s
 TEST(Agents, FourAgentsInOrderAllOkOnTheTypicalDesktop) {
     // Only the storage agent is not OK: with an NVMe and an HDD that may both
     // hold C:, DISCO is their mean (70, Atención).
-    const auto agents = agents_of(fixtures::typical_desktop());
+    const auto agents = agents_of(fixtures::record("typical"));
     ASSERT_EQ(agents.size(), 4u);
     const char* names[] = {"Agente de hardware", "Agente de almacenamiento", "Agente de seguridad",
                            "Agente de sistema"};
@@ -36,7 +36,7 @@ TEST(Agents, FourAgentsInOrderAllOkOnTheTypicalDesktop) {
         }
     }
     // With the NVMe alone every line is OK but the overall, which only informs.
-    ScanRecord r = fixtures::typical_desktop();
+    ScanRecord r = fixtures::record("typical");
     r.disks.pop_back();
     for (const auto& a : agents_of(r))
         EXPECT_EQ(a.state, State::Ok) << a.name;
@@ -121,7 +121,7 @@ const Case CASES[] = {
      "Windows 10 Enterprise LTSC deja de recibir actualizaciones de seguridad en enero de 2027"},
     {"platform description", [](ScanRecord& r) { r.os.name = "Linux-6.1.0-18-amd64-x86_64"; }, SYSTEM,
      State::Ok, "se describe como Linux-6.1.0-18-amd64-x86_64", State::Neutral},
-    {"maker not repeated", [](ScanRecord& r) { r = fixtures::poor_machine(); }, SYSTEM, State::Ok,
+    {"maker not repeated", [](ScanRecord& r) { r = fixtures::record("poor"); }, SYSTEM, State::Ok,
      "Equipo HP Laptop 14-cf0xxx."},
     {"maker unknown", [](ScanRecord& r) { r.system.manufacturer = NOT_DETECTED; }, SYSTEM, State::Ok,
      "no informa su fabricante", State::Neutral},
@@ -129,7 +129,7 @@ const Case CASES[] = {
      "versión del BIOS", State::Neutral},
     // The overall figure only informs: the system agent does not count the
     // other agents' problems again.
-    {"poor machine", [](ScanRecord& r) { r = fixtures::poor_machine(); }, SYSTEM, State::Ok,
+    {"poor machine", [](ScanRecord& r) { r = fixtures::record("poor"); }, SYSTEM, State::Ok,
      "Puntaje general 39 / 100", State::Neutral},
     {"fair machine", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; r.c_free = gib(20.0); set_ram(r, {8.0}, 7.8); }, SYSTEM,
      State::Ok, "Puntaje general", State::Neutral},
@@ -138,7 +138,7 @@ const Case CASES[] = {
 TEST(Agents, TableOfRecords) {
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
-        ScanRecord r = fixtures::typical_desktop();
+        ScanRecord r = fixtures::record("typical");
         c.change(r);
         const auto agents = agents_of(r);
         ASSERT_EQ(agents.size(), 4u);
@@ -162,10 +162,10 @@ TEST(Agents, TableOfRecords) {
 
 // Each line about a category takes the tone of that category's score band.
 TEST(Agents, LineTonesFollowTheScoreBands) {
-    std::vector<ScanRecord> records = {fixtures::typical_desktop(), fixtures::poor_machine(),
-                                       fixtures::every_fallback()};
+    std::vector<ScanRecord> records = {fixtures::record("typical"), fixtures::record("poor"),
+                                       fixtures::record("all_failed")};
     for (const auto& c : CASES) {
-        ScanRecord r = fixtures::typical_desktop();
+        ScanRecord r = fixtures::record("typical");
         c.change(r);
         records.push_back(r);
     }
@@ -188,7 +188,7 @@ TEST(Agents, LineTonesFollowTheScoreBands) {
 
 TEST(Agents, StateIsTheWorstFinding) {
     // Every fallback at once: each agent's state equals its worst finding.
-    const auto agents = agents_of(fixtures::every_fallback());
+    const auto agents = agents_of(fixtures::record("all_failed"));
     for (const auto& a : agents) {
         SCOPED_TRACE(a.name);
         State worst = State::Neutral;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 
 namespace norvesta::advice {
 namespace {
@@ -126,13 +126,13 @@ const Case CASES[] = {
     // Order: priority first, then storage health, security, space, memory,
     // disks, graphics.
     {"poor machine",
-     [](ScanRecord& r) { r = fixtures::poor_machine(); },
+     [](ScanRecord& r) { r = fixtures::record("poor"); },
      {{P::Alta, AV}, {P::Alta, RAM}, {P::Media, WIN11}, {P::Media, SPACE, "22.5 GB"}, {P::Media, SSD}}},
     // Nothing could be read, on Linux: nothing to advise.
-    {"every fallback", [](ScanRecord& r) { r = fixtures::every_fallback(); }, {}},
+    {"every fallback", [](ScanRecord& r) { r = fixtures::record("all_failed"); }, {}},
     {"everything wrong",
      [](ScanRecord& r) {
-         r = fixtures::poor_machine();
+         r = fixtures::record("poor");
          r.disks[0].status = "Warning";
          r.c_free = gib(3.1);
          r.gpu = {fallback_gpu()};
@@ -144,7 +144,7 @@ const Case CASES[] = {
 TEST(Recommendations, TableOfRecords) {
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
-        ScanRecord r = fixtures::typical_desktop();
+        ScanRecord r = fixtures::record("typical");
         c.change(r);
         const auto got = recommendations(r);
         if (got.size() != c.expected.size())
@@ -161,7 +161,7 @@ TEST(Recommendations, TableOfRecords) {
 }
 
 TEST(Recommendations, EveryItemHasOneSentenceOfWhyAndOfWhat) {
-    ScanRecord r = fixtures::poor_machine();
+    ScanRecord r = fixtures::record("poor");
     r.disks.push_back({"X", "Disco", gib(10), "Unhealthy"});
     r.gpu = {fallback_gpu()};
     auto all = recommendations(r);
@@ -182,11 +182,11 @@ TEST(Recommendations, EveryItemHasOneSentenceOfWhyAndOfWhat) {
 }
 
 TEST(Recommendations, SecurityAreaHoldsAntivirusAndWindowsOnly) {
-    const auto got = recommendations_in(fixtures::poor_machine(), Area::Seguridad);
+    const auto got = recommendations_in(fixtures::record("poor"), Area::Seguridad);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].title, AV);
     EXPECT_EQ(got[1].title, WIN11);
-    EXPECT_TRUE(recommendations_in(fixtures::typical_desktop(), Area::Seguridad).empty());
+    EXPECT_TRUE(recommendations_in(fixtures::record("typical"), Area::Seguridad).empty());
 }
 
 TEST(Facts, PlatformDescription) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 
 namespace norvesta::advice {
 namespace {
@@ -21,7 +21,7 @@ void expect_in_order(const std::vector<std::string>& got, const std::vector<std:
 }
 
 TEST(Report, TypicalDesktopLines) {
-    expect_in_order(lines_of(fixtures::typical_desktop()), {
+    expect_in_order(lines_of(fixtures::record("typical")), {
         "Informe de Norvesta Dashboard",
         "Fecha del escaneo: 15/12/2026 10:30:00",
         "EQUIPO",
@@ -65,12 +65,14 @@ TEST(Report, TypicalDesktopLines) {
 }
 
 TEST(Report, EveryFallbackLines) {
-    expect_in_order(lines_of(fixtures::every_fallback()), {
+    ScanRecord r = fixtures::record("all_failed");
+    r.system.user = NOT_DETECTED;  // a platform without the user-name query
+    expect_in_order(lines_of(r), {
         "Usuario: No detectado",
         "Placa madre (marca): No detectado",
         "Placa madre (modelo): No detectado",
         "BIOS: No detectado",
-        "Sistema: Linux-6.1.0-18-amd64-x86_64-with-glibc2.36",
+        "Sistema: Linux 6.1.0-18-amd64",
         "Núcleos: No detectado",
         "Hilos: No detectado",
         "Frecuencia base: No detectado",
@@ -92,7 +94,7 @@ TEST(Report, EveryFallbackLines) {
 }
 
 TEST(Report, SeveralAntivirusProductsAreNumbered) {
-    ScanRecord r = fixtures::typical_desktop();
+    ScanRecord r = fixtures::record("typical");
     r.antivirus = {"Windows Defender", "ESET Security"};
     expect_in_order(lines_of(r), {"Antivirus 1: Windows Defender", "Antivirus 2: ESET Security"});
 }
@@ -100,7 +102,7 @@ TEST(Report, SeveralAntivirusProductsAreNumbered) {
 TEST(Report, MissingValuesReadNoDetectadoAlone) {
     // Parts of a line that were not obtained are left out; a value that was
     // not obtained is "No detectado" alone, without a unit or separators.
-    ScanRecord r = fixtures::typical_desktop();
+    ScanRecord r = fixtures::record("typical");
     r.cpu.max_clock = NOT_DETECTED;
     r.ram.modules[1].speed = NOT_DETECTED;
     r.ram.modules[1].slot = UNKNOWN;
@@ -116,7 +118,7 @@ TEST(Report, MissingValuesReadNoDetectadoAlone) {
         "Libre en C: No detectado",
         "VRAM: No detectado",
     });
-    for (const auto& rr : {r, fixtures::every_fallback(), fixtures::poor_machine()})
+    for (const auto& rr : {r, fixtures::record("all_failed"), fixtures::record("poor")})
         for (const auto& line : lines_of(rr)) {
             SCOPED_TRACE(line);
             EXPECT_EQ(line.find("No detectado MHz"), std::string::npos);
@@ -129,7 +131,7 @@ TEST(Report, MissingValuesReadNoDetectadoAlone) {
 }
 
 TEST(Report, HoldsEveryFieldOfTheRecordAndEveryScore) {
-    for (const auto& r : {fixtures::typical_desktop(), fixtures::poor_machine(), fixtures::every_fallback()}) {
+    for (const auto& r : {fixtures::record("typical"), fixtures::record("poor"), fixtures::record("all_failed")}) {
         SCOPED_TRACE(r.system.computer_name);
         const auto scores = scoring::score_record(r);
         const std::string text = report_text(r, scores);
@@ -172,7 +174,7 @@ TEST(Report, HoldsEveryFieldOfTheRecordAndEveryScore) {
 }
 
 TEST(Report, PoorMachineListsItsRecommendationsByPriority) {
-    const auto lines = lines_of(fixtures::poor_machine());
+    const auto lines = lines_of(fixtures::record("poor"));
     std::vector<std::string> recs;
     for (const auto& l : lines)
         if (l.rfind("Alta — ", 0) == 0 || l.rfind("Media — ", 0) == 0 || l.rfind("Baja — ", 0) == 0)

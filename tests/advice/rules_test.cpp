@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 
 namespace norvesta::advice {
 namespace {
@@ -43,7 +43,7 @@ std::string tier_piece(const scoring::Tier (&tiers)[N], std::size_t i, Unit unit
 }
 
 ScanRecord base() {
-    ScanRecord r = fixtures::typical_desktop();
+    ScanRecord r = fixtures::record("typical");
     r.disks.pop_back();  // one NVMe: DISCO is that disk's kind
     return r;
 }

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 
 namespace norvesta::advice {
 namespace {
@@ -33,7 +33,7 @@ ScanRecord linux_live() {
 }
 
 ScanRecord laptop_8gb(bool modules) {
-    ScanRecord r = fixtures::typical_desktop();
+    ScanRecord r = fixtures::record("typical");
     r.system.manufacturer = "LENOVO";
     r.system.model = "IdeaPad 3 15ITL6";
     r.cpu = {"11th Gen Intel(R) Core(TM) i5-1135G7 @ 2.40GHz", Count{4}, Count{8}, "2419"};
@@ -64,13 +64,13 @@ ScanRecord server_2022() {
 }
 
 ScanRecord ltsc() {
-    ScanRecord r = fixtures::typical_desktop();
+    ScanRecord r = fixtures::record("typical");
     r.os.name = "Microsoft Windows 10 Enterprise LTSC";
     return r;
 }
 
 ScanRecord nvme_typed_disco() {
-    ScanRecord r = fixtures::typical_desktop();
+    ScanRecord r = fixtures::record("typical");
     r.disks = {{"Samsung SSD 980 1TB", "Disco", gib(931.5), "Healthy"}};
     return r;
 }
@@ -90,7 +90,7 @@ const std::string SSD = "Pasá a un disco SSD";
 const std::string AV = "Activá un antivirus";
 
 const Machine MACHINES[] = {
-    {"typical desktop, 2 x 8 GB with 15.8 GB usable", fixtures::typical_desktop, 91,
+    {"typical desktop, 2 x 8 GB with 15.8 GB usable", [] { return fixtures::record("typical"); }, 91,
      {{Category::Ram, 85}, {Category::Cpu, 95}, {Category::Disco, 70}}, {AMPLIA, SSD}, {"12 GB", "Healthy"}},
     {"8 GB laptop, one module, 7.7 GB usable", [] { return laptop_8gb(true); }, 79,
      {{Category::Ram, 55}, {Category::Cpu, 65}}, {AMPLIA}, {"menos de 8 GB"}},
@@ -105,11 +105,11 @@ const Machine MACHINES[] = {
      {"Windows no informó"}, true},
     {"Windows 10 Enterprise LTSC", ltsc, 86, {{Category::Actualizaciones, 70}},
      {"Actualizá a Windows 11", "Actualizá Windows"}, {"dejó de recibir", "ya no recibe"}},
-    {"the all-fallback fixture", fixtures::every_fallback, ND,
+    {"the all-fallback fixture", [] { return fixtures::record("all_failed"); }, ND,
      {{Category::Seguridad, ND}, {Category::Actualizaciones, ND}}, {AV, SSD, "Instalá el controlador de gráficos"},
      {"Crítico"}, true},
     {"an NVMe of type Disco", nvme_typed_disco, 94, {{Category::Disco, ND}}, {SSD}, {"No hay SSD"}},
-    {"the poor machine", fixtures::poor_machine, 39,
+    {"the poor machine", [] { return fixtures::record("poor"); }, 39,
      {{Category::Ram, 30}, {Category::Seguridad, 20}, {Category::Actualizaciones, 40}, {Category::Disco, 25}}, {},
      {"HP HP", "Healthy"}},
 };

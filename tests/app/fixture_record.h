@@ -1,4 +1,5 @@
-// A complete scan record for the window tests.
+// The typical desktop under a computer name of the test's choosing, for the
+// window tests: scans that differ in nothing else can still be told apart.
 #pragma once
 
 #include <string>

@@ -469,8 +469,8 @@ private slots:
         const Dialog& d = h.dialogs[0];
         QCOMPARE(d.icon, QMessageBox::Information);
         QCOMPARE(d.title, QStringLiteral("Escaneo completado"));
-        QCOMPARE(d.text, QStringLiteral("Equipo: OFICINA-PC\nCPU: 11th Gen Intel(R) Core(TM) i7-11700 @ 2.50GHz\n"
-                                        "RAM: 15.9 GB"));
+        QCOMPARE(d.text, QStringLiteral("Equipo: OFICINA-PC\nCPU: Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz\n"
+                                        "RAM: 15.8 GB"));
         // Idle again and on the summary before the dialog appears.
         QVERIFY(d.button_enabled);
         QCOMPARE(d.button_text, QStringLiteral("▶ Escanear PC"));
@@ -1034,13 +1034,13 @@ private slots:
         QVERIFY(names(after, QAccessible::Button).contains("Escanear PC"));
         QVERIFY(!names(after, QAccessible::ProgressBar).contains("Analizando hardware…"));
         QCOMPARE(group_lines(after, "Información del equipo"),
-                 (QStringList{"Equipo: ESCRITORIO-01", "Sistema: Microsoft Windows 11 Pro", "Usuario: mgarcia",
-                              "Fabricante: Dell Inc.", "Modelo: OptiPlex 7090", "Fecha: 14/03/2025 10:22:31",
+                 (QStringList{"Equipo: ESCRITORIO-01", "Sistema: Microsoft Windows 11 Pro", "Usuario: lucia",
+                              "Fabricante: Dell Inc.", "Modelo: OptiPlex 7090", "Fecha: 15/12/2026 10:30:00",
                               "Antivirus: Windows Defender"}));
-        QCOMPARE(group_lines(after, "CPU"), QStringList{"11th Gen Intel(R) Core(TM) i7-..."});
-        QCOMPARE(group_lines(after, "RAM"), QStringList{"15.9 GB"});
-        QCOMPARE(group_lines(after, "Disco C"), QStringList{"212.5 GB libres"});
-        QCOMPARE(group_lines(after, "GPU"), QStringList{"Intel(R) UHD Graphics 750..."});
+        QCOMPARE(group_lines(after, "CPU"), QStringList{"Intel(R) Core(TM) i7-10700 CPU..."});
+        QCOMPARE(group_lines(after, "RAM"), QStringList{"15.8 GB"});
+        QCOMPARE(group_lines(after, "Disco C"), QStringList{"212.4 GB libres"});
+        QCOMPARE(group_lines(after, "GPU"), QStringList{"NVIDIA GeForce GTX 1660 S..."});
         const auto scores = norvesta::scoring::score_record(*w.data);
         const QStringList spoken = {"CPU", "RAM", "Disco", "GPU", "Seguridad", "Estabilidad", "Temperatura",
                                     "Actualizaciones"};
@@ -1063,15 +1063,16 @@ private slots:
         const auto processor = group_lines(hardware, "Procesador");
         QCOMPARE(processor.size(), 4);
         QVERIFY(processor[0].startsWith("Score: ") && processor[0].endsWith(" de 100"));
-        QCOMPARE(processor.mid(1), (QStringList{"Modelo: 11th Gen Intel(R) Core(TM) i7-11700 @ 2.50GHz",
-                                                "Núcleos / Hilos: 8 / 16", "Frecuencia máx.: 2496 MHz"}));
+        QCOMPARE(processor.mid(1), (QStringList{"Modelo: Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz",
+                                                "Núcleos / Hilos: 8 / 16", "Frecuencia máx.: 2904 MHz"}));
         QCOMPARE(group_lines(hardware, "Memoria RAM").mid(1),
-                 (QStringList{"Total: 15.9 GB", "Módulos detectados: 2", "DIMM1: 8.0 GB  3200 MHz",
+                 (QStringList{"Total: 15.8 GB", "Módulos detectados: 2", "DIMM1: 8.0 GB  3200 MHz",
                               "DIMM2: 8.0 GB  3200 MHz"}));
         QCOMPARE(group_lines(hardware, "Almacenamiento").mid(1),
-                 (QStringList{"SSD NVMe: Samsung SSD 980 500GB — 465.8 GB — Healthy", "Libre en C: 212.5 GB"}));
+                 (QStringList{"NVMe: Samsung SSD 970 EVO Plus 500GB — 465.8 GB — Healthy",
+                              "HDD: WDC WD10EZEX-08WN4A0 — 931.5 GB — Healthy", "Libre en C: 212.4 GB"}));
         QCOMPARE(group_lines(hardware, "Placa madre").mid(1),
-                 (QStringList{"Modelo: 0K0MKD", "Marca: Dell Inc.", "BIOS: 2.14.0"}));
+                 (QStringList{"Modelo: 0K240Y", "Marca: Dell Inc.", "BIOS: 1.14.0"}));
         // The content area says which section it shows.
         QCOMPARE(QAccessible::queryAccessibleInterface(w.canvas)->text(QAccessible::Name),
                  QStringLiteral("Contenido: Hardware"));

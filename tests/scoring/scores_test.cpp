@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "support/records.h"
+
 namespace norvesta::scoring {
 namespace {
 
@@ -11,37 +13,8 @@ GibFigure gib(std::int64_t tenths) { return GibFigure::from_tenths(tenths); }
 const GibFigure NOT_OBTAINED = GibFigure::not_obtained();
 constexpr std::optional<int> ND = std::nullopt;
 
-// A desktop where every figure was obtained.
-ScanRecord typical() {
-    ScanRecord r;
-    r.fecha = "03/03/2025 09:05:07";
-    r.system = {"ESCRITORIO-01", "ana", "LENOVO", "ThinkCentre M70q", {{"Manufacturer", "LENOVO"}, {"Product", "3139"}},
-                {{"SMBIOSBIOSVersion", "M3AKT4FA"}}};
-    r.os.name = "Microsoft Windows 11 Pro";
-    r.cpu = {"Intel(R) Core(TM) i5-10400T CPU @ 2.00GHz", Count{6}, Count{12}, "3600"};
-    r.ram.total_gb = gib(160);
-    r.ram.modules = {{"DIMM 0", gib(80), "3200"}, {"DIMM 1", gib(80), "3200"}};
-    r.disks = {{"KINGSTON SNVS1000G", "NVMe", gib(9315), "Healthy"}};
-    r.c_free = gib(1205);
-    r.gpu = {{"NVIDIA GeForce RTX 3060", gib(120)}};
-    r.antivirus = {"Windows Defender"};
-    return r;
-}
-
-// A machine where every external command failed.
-ScanRecord all_failed() {
-    ScanRecord r;
-    r.fecha = "01/01/2025 00:00:00";
-    r.system = {"host", "root", NOT_DETECTED, NOT_DETECTED, JsonMap::object(), JsonMap::object()};
-    r.os.name = "Linux 6.1.0-18-amd64";
-    r.cpu = {NOT_DETECTED, Count{}, Count{}, NOT_DETECTED};
-    r.ram.total_gb = NOT_OBTAINED;
-    r.disks = {fallback_disk()};
-    r.c_free = NOT_OBTAINED;
-    r.gpu = {fallback_gpu()};
-    r.antivirus = {NOT_DETECTED};
-    return r;
-}
+ScanRecord typical() { return fixtures::record("typical"); }
+ScanRecord all_failed() { return fixtures::record("all_failed"); }
 
 struct Case {
     const char* name;
@@ -244,7 +217,8 @@ const Case CASES[] = {
     {"temperatura", Category::Temperatura, [](ScanRecord&) {}, ND},
     // ACTUALIZACIONES: the edition's end of support at the scan date.
     {"windows 11", Category::Actualizaciones, os("Microsoft Windows 11 Pro"), 100},
-    {"windows 10 before its end", Category::Actualizaciones, os("Microsoft Windows 10 Home"), 70},  // 03/03/2025
+    {"windows 10 before its end", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Home", "03/03/2025 09:05:07"), 70},
     {"windows 10 a year before", Category::Actualizaciones,
      os_on("Microsoft Windows 10 Home", "13/10/2024 09:00:00"), 100},
     {"windows 10 on its last day", Category::Actualizaciones,
@@ -257,7 +231,8 @@ const Case CASES[] = {
     {"windows xp", Category::Actualizaciones, os("Microsoft Windows XP Professional"), 10},
     {"ltsc without year, 2026", Category::Actualizaciones,
      os_on("Microsoft Windows 10 Enterprise LTSC", "15/12/2026 10:00:00"), 70},
-    {"ltsc without year, 2025", Category::Actualizaciones, os("Microsoft Windows 10 Enterprise LTSC"), 100},
+    {"ltsc without year, 2025", Category::Actualizaciones,
+     os_on("Microsoft Windows 10 Enterprise LTSC", "03/03/2025 09:05:07"), 100},
     {"ltsc 2019, 2026", Category::Actualizaciones,
      os_on("Microsoft Windows 10 Enterprise LTSC 2019", "15/12/2026 10:00:00"), 100},
     {"iot ltsc, 2026", Category::Actualizaciones,
@@ -294,18 +269,20 @@ TEST(ScoreRecord, CategoryRules) {
 
 TEST(ScoreRecord, TypicalDesktop) {
     const Scores s = score_record(typical());
-    // 12 hilos + 3600 MHz, 2 x 8 GB, one NVMe with room, 12.0 GB VRAM,
-    // antivirus, healthy disk, no temperature, Windows 11.
-    const std::optional<int> expected[] = {90, 85, 100, 100, 100, 100, ND, 100};
+    // 16 hilos + 2904 MHz, 2 x 8 GB, an NVMe and an HDD either of which may
+    // hold C: (their mean), 6.0 GB VRAM, antivirus, healthy disks, no
+    // temperature, Windows 11.
+    const std::optional<int> expected[] = {95, 85, 70, 85, 100, 100, ND, 100};
     for (std::size_t i = 0; i < CATEGORIES.size(); ++i)
         EXPECT_EQ(s.of(CATEGORIES[i]).value, expected[i]) << category_name(CATEGORIES[i]);
-    EXPECT_EQ(s.overall.value, 96);  // 675 / 7 = 96.4
-    EXPECT_EQ(s.overall.text(), "96");
+    EXPECT_EQ(s.overall.value, 91);  // 635 / 7 = 90.7
+    EXPECT_EQ(s.overall.text(), "91");
     EXPECT_EQ(s.overall.reason, "Promedio sobre 7 de 8 categorías");
     EXPECT_EQ(s.measured, 7);
-    EXPECT_EQ(s.of(Category::Cpu).reason, "12 hilos, frecuencia base 3600 MHz");
-    EXPECT_EQ(s.of(Category::Ram).reason, "16.0 GB instalados");
-    EXPECT_EQ(s.of(Category::Disco).reason, "Disco NVMe; 120.5 GB libres en C:");
+    EXPECT_EQ(s.of(Category::Cpu).reason, "16 hilos, frecuencia base 2904 MHz");
+    EXPECT_EQ(s.of(Category::Ram).reason, "16.0 GB instalados (15.8 GB utilizables)");
+    EXPECT_EQ(s.of(Category::Disco).reason,
+              "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:");
 }
 
 TEST(ScoreRecord, EveryToolFailed) {

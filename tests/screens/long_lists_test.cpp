@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 #include "scan/shown_list.h"
 #include "screens/hardware_screen.h"
 #include "sections_harness.h"

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <fstream>
 #include <memory>
 
 #include "scan/record.h"
 #include "screens/hardware_screen.h"
 #include "screens/style.h"
 #include "screens/summary_screen.h"
+#include "support/records.h"
 
 using namespace norvesta;
 
@@ -24,10 +24,7 @@ namespace {
 
 using ScreenFn = void (*)(QWidget*, const ScanRecord&);
 
-ScanRecord fixture(const char* name) {
-    std::ifstream in(std::string(NORVESTA_FIXTURE_DIR) + "/" + name + ".json");
-    return record_from_json(nlohmann::ordered_json::parse(in));
-}
+ScanRecord fixture(const char* name) { return fixtures::record(name); }
 
 // The content panel as the window hands it over: a cleared panel with a
 // vertical layout without margins, as wide as the visible area and as tall as
@@ -116,7 +113,7 @@ private slots:
 };
 
 void ScreensTest::identity_rows() {
-    const auto w = build(_screen_resumen, fixture("typical"));
+    const auto w = build(_screen_resumen, fixture("desktop_disk_warning"));
     const auto* card = w->findChild<QWidget*>(QStringLiteral("identity_card"));
     QVERIFY(card);
     QCOMPARE(texts(card, "card_title"), QStringList{QStringLiteral("Información del equipo")});
@@ -170,13 +167,13 @@ void ScreensTest::headline_cards_data() {
     QTest::addColumn<QString>("cpu_name");
     QTest::addColumn<QStringList>("values");
 
-    QTest::newRow("typical") << "typical" << QString()
+    QTest::newRow("typical") << "desktop_disk_warning" << QString()
                              << QStringList{"11th Gen Intel(R) Core(TM) i5-...", "15.9 GB", "120.5 GB libres",
                                             "NVIDIA GeForce RTX 3060..."};
-    QTest::newRow("cpu of 20") << "typical" << "Intel Celeron N4020 "
+    QTest::newRow("cpu of 20") << "desktop_disk_warning" << "Intel Celeron N4020 "
                                << QStringList{"Intel Celeron N4020 ...", "15.9 GB", "120.5 GB libres",
                                               "NVIDIA GeForce RTX 3060..."};
-    QTest::newRow("cpu of 45") << "typical" << "Intel(R) Core(TM) i7-10700K CPU @ 3.80GHz x64"
+    QTest::newRow("cpu of 45") << "desktop_disk_warning" << "Intel(R) Core(TM) i7-10700K CPU @ 3.80GHz x64"
                                << QStringList{"Intel(R) Core(TM) i7-10700K CP...", "15.9 GB", "120.5 GB libres",
                                               "NVIDIA GeForce RTX 3060..."};
     QTest::newRow("every tool failed")
@@ -219,7 +216,7 @@ void ScreensTest::headline_cards() {
 
 void ScreensTest::headline_geometry() {
     for (const int width : {886, 1200}) {
-        const auto w = build(_screen_resumen, fixture("typical"), width);
+        const auto w = build(_screen_resumen, fixture("desktop_disk_warning"), width);
         const auto* row = w->findChild<QWidget*>(QStringLiteral("headline_row"));
         const auto cards = row->findChildren<Panel*>(QStringLiteral("headline_card"));
         int natural = 0;
@@ -245,14 +242,14 @@ void ScreensTest::headline_narrow_data() {
     QTest::addColumn<bool>("elided");  // some text is shown cut with "…"
     // 886 px: the content width of the 1100 px window; 656 px: of 900 px;
     // 428 px: of 640 px; 188 px: of 400 px.
-    QTest::newRow("typical, 886") << "typical" << 886 << 1 << false;
-    QTest::newRow("typical, 656") << "typical" << 656 << 2 << false;
+    QTest::newRow("typical, 886") << "desktop_disk_warning" << 886 << 1 << false;
+    QTest::newRow("typical, 656") << "desktop_disk_warning" << 656 << 2 << false;
     QTest::newRow("long names, 886") << "long_names" << 886 << 1 << false;
     QTest::newRow("long names, 656") << "long_names" << 656 << 2 << false;
     QTest::newRow("long names, 586") << "long_names" << 586 << 2 << false;
-    QTest::newRow("typical, 428") << "typical" << 428 << 2 << false;
+    QTest::newRow("typical, 428") << "desktop_disk_warning" << 428 << 2 << false;
     QTest::newRow("long names, 428") << "long_names" << 428 << 2 << false;
-    QTest::newRow("typical, 188") << "typical" << 188 << 4 << true;
+    QTest::newRow("typical, 188") << "desktop_disk_warning" << 188 << 4 << true;
     QTest::newRow("every tool failed, 188") << "all_failed" << 188 << 4 << false;
     QTest::newRow("long names, 120") << "long_names" << 120 << 4 << true;
 }
@@ -309,7 +306,7 @@ void ScreensTest::overall_and_categories() {
     } cases[] = {
         // 2 x 8 GB installed (15.9 usable): RAM 85; NVMe and HDD that may both
         // hold C:: DISCO their mean, 70.
-        {"typical", "84", palette::C_OK, {"85", "85", "70", "100", "100", "50", "N/D", "100"},
+        {"desktop_disk_warning", "84", palette::C_OK, {"85", "85", "70", "100", "100", "50", "N/D", "100"},
          {palette::C_OK, palette::C_OK, palette::C_WARN, palette::C_OK, palette::C_OK, palette::C_WARN,
           palette::C_MUTED, palette::C_OK}},
         // Linux, nothing read: no antivirus to ask for, no overall from nothing.
@@ -353,7 +350,7 @@ void ScreensTest::overall_and_categories() {
 }
 
 void ScreensTest::hardware_rows_typical() {
-    const auto w = build(_screen_hardware, fixture("typical"));
+    const auto w = build(_screen_hardware, fixture("desktop_disk_warning"));
     const auto cards = hw_cards(w.get());
     QStringList titles, scores;
     for (const auto* c : cards) {
@@ -426,7 +423,7 @@ void ScreensTest::hardware_long_values_and_null_fields() {
     QCOMPARE(rows(cards[4]), board);
 
     // Other JSON values in their text form; keys that are absent.
-    ScanRecord other = fixture("typical");
+    ScanRecord other = fixture("desktop_disk_warning");
     other.system.board = JsonMap{{"Product", 1.5}};
     other.system.bios = JsonMap{{"Version", "x"}};
     const auto w2 = build(_screen_hardware, other);
@@ -469,7 +466,7 @@ void ScreensTest::hardware_label_column() {
 
 void ScreensTest::built_twice_identical() {
     for (const ScreenFn screen : {ScreenFn(_screen_resumen), ScreenFn(_screen_hardware)}) {
-        const ScanRecord r = fixture("typical");
+        const ScanRecord r = fixture("desktop_disk_warning");
         const auto first = build(screen, r);
         const auto second = build(screen, r);
         QCOMPARE(second->size(), first->size());
@@ -499,7 +496,7 @@ void ScreensTest::nothing_left_behind() {
             QVERIFY(o.isNull());
         QCOMPARE(parent->layout()->count(), 0);
         // Rebuilding into the emptied panel works as the first time did.
-        screen(parent.get(), fixture("typical"));
+        screen(parent.get(), fixture("desktop_disk_warning"));
         QCOMPARE(parent->layout()->count(), 1);
     }
 }

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QPixmap>
 
-#include "advice/records.h"
+#include "support/records.h"
 #include "app/dashboard_window.h"
 #include "sections_harness.h"
 
@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
     QDir().mkpath(out);
     const std::pair<const char*, ScanRecord> records[] = {
-        {"typical", fixtures::typical_desktop()},
-        {"poor", fixtures::poor_machine()},
-        {"fallback", fixtures::every_fallback()},
+        {"typical", fixtures::record("typical")},
+        {"poor", fixtures::record("poor")},
+        {"fallback", fixtures::record("all_failed")},
     };
     for (const auto& section : sections::all()) {
         for (const auto& [name, record] : records)

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 #include "app/dashboard_window.h"
 #include "sections_harness.h"
 
@@ -36,9 +36,9 @@ bool shows(const QWidget* root, const QString& text) {
 }
 
 const std::pair<const char*, ScanRecord> RECORDS[] = {
-    {"typical", fixtures::typical_desktop()},
-    {"poor", fixtures::poor_machine()},
-    {"fallback", fixtures::every_fallback()},
+    {"typical", fixtures::record("typical")},
+    {"poor", fixtures::record("poor")},
+    {"fallback", fixtures::record("all_failed")},
 };
 
 // No label is cut: a one-line label holds its whole text, a wrapped one has
@@ -90,7 +90,7 @@ private slots:
     }
 
     void welcome_before_a_scan_is_the_windows_own() {
-        DashboardWindow window([] { return fixtures::typical_desktop(); });
+        DashboardWindow window([] { return fixtures::record("typical"); });
         QWidget reference;
         (new QVBoxLayout(&reference))->setContentsMargins(0, 0, 0, 0);
         window._screen_welcome(&reference);
@@ -129,7 +129,7 @@ private slots:
 
     void live_strip_starts_on_entry_and_stops_on_leaving() {
         // Through the window itself: its navigation destroys the screen.
-        DashboardWindow window([] { return fixtures::typical_desktop(); });
+        DashboardWindow window([] { return fixtures::record("typical"); });
         window._nav("rendimiento");
         QPointer<QTimer> timer = window.cf->findChild<QTimer*>(QStringLiteral("live_timer"));
         QVERIFY(!timer.isNull());
@@ -145,13 +145,13 @@ private slots:
     }
 
     void window_uses_these_screens() {
-        DashboardWindow window([] { return fixtures::typical_desktop(); });
+        DashboardWindow window([] { return fixtures::record("typical"); });
         for (const auto& section : sections::all()) {
             window._nav(section.key);
             const bool welcome = std::string(section.key) != "rendimiento";
             QCOMPARE(shows(window.cf, QStringLiteral("Presioná 'Escanear PC' para ver información básica")), welcome);
         }
-        window.data = fixtures::poor_machine();
+        window.data = fixtures::record("poor");
         window._nav("recomendaciones");
         QVERIFY(shows(window.cf, QStringLiteral("Activá un antivirus")));
         window._nav("prevanta");
@@ -159,7 +159,7 @@ private slots:
     }
 
     void screen_texts_typical_desktop() {
-        const ScanRecord r = fixtures::typical_desktop();
+        const ScanRecord r = fixtures::record("typical");
         const auto scores = scoring::score_record(r);
         const struct {
             sections::Builder build;
@@ -195,8 +195,8 @@ private slots:
     }
 
     void screen_texts_poor_machine_and_fallback() {
-        const ScanRecord poor = fixtures::poor_machine();
-        const ScanRecord fallback = fixtures::every_fallback();
+        const ScanRecord poor = fixtures::record("poor");
+        const ScanRecord fallback = fixtures::record("all_failed");
 
         auto recs = sections::build(_screen_recomendaciones, &poor, sections::NARROW);
         QStringList titles;
@@ -229,7 +229,7 @@ private slots:
 
         auto software = sections::build(_screen_software, &fallback, sections::NARROW);
         QVERIFY(software->findChild<QLabel*>(QStringLiteral("platform_note")) != nullptr);
-        QVERIFY(shows(software.get(), QStringLiteral("Linux-6.1.0-18-amd64-x86_64-with-glibc2.36")));
+        QVERIFY(shows(software.get(), QStringLiteral("Linux 6.1.0-18-amd64")));
 
         auto score = sections::build(_screen_prevanta, &fallback, sections::NARROW);
         QVERIFY(shows(score.get(), QStringLiteral("N/D")));
@@ -263,7 +263,7 @@ private slots:
         // The "Cómo se calcula" card shows, row for row, the rules written from
         // the tables the scores use (tests/advice/rules_test.cpp checks those
         // against the scores).
-        const ScanRecord r = fixtures::typical_desktop();
+        const ScanRecord r = fixtures::record("typical");
         auto cf = sections::build(_screen_prevanta, &r, sections::WIDE);
         QStringList shown_rules;
         for (const auto* l : cf->findChildren<QLabel*>(QStringLiteral("rule_text")))

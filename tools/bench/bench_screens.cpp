@@ -11,7 +11,7 @@
 #include <map>
 
 #include "advice/advice.h"
-#include "advice/records.h"
+#include "support/records.h"
 #include "screens/hardware_screen.h"
 #include "screens/sections_harness.h"
 #include "screens/summary_screen.h"

@@ -1,0 +1,36 @@
+// Files for tests: a temporary folder removed with everything in it, whole
+// files read as bytes, text split into lines.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace norvesta::testing {
+
+// A new empty folder under the system's temporary folder, named after
+// `prefix`; removed with its contents when the object goes.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "norvesta-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes `content` to `relative` below the folder, making its folders;
+    // gives the file's path.
+    std::filesystem::path write(const std::string& relative, const std::string& content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The file's bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+// The lines of `text` without their ends ("\n" or "\r\n"); a last line
+// without an end counts.
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace norvesta::testing
