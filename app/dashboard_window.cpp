@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,17 +25,7 @@
 
 #include "scan/platform.h"
 
-#include "screens/hardware_screen.h"
-#include "screens/summary_screen.h"
-// The seven further sections.
-#include "screens/agents_screen.h"
-#include "screens/performance_screen.h"
-#include "screens/recommendations_screen.h"
-#include "screens/reports_screen.h"
-#include "screens/score_screen.h"
 #include "screens/section_parts.h"
-#include "screens/security_screen.h"
-#include "screens/software_screen.h"
 
 #ifndef NORVESTA_MAKER_URL
 #define NORVESTA_MAKER_URL "www.orrinvale.com"
@@ -46,39 +37,6 @@ namespace {
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString nav_button_sheet(bool active) {
-    // Flat, left-aligned; the pressed look is ACTIVE with white text.
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: %2; border: none; outline: none;"
-               " padding: 7px 6px; text-align: left; }"
-               "QPushButton:pressed { background-color: %3; color: white; }")
-        .arg(qs(active ? palette::ACTIVE : palette::SIDEBAR), qs(active ? palette::WHITE : palette::C_TEXT),
-             qs(palette::ACTIVE));
-}
-
-const char* const SCAN_BUTTON_SHEET =
-    "QPushButton { background-color: #16A34A; color: white; border: none; outline: none; padding: 6px 4px; }"
-    "QPushButton:pressed { background-color: #15803D; }"
-    "QPushButton:disabled { background-color: #14532D; color: #A7C4B5; }";
-
-// Dark, thin, always shown; the arrows are dropped.
-const char* const SCROLLBAR_SHEET =
-    "QScrollBar:vertical { background: #0A1530; width: 12px; margin: 0; border: none; }"
-    "QScrollBar::handle:vertical { background: #1a2e5a; min-height: 28px; margin: 2px; border-radius: 4px; }"
-    "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: #4a7ab5; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
-
-// The completion and error dialogs in the window's colours; the focused
-// button shows the same 2 px ring as the window's controls.
-const char* const DIALOG_SHEET =
-    "QMessageBox { background-color: #0E1B3A; }"
-    "QMessageBox QLabel { color: #b0ccf0; background-color: transparent; }"
-    "QMessageBox QPushButton { background-color: #132050; color: white; border: 1px solid #1a2e5a;"
-    " padding: 5px 18px; min-width: 60px; }"
-    "QMessageBox QPushButton:pressed { background-color: #0A1530; }"
-    "QMessageBox QPushButton:focus { border: 2px solid #4a90d9; padding: 4px 17px; }";
-
 void set_background(QWidget* w, const char* colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, QColor(colour));
@@ -86,49 +44,6 @@ void set_background(QWidget* w, const char* colour) {
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
-
-// The indeterminate bar of the scan: a block a fifth of the trough wide runs
-// to the end and back, one pixel per tick of its own 12 ms timer (the style's
-// busy animation keeps a clock of its own).
-class StepBusyBar : public QProgressBar {
-public:
-    static constexpr int TICK_MS = 12;
-
-    explicit StepBusyBar(QWidget* parent) : QProgressBar(parent), tick_(new QTimer(this)) {
-        tick_->setObjectName(QStringLiteral("progress_tick"));
-        tick_->setInterval(TICK_MS);
-        QObject::connect(tick_, &QTimer::timeout, this, [this] {
-            ++step_;
-            update();
-        });
-    }
-    void start() {
-        step_ = 0;
-        tick_->start();
-        update();
-    }
-    void stop() {
-        tick_->stop();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Base));
-        if (!tick_->isActive())
-            return;
-        const int span = std::max(1, width() / 5);
-        const int travel = std::max(1, width() - span);
-        const int pos = step_ % (2 * travel);
-        const int x = pos <= travel ? pos : 2 * travel - pos;
-        p.fillRect(QRect(x, 0, span, height()), palette().color(QPalette::Highlight));
-    }
-
-private:
-    QTimer* tick_;
-    int step_ = 0;
-};
 
 // A 2 px C_BLUE frame over the widget that has the keyboard focus, whatever
 // that widget's own style (the dark palette shows no focus of its own). It
@@ -203,6 +118,20 @@ private:
     bool keyboard_ = false;
 };
 
+// Whether the wheel over w moves a list that scrolls on its own (a table in
+// the content) rather than the content itself.
+bool inner_list_scrolls(QWidget* w, const QAbstractScrollArea* content, int dy) {
+    for (QWidget* p = w; p != nullptr; p = p->parentWidget()) {
+        if (p == content)
+            return false;
+        if (auto* view = qobject_cast<QAbstractItemView*>(p)) {
+            const QScrollBar* bar = view->verticalScrollBar();
+            return dy > 0 ? bar->value() > bar->minimum() : dy < 0 && bar->value() < bar->maximum();
+        }
+    }
+    return false;
+}
+
 // The first n code points of a UTF-8 text, cut without a mark.
 QString first_code_points(const std::string& utf8, qsizetype n) {
     const QList<uint> ucs4 = QString::fromUtf8(utf8).toUcs4();
@@ -212,38 +141,14 @@ QString first_code_points(const std::string& utf8, qsizetype n) {
 
 }  // namespace
 
-std::map<std::string, SectionBuilder> further_section_builders() {
-    return {
-        {"rendimiento", _screen_rendimiento}, {"seguridad", _screen_seguridad},
-        {"prevanta", _screen_prevanta},       {"agentes", _screen_agentes},
-        {"software", _screen_software},       {"informes", _screen_informes},
-        {"recomendaciones", _screen_recomendaciones},
-    };
-}
-
-const std::map<std::string, QString>& DashboardWindow::titles() {
-    static const std::map<std::string, QString> table = {
-        {"resumen", qs("  Resumen del equipo")},
-        {"hardware", qs("  Hardware")},
-        {"rendimiento", qs("  Rendimiento")},
-        {"seguridad", qs("  Seguridad")},
-        {"prevanta", qs("  Prevanta Score\u2122")},
-        {"agentes", qs("  Agentes IA")},
-        {"software", qs("  Software")},
-        {"informes", qs("  Informes")},
-        {"recomendaciones", qs("  Recomendaciones")},
-    };
-    return table;
-}
-
 QString scan_done_text(const ScanRecord& record) {
     return QStringLiteral("Equipo: ") + QString::fromStdString(record.system.computer_name) +
            QStringLiteral("\nCPU: ") + first_code_points(record.cpu.name, 50) + QStringLiteral("\nRAM: ") +
            QString::fromStdString(record.ram.total_gb.text()) + QStringLiteral(" GB");
 }
 
-DashboardWindow::DashboardWindow(ScanFunction scan, std::map<std::string, SectionBuilder> further)
-    : scan_(std::move(scan)), further_(std::move(further)) {
+DashboardWindow::DashboardWindow(ScanFunction scan, ExtendedFunction extended, std::vector<Section> section_list)
+    : scan_(std::move(scan)), extended_fn_(std::move(extended)), sections_(std::move(section_list)) {
     root = new Panel(nullptr, QColor(BG));
     root->setWindowTitle(qs(TITLE));
     root->resize(WIDTH, HEIGHT);
@@ -270,8 +175,29 @@ void DashboardWindow::_build_ui() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->setSizeConstraint(QLayout::SetNoConstraint);  // the window has no minimum size
+    outer->addWidget(_build_header());
 
-    // 1. Header bar.
+    auto* body = new Panel(root, QColor(BG));
+    body->setObjectName(QStringLiteral("body"));
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto* b = row(body);
+    b->addWidget(_build_sidebar(body));
+    b->addWidget(_build_content(body), 1);
+    outer->addWidget(body, 1);
+
+    // Tab order: scan button, sections in sidebar order, content.
+    QWidget* previous = btn_scan;
+    for (const auto& section : sections_) {
+        QWidget::setTabOrder(previous, nav_btns.at(section.key));
+        previous = nav_btns.at(section.key);
+    }
+    QWidget::setTabOrder(previous, canvas);
+    focus_ring_ = new FocusRing(root);
+
+    _nav("resumen");
+}
+
+QWidget* DashboardWindow::_build_header() {
     auto* header = new Panel(root, QColor(HEADER));
     header->setObjectName(QStringLiteral("header"));
     header->setFixedHeight(HEADER_HEIGHT);
@@ -280,19 +206,13 @@ void DashboardWindow::_build_ui() {
     h->addWidget(label(header, qs("  Norvesta Dashboard"), arial(14, true), QColor(palette::WHITE), QColor(HEADER)));
     h->addStretch(1);
     auto* maker = label(header, QStringLiteral("Orrinvale | ") + qs(NORVESTA_MAKER_URL) + QStringLiteral("  "),
-                        arial(9), QColor("#93C5FD"), QColor(HEADER));
+                        arial(9), QColor(palette::MAKER), QColor(HEADER));
     maker->setObjectName(QStringLiteral("maker"));
     h->addWidget(maker);
-    outer->addWidget(header);
+    return header;
+}
 
-    // 2. Body.
-    auto* body = new Panel(root, QColor(BG));
-    body->setObjectName(QStringLiteral("body"));
-    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    auto* b = row(body);
-    outer->addWidget(body, 1);
-
-    // 3. Sidebar.
+QWidget* DashboardWindow::_build_sidebar(QWidget* body) {
     sidebar = new Panel(body, QColor(SIDEBAR));
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(SIDEBAR_WIDTH);
@@ -316,7 +236,7 @@ void DashboardWindow::_build_ui() {
     btn_scan->setFlat(true);
     btn_scan->setFocusPolicy(Qt::TabFocus);
     btn_scan->setCursor(Qt::PointingHandCursor);
-    btn_scan->setStyleSheet(qs(SCAN_BUTTON_SHEET));
+    btn_scan->setStyleSheet(sheets::scan_button());
     btn_scan->setAccessibleName(QStringLiteral("Escanear PC"));
     btn_scan->setAccessibleDescription(QStringLiteral("Analiza el hardware de este equipo. Atajo: F5."));
     // "▶" comes from a fallback font with a taller line: keep the height of
@@ -333,19 +253,12 @@ void DashboardWindow::_build_ui() {
     progress_lbl = label(progress_area_, QString(), arial(8), QColor(C_WARN), QColor(SIDEBAR));
     progress_lbl->setWordWrap(true);  // wraps at 180 px: the sidebar less the margins
     progress_lbl->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    progress_bar = new StepBusyBar(progress_area_);
+    progress_bar = new BusyBar(progress_area_);
     progress_bar->setTextVisible(false);
     progress_bar->setFixedHeight(8);
     progress_bar->setRange(0, 1);
     progress_bar->setValue(0);
     progress_bar->setAccessibleName(qs(PROGRESS_TEXT));
-    {
-        QPalette pal = progress_bar->palette();
-        pal.setColor(QPalette::Highlight, QColor(C_BLUE));
-        pal.setColor(QPalette::Base, QColor(ACTIVE));
-        pal.setColor(QPalette::Window, QColor(SIDEBAR));
-        progress_bar->setPalette(pal);
-    }
     add_stacked(pa, progress_lbl, Place::Stretch);
     add_stacked(pa, progress_bar, Place::Stretch, 0, 4);
     progress_area_->hide();
@@ -354,25 +267,27 @@ void DashboardWindow::_build_ui() {
     auto* heading = label(side, qs("SECCIONES"), arial(7, true), QColor(C_MUTED), QColor(SIDEBAR));
     heading->setContentsMargins(12, 6, 12, 6);
     add_stacked(sidebar_stack_, heading, Place::Left);
-    for (const auto& item : NAV_ITEMS) {
-        auto* btn = new QPushButton(QStringLiteral("  ") + qs(item.label), side);
-        btn->setObjectName(qs(item.key));
+    for (const auto& section : sections_) {
+        const QString name = QString::fromUtf8(section.label);
+        auto* btn = new QPushButton(QStringLiteral("  ") + name, side);
+        btn->setObjectName(QString::fromUtf8(section.key));
         btn->setFont(arial(10));
         btn->setFlat(true);
         btn->setFocusPolicy(Qt::TabFocus);
         btn->setCursor(Qt::PointingHandCursor);
-        btn->setStyleSheet(nav_button_sheet(false));
-        btn->setAccessibleName(QStringLiteral("Sección ") + qs(item.label));
-        const std::string key = item.key;
+        btn->setStyleSheet(sheets::nav_button(false));
+        btn->setAccessibleName(QStringLiteral("Sección ") + name);
+        const std::string key = section.key;
         QObject::connect(btn, &QPushButton::clicked, this, [this, key] { _nav(key); });
         add_stacked(sidebar_stack_, btn, Place::Stretch);
         nav_btns[key] = btn;
     }
     add_stacked(sidebar_stack_, separator(side), Place::Stretch, 10, 0);
     sidebar_stack_->addStretch(1);
-    b->addWidget(sidebar);
+    return sidebar;
+}
 
-    // 4. Content column.
+QWidget* DashboardWindow::_build_content(QWidget* body) {
     auto* column = new Panel(body, QColor(BG));
     column->setObjectName(QStringLiteral("column"));
     column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -397,7 +312,7 @@ void DashboardWindow::_build_ui() {
     canvas->setWidgetResizable(false);
     canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    canvas->verticalScrollBar()->setStyleSheet(qs(SCROLLBAR_SHEET));
+    canvas->verticalScrollBar()->setStyleSheet(sheets::scrollbar());
     canvas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     set_background(canvas, BG);
     set_background(canvas->viewport(), BG);
@@ -408,18 +323,7 @@ void DashboardWindow::_build_ui() {
     stack(cf);
     canvas->setWidget(cw);
     c->addWidget(canvas, 1);
-    b->addWidget(column, 1);
-
-    // Tab order: scan button, sections in sidebar order, content.
-    QWidget* previous = btn_scan;
-    for (const auto& item : NAV_ITEMS) {
-        QWidget::setTabOrder(previous, nav_btns.at(item.key));
-        previous = nav_btns.at(item.key);
-    }
-    QWidget::setTabOrder(previous, canvas);
-    focus_ring_ = new FocusRing(root);
-
-    _nav("resumen");
+    return column;
 }
 
 bool DashboardWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -440,7 +344,12 @@ bool DashboardWindow::eventFilter(QObject* watched, QEvent* event) {
         // The window system first hands the event to the QWindow, then to the
         // widget under the pointer: count it once, at the widget.
         if (watched->isWidgetType() && canvas != nullptr) {
-            _scroll_units(wheel_.feed(static_cast<QWheelEvent*>(event)->angleDelta().y()));
+            const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            // A list with its own scrollbar inside the content scrolls itself
+            // until it reaches its end in that direction.
+            if (inner_list_scrolls(static_cast<QWidget*>(watched), canvas, dy))
+                return false;
+            _scroll_units(wheel_.feed(dy));
             event->accept();
             return true;
         }
@@ -532,19 +441,24 @@ void DashboardWindow::_scroll_units(int units) {
     bar->setValue(bar->value() + units * unit);  // clamped to the scroll range
 }
 
-void DashboardWindow::_nav(const std::string& key) {
-    const auto title = titles().find(key);
-    if (title == titles().end())
+void DashboardWindow::_nav(const std::string& key) { _show_section(key, false); }
+
+void DashboardWindow::_show_section(const std::string& key, bool keep_scroll) {
+    const Section* section = find_section(sections_, key);
+    if (section == nullptr)
         return;
+    current_ = key;
+    const QString title = QString::fromUtf8(section->title);
     for (const auto& [k, btn] : nav_btns) {
         const bool active = k == key;
-        btn->setStyleSheet(nav_button_sheet(active));
+        btn->setStyleSheet(sheets::nav_button(active));
         btn->setFont(arial(10, active));
         a11y::selectable(btn, active);
     }
-    lbl_section->setText(title->second);
-    canvas->setAccessibleName(QStringLiteral("Contenido: ") + title->second.trimmed());
+    lbl_section->setText(title);
+    canvas->setAccessibleName(QStringLiteral("Contenido: ") + title.trimmed());
 
+    const int scrolled = canvas->verticalScrollBar()->value();
     QLayout* l = cf->layout();
     while (QLayoutItem* item = l->takeAt(0))
         delete item;
@@ -555,19 +469,24 @@ void DashboardWindow::_nav(const std::string& key) {
     wheel_.reset();
     canvas->verticalScrollBar()->setValue(0);
 
-    const ScanRecord* record = data ? &*data : nullptr;
-    if (key == "resumen" || key == "hardware") {
-        if (record == nullptr)
-            _screen_welcome(cf);
-        else if (key == "resumen")
-            _screen_resumen(cf, *record);
-        else
-            _screen_hardware(cf, *record);
-    } else if (const auto builder = further_.find(key); builder != further_.end() && builder->second) {
-        builder->second(cf, record);
-    }
+    _refresh_section_data();
+    build_section(*section, cf, section_data_);
+    // Shown now rather than by the layout's posted call, so that the new
+    // screen has its height before the scroll position is set.
+    for (QWidget* child : cf->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    cf->layout()->activate();
     _fit_content();
-    canvas->verticalScrollBar()->setValue(0);
+    canvas->verticalScrollBar()->setValue(keep_scroll ? scrolled : 0);
+}
+
+void DashboardWindow::_refresh_section_data() {
+    if (data && !scores_)
+        scores_ = scoring::score_record(*data, extended_ ? &*extended_ : nullptr);
+    section_data_.record = data ? &*data : nullptr;
+    section_data_.scores = data && scores_ ? &*scores_ : nullptr;
+    section_data_.extended = extended_ ? &*extended_ : nullptr;
 }
 
 void DashboardWindow::_screen_welcome(QWidget* parent) {
@@ -586,7 +505,7 @@ void DashboardWindow::_start_scan() {
     sidebar_stack_->insertWidget(sidebar_stack_->count() - 1, progress_area_);
     progress_area_->show();
     progress_bar->setRange(0, 0);  // indeterminate
-    static_cast<StepBusyBar*>(progress_bar)->start();
+    static_cast<BusyBar*>(progress_bar)->start();
     try {
         worker_ = std::thread(&DashboardWindow::_run_scan, scan_, QPointer<DashboardWindow>(this));
     } catch (const std::system_error& e) {
@@ -623,7 +542,7 @@ void DashboardWindow::_run_scan(ScanFunction scan, QPointer<DashboardWindow> tar
 }
 
 void DashboardWindow::_return_to_idle() {
-    static_cast<StepBusyBar*>(progress_bar)->stop();
+    static_cast<BusyBar*>(progress_bar)->stop();
     progress_bar->setRange(0, 1);
     progress_bar->setValue(0);
     sidebar_stack_->removeWidget(progress_area_);
@@ -637,8 +556,67 @@ void DashboardWindow::_return_to_idle() {
 void DashboardWindow::_on_done(ScanRecord record) {
     _return_to_idle();
     data = std::move(record);
+    // A new record: the old extended inventory and scores go, and anything
+    // still being collected for the old record is dropped when it arrives.
+    ++generation_;
+    extended_.reset();
+    scores_.reset();
+    section_data_.extended_pending = static_cast<bool>(extended_fn_);
     _nav("resumen");
+    // Collected while the dialog is read: posted now, run once it is shown.
+    QTimer::singleShot(0, root, [this, generation = generation_] {
+        if (generation == generation_)
+            _start_extended();
+    });
     _show_dialog(QMessageBox::Information, QStringLiteral("Escaneo completado"), scan_done_text(*data));
+}
+
+void DashboardWindow::_start_extended() {
+    if (!extended_fn_ || !data) {
+        section_data_.extended_pending = false;
+        return;
+    }
+    section_data_.extended_pending = true;
+    ++*extended_running_;
+    try {
+        // Detached: a collection for an older record may still be running
+        // when a newer one starts; each ends within the runner's time limit.
+        std::thread([collect = extended_fn_, generation = generation_, running = extended_running_,
+                     target = QPointer<DashboardWindow>(this)]() mutable {
+            std::optional<inventory::ExtendedInventory> result;
+            try {
+                result = collect();
+            } catch (...) {
+                // The sections say the parts are not available.
+            }
+            collect = nullptr;
+            QMetaObject::invokeMethod(
+                qApp,
+                [target, generation, result = std::move(result)]() mutable {
+                    if (!target.isNull())
+                        target->_on_extended(generation, std::move(result));
+                },
+                Qt::QueuedConnection);
+            --*running;
+        }).detach();
+    } catch (const std::system_error&) {
+        --*extended_running_;
+        _on_extended(generation_, std::nullopt);
+    }
+}
+
+void DashboardWindow::_on_extended(unsigned generation, std::optional<inventory::ExtendedInventory> inventory) {
+    if (generation != generation_)
+        return;  // for a record that is no longer stored
+    section_data_.extended_pending = false;
+    if (inventory)
+        extended_ = std::move(*inventory);
+    scores_.reset();
+    const Section* shown = find_section(sections_, current_);
+    if (shown != nullptr && shown->uses_extended && data)
+        _show_section(current_, true);
+    else
+        _refresh_section_data();
 }
 
 void DashboardWindow::_on_error(const QString& msg) {
@@ -654,16 +632,17 @@ void DashboardWindow::_show_dialog(QMessageBox::Icon icon, const QString& title,
     QMessageBox box(icon, title, text, QMessageBox::Ok, root);
     box.setTextFormat(Qt::PlainText);
     box.setFont(arial(10));
-    box.setStyleSheet(qs(DIALOG_SHEET));
+    box.setStyleSheet(sheets::dialog());
     box.exec();
 }
 
 int DashboardWindow::run() {
     root->show();
     const int status = QApplication::exec();
-    if (scanning()) {
-        // The worker is inside the scan: end the commands it waits for, let
-        // it start no more, and leave without joining or destroying it.
+    if (scanning() || *extended_running_ > 0) {
+        // A worker is inside the scan or the extended inventory: end the
+        // commands it waits for, let it start no more, and leave without
+        // joining or destroying it.
         platform::stop_commands_for_exit();
         std::fflush(nullptr);
         std::_Exit(0);

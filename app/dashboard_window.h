@@ -1,11 +1,14 @@
 // The one window of the dashboard and all of its UI state: the fixed frame
 // (header, sidebar, section bar, scrolling content area), the section
-// navigation with the welcome screen, and the scan control.
+// navigation with the welcome screen, the scan control and, after each scan,
+// the collection of the extended inventory.
 #pragma once
 
-#include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <map>
+#include <vector>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +20,7 @@
 
 #include "app/wheel_accumulator.h"
 #include "scan/record.h"
+#include "screens/sections.h"
 #include "screens/style.h"
 
 class QKeyEvent;
@@ -31,23 +35,9 @@ namespace norvesta {
 
 // Blocks until the scan is complete; throws on a failure that has no fallback.
 using ScanFunction = std::function<ScanRecord()>;
-
-// Builds the screen of one further section into cf.
-//
-// Contract with _nav: cf is empty and has a QVBoxLayout with no margins and no
-// spacing; the builder adds its one screen panel to cf->layout(). data is the
-// stored record, or null before the first successful scan. Everything the
-// builder creates (widgets, timers, animations, connections' receivers) must be
-// a child of cf, directly or through its panel, and it keeps no pointer to them
-// after returning: leaving the section (any navigation, also to the same key)
-// destroys every child of cf, which stops its timers and disconnects it. A
-// screen that wants to hear that it is being left connects to the destroyed()
-// signal of its panel. A screen that navigates by itself must post the call
-// (QTimer::singleShot(0, ...)), never call _nav from its own widget's signal.
-using SectionBuilder = std::function<void(QWidget* cf, const ScanRecord* data)>;
-
-// The builders of the seven further sections, keyed by section key.
-std::map<std::string, SectionBuilder> further_section_builders();
+// Collects the extended inventory after a scan; blocks for at most the
+// runner's time limit and never throws for a failed query.
+using ExtendedFunction = std::function<inventory::ExtendedInventory()>;
 
 class DashboardWindow : public QObject {
 public:
@@ -75,30 +65,13 @@ public:
     static constexpr const char* SCANNING_TEXT = "Escaneando\u2026";
     static constexpr const char* PROGRESS_TEXT = "Analizando hardware\u2026";
 
-    struct NavItem {
-        const char* key;
-        const char* label;
-    };
-    // The sections, in sidebar order.
-    static constexpr std::array<NavItem, 9> NAV_ITEMS = {{
-        {"resumen", "Resumen"},
-        {"hardware", "Hardware"},
-        {"rendimiento", "Rendimiento"},
-        {"seguridad", "Seguridad"},
-        {"prevanta", "Prevanta Score\u2122"},
-        {"agentes", "Agentes IA"},
-        {"software", "Software"},
-        {"informes", "Informes"},
-        {"recomendaciones", "Recomendaciones"},
-    }};
-    // Section-bar titles, keyed by section key.
-    static const std::map<std::string, QString>& titles();
-
     // Shows a modal dialog; replaceable so that tests can read the dialogs.
     using DialogHook = std::function<void(QMessageBox::Icon, const QString& title, const QString& text)>;
 
-    explicit DashboardWindow(ScanFunction scan,
-                             std::map<std::string, SectionBuilder> further = further_section_builders());
+    // `extended` runs after each scan's dialog; without it the sections do
+    // without the extended inventory.
+    explicit DashboardWindow(ScanFunction scan, ExtendedFunction extended = {},
+                             std::vector<Section> section_list = all_sections());
     ~DashboardWindow() override;
     DashboardWindow(const DashboardWindow&) = delete;
     DashboardWindow& operator=(const DashboardWindow&) = delete;
@@ -114,6 +87,14 @@ public:
     void _on_done(ScanRecord record);
     void _on_error(const QString& msg);
     bool scanning() const { return worker_.joinable(); }
+    // The extended inventory of the stored record is being collected.
+    bool collecting() const { return section_data_.extended_pending; }
+    const std::vector<Section>& section_list() const { return sections_; }
+    // The section shown.
+    const std::string& current_section() const { return current_; }
+    // What the sections are built from: the stored record, its scores and
+    // its extended inventory.
+    const SectionData& section_data() const { return section_data_; }
 
     // UI state.
     QWidget* root = nullptr;
@@ -136,8 +117,19 @@ protected:
 
 private:
     void _build_ui();
+    QWidget* _build_header();
+    QWidget* _build_sidebar(QWidget* body);
+    QWidget* _build_content(QWidget* body);
     // Worker thread body: touches no widget and no member, only posts back.
     static void _run_scan(ScanFunction scan, QPointer<DashboardWindow> target);
+    void _start_extended();
+    void _on_extended(unsigned generation, std::optional<inventory::ExtendedInventory> inventory);
+    // Scores the stored record once (again when its extended inventory
+    // arrives) and points the section data at what is stored.
+    void _refresh_section_data();
+    // Builds a section afresh; keep_scroll leaves the content where it was
+    // (an update of the section shown, not a navigation).
+    void _show_section(const std::string& key, bool keep_scroll);
     void _return_to_idle();
     void _show_dialog(QMessageBox::Icon icon, const QString& title, const QString& text);
     void _fit_content();
@@ -146,7 +138,18 @@ private:
     bool _on_key(QWidget* receiver, const QKeyEvent& key);
 
     ScanFunction scan_;
-    std::map<std::string, SectionBuilder> further_;
+    ExtendedFunction extended_fn_;
+    std::vector<Section> sections_;
+    std::string current_;
+    std::optional<scoring::Scores> scores_;
+    std::optional<inventory::ExtendedInventory> extended_;
+    SectionData section_data_;
+    // Counts the stored records: an extended inventory that arrives for an
+    // older one is dropped.
+    unsigned generation_ = 0;
+    // Collections still running, the dropped ones included (they run on
+    // detached threads until their commands end).
+    std::shared_ptr<std::atomic<int>> extended_running_ = std::make_shared<std::atomic<int>>(0);
     Panel* sidebar_content_ = nullptr;  // the sidebar's stack at its natural height, cut at the bottom
     QVBoxLayout* sidebar_stack_ = nullptr;
     QWidget* focus_ring_ = nullptr;

@@ -14,6 +14,6 @@ int main(int, char** argv) {
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
     norvesta::install_spanish_qt_texts(app);
-    norvesta::DashboardWindow window(norvesta::scan_pc);
+    norvesta::DashboardWindow window(norvesta::scan_pc, [] { return norvesta::inventory::collect_extended(); });
     return window.run();
 }

@@ -7,11 +7,8 @@
 
 namespace norvesta {
 
-void _screen_agentes(QWidget* parent, const ScanRecord* data) {
-    if (data == nullptr)
-        return welcome_screen(parent);
+void _screen_agentes(Panel* screen, const SectionData& data) {
     const QColor bg(palette::CARD);
-    auto* screen = screen_panel(parent, "agentes_screen");
 
     auto intro = section_card(screen, QStringLiteral("Agentes de diagnóstico"), "agents_intro");
     auto* local = wrapped(intro.card,
@@ -22,11 +19,11 @@ void _screen_agentes(QWidget* parent, const ScanRecord* data) {
     local->setObjectName(QStringLiteral("agents_local_note"));
     add_stacked(intro.body, local, Place::Stretch);
     add_stacked(intro.body,
-                label(intro.card, QStringLiteral("Escaneo analizado: ") + qs(data->fecha), arial(9),
+                label(intro.card, QStringLiteral("Escaneo analizado: ") + qs(data.record->fecha), arial(9),
                       QColor(palette::C_MUTED), bg),
                 Place::Left, 4, 0);
 
-    const auto agents = advice::run_agents(*data, scoring::score_record(*data));
+    const auto agents = advice::run_agents(*data.record, *data.scores);
     for (const auto& agent : agents) {
         auto parts = section_card(screen, qs(agent.name), "agent_card");
         auto* state = badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)), state_colour(agent.state), bg);
@@ -49,7 +46,6 @@ void _screen_agentes(QWidget* parent, const ScanRecord* data) {
             add_stacked(parts.body, line, Place::Stretch, 2, 2);
         }
     }
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 
 }  // namespace norvesta

@@ -51,8 +51,11 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
 }
 
 void _screen_hardware(QWidget* parent, const ScanRecord& d) {
+    _screen_hardware(parent, d, scoring::score_record(d));
+}
+
+void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Scores& scores) {
     using scoring::Card;
-    const auto scores = scoring::score_record(d);
     auto* screen = screen_panel(parent, "hardware_screen");
 
     hw_block(screen, "Procesador",

@@ -16,6 +16,7 @@ namespace norvesta {
 // Builds the screen into parent (the cleared content panel, which has a
 // QVBoxLayout with no margins): one panel, added to parent->layout().
 void _screen_hardware(QWidget* parent, const ScanRecord& data);
+void _screen_hardware(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores);
 
 // (label, value) pairs of one component card, in display order.
 using HwRows = std::vector<std::pair<std::string, std::string>>;

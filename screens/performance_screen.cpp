@@ -1,15 +1,22 @@
 #include "screens/performance_screen.h"
 
 #include <QHBoxLayout>
+
+#include <array>
+#include <memory>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "screens/history_chart.h"
 #include "screens/section_parts.h"
+#include "usage/performance.h"
 #include "usage/usage.h"
 
 namespace norvesta {
 
 namespace {
+
+constexpr std::size_t TOP_COUNT = 5;
 
 struct LiveRow {
     QLabel* figure;
@@ -37,7 +44,63 @@ LiveRow live_row(QVBoxLayout* body, QWidget* parent, const QString& name, const 
     return {figure, bar};
 }
 
-void live_strip(Panel* screen) {
+// One process list: "Más procesador" or "Más memoria", five rows of name
+// and figure.
+struct TopList {
+    std::array<QLabel*, TOP_COUNT> names{};
+    std::array<QLabel*, TOP_COUNT> figures{};
+};
+
+TopList top_list(QHBoxLayout* columns, QWidget* parent, const QString& title, const char* id) {
+    const QColor bg(palette::CARD);
+    auto* column = new Panel(parent, bg);
+    column->setObjectName(QString::fromLatin1(id));
+    auto* s = stack(column);
+    add_stacked(s, label(column, title, arial(9, true), QColor(palette::C_MUTED), bg), Place::Left, 0, 4);
+    TopList list;
+    for (std::size_t i = 0; i < TOP_COUNT; ++i) {
+        auto* line = new Panel(column, bg);
+        auto* r = row(line);
+        list.names[i] = elide_label(line, QString(), arial(9), QColor(palette::C_TEXT), bg);
+        list.names[i]->setObjectName(QStringLiteral("process_name"));
+        list.figures[i] = label(line, QString(), arial(9, true), QColor(palette::C_TEXT), bg);
+        list.figures[i]->setObjectName(QStringLiteral("process_figure"));
+        list.figures[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        list.figures[i]->setFixedWidth(chars_width(list.figures[i]->font(), 8));
+        r->addWidget(list.names[i], 1, Qt::AlignVCenter);
+        r->addWidget(list.figures[i], 0, Qt::AlignVCenter);
+        add_stacked(s, line, Place::Stretch, 1, 1);
+    }
+    columns->addWidget(column, 1, Qt::AlignTop);
+    return list;
+}
+
+void show_top(const TopList& list, const std::vector<usage::ProcessUse>& top, bool memory, const QString& empty) {
+    for (std::size_t i = 0; i < TOP_COUNT; ++i) {
+        if (i < top.size()) {
+            list.names[i]->setText(qs(top[i].name));
+            list.figures[i]->setText(qs(memory ? usage::process_memory_text(top[i].memory_bytes)
+                                               : usage::cpu_share_text(top[i].cpu_percent)));
+        } else {
+            list.names[i]->setText(i == 0 ? empty : QString());
+            list.figures[i]->setText(QString());
+        }
+    }
+}
+
+// How many programs start with the machine, from the extended inventory.
+QString startup_text(const SectionData& data) {
+    if (data.record == nullptr)
+        return QStringLiteral("— (escaneá el equipo para verlo)");
+    if (data.extended == nullptr)
+        return data.extended_pending ? QStringLiteral("Analizando…") : QStringLiteral("N/D");
+    const auto& st = data.extended->startup;
+    if (!st.status.ok())
+        return QStringLiteral("N/D — ") + qs(st.status.reason);
+    return QString::number(st.items.size());
+}
+
+void live_strip(Panel* screen, const SectionData& data) {
     auto parts = section_card(screen, QStringLiteral("Uso en vivo"), "live_strip");
     auto* note = label(parts.card, QStringLiteral("Se actualiza cada segundo"), arial(8), QColor(palette::C_MUTED),
                        QColor(palette::CARD));
@@ -47,41 +110,98 @@ void live_strip(Panel* screen) {
     const LiveRow memory =
         live_row(parts.body, parts.card, QStringLiteral("Memoria en uso"), QColor(palette::C_PURPLE), "live_memory");
 
-    const auto show_memory = [memory] {
+    auto* chart = new HistoryChart(parts.card, static_cast<int>(usage::History::capacity));
+    chart->setObjectName(QStringLiteral("history_chart"));
+    chart->setAccessibleName(QStringLiteral("Uso del procesador y de la memoria en el último minuto"));
+    add_stacked(parts.body, chart, Place::Stretch, 6, 2);
+    auto* legend = label(parts.card,
+                         QStringLiteral("<span style='color:%1'>━ Procesador</span>&nbsp;&nbsp;&nbsp;"
+                                        "<span style='color:%2'>━ Memoria</span>&nbsp;&nbsp;&nbsp;último minuto")
+                             .arg(QLatin1String(palette::C_BLUE), QLatin1String(palette::C_PURPLE)),
+                         arial(8), QColor(palette::C_MUTED), QColor(palette::CARD));
+    legend->setTextFormat(Qt::RichText);
+    add_stacked(parts.body, legend, Place::Left, 0, 6);
+
+    field_row(parts.body, parts.card, QStringLiteral("Encendido hace"), qs(usage::uptime_text(usage::read_uptime())),
+              arial(9), 18);
+    auto* uptime = parts.card->findChildren<QLabel*>(QStringLiteral("field_value")).value(0);
+    field_row(parts.body, parts.card, QStringLiteral("Programas de inicio"), startup_text(data), arial(9), 18);
+    auto* startup = parts.card->findChildren<QLabel*>(QStringLiteral("field_value")).value(1);
+
+    auto procs = section_card(screen, QStringLiteral("Procesos que más usan ahora"), "top_processes");
+    auto* columns_panel = new Panel(procs.card, QColor(palette::CARD));
+    auto* columns = row(columns_panel);
+    const TopList by_cpu = top_list(columns, columns_panel, QStringLiteral("Más procesador"), "top_cpu");
+    columns->addSpacing(16);
+    const TopList by_memory = top_list(columns, columns_panel, QStringLiteral("Más memoria"), "top_memory");
+    add_stacked(procs.body, columns_panel, Place::Stretch);
+
+    struct State {
+        std::optional<usage::CpuTimes> last;
+        usage::History cpu, memory;
+        usage::ProcessSampler processes;
+    };
+    auto state = std::make_shared<State>();
+    state->last = usage::read_cpu_times();
+
+    const auto show_memory = [memory, state] {
         const auto m = usage::read_memory();
+        const auto pct = m ? usage::used_percent(*m) : std::nullopt;
         memory.figure->setText(qs(usage::memory_text(m)));
-        memory.bar->set_value(m ? usage::used_percent(*m) : std::nullopt);
+        memory.bar->set_value(pct);
+        return pct;
+    };
+    const auto show_processes = [by_cpu, by_memory, state] {
+        const auto all = state->processes.sample();
+        show_top(by_cpu, usage::top_by_cpu(all, TOP_COUNT), false, QStringLiteral("Midiendo…"));
+        show_top(by_memory, usage::top_by_memory(all, TOP_COUNT), true, QStringLiteral("—"));
     };
     // The processor share needs two readings a second apart.
     cpu.figure->setText(QStringLiteral("Midiendo…"));
-    show_memory();
+    state->memory.push(show_memory());
+    state->cpu.push(std::nullopt);
+    show_processes();
+    const auto redraw = [chart, state] {
+        chart->set_series({{state->cpu.values(), QColor(palette::C_BLUE)},
+                           {state->memory.values(), QColor(palette::C_PURPLE)}});
+    };
+    redraw();
 
     // A child of the screen panel: leaving the section destroys it, which
-    // stops the refresh.
+    // stops the sampling.
     auto* timer = new QTimer(screen);
     timer->setObjectName(QStringLiteral("live_timer"));
     timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, screen, [cpu, show_memory, last = usage::read_cpu_times()]() mutable {
-        const auto now = usage::read_cpu_times();
-        const auto percent = last && now ? usage::busy_percent(*last, *now) : std::nullopt;
-        if (now)
-            last = now;
-        cpu.figure->setText(qs(usage::percent_text(percent)));
-        cpu.bar->set_value(percent);
-        show_memory();
-    });
+    const SectionData* live = &data;
+    QObject::connect(timer, &QTimer::timeout, screen,
+                     [cpu, show_memory, show_processes, redraw, state, uptime, startup, live] {
+                         const auto now = usage::read_cpu_times();
+                         const auto percent =
+                             state->last && now ? usage::busy_percent(*state->last, *now) : std::nullopt;
+                         if (now)
+                             state->last = now;
+                         cpu.figure->setText(qs(usage::percent_text(percent)));
+                         cpu.bar->set_value(percent);
+                         state->cpu.push(percent);
+                         state->memory.push(show_memory());
+                         show_processes();
+                         redraw();
+                         if (uptime != nullptr)
+                             uptime->setText(qs(usage::uptime_text(usage::read_uptime())));
+                         if (startup != nullptr)
+                             startup->setText(startup_text(*live));
+                     });
     timer->start();
 }
 
 }  // namespace
 
-void _screen_rendimiento(QWidget* parent, const ScanRecord* data) {
-    auto* screen = screen_panel(parent, "rendimiento_screen");
-    live_strip(screen);
+void _screen_rendimiento(Panel* screen, const SectionData& data) {
+    live_strip(screen, data);
 
     auto parts = section_card(screen, QStringLiteral("Puntajes de rendimiento"), "performance_scores");
     const QColor bg(palette::CARD);
-    if (data == nullptr) {
+    if (data.record == nullptr || data.scores == nullptr) {
         add_stacked(parts.body,
                     wrapped(parts.card,
                             QStringLiteral("Presioná 'Escanear PC' para ver los puntajes de procesador, memoria, "
@@ -90,11 +210,10 @@ void _screen_rendimiento(QWidget* parent, const ScanRecord* data) {
                     Place::Stretch, 2, 2);
     } else {
         using scoring::Category;
-        const auto scores = scoring::score_record(*data);
+        const auto& scores = *data.scores;
         for (const auto c : {Category::Cpu, Category::Ram, Category::Disco, Category::Gpu})
             score_bar_row(parts.body, parts.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
     }
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 
 }  // namespace norvesta

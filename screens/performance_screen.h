@@ -1,17 +1,17 @@
-// The screen of the section "rendimiento": the CPU, RAM, DISCO and GPU
-// scores as bars and a live strip of processor and memory use, refreshed
-// every second while the section is shown (also before the first scan).
+// The screen of the section "rendimiento": a live strip of processor and
+// memory use with the last minute as a chart, the uptime and the number of
+// start-up programs, the five processes using most processor and most
+// memory, all refreshed every second while the section is shown (also
+// before the first scan); then the CPU, RAM, DISCO and GPU scores as bars.
 #pragma once
 
-#include "scan/record.h"
+#include "screens/sections.h"
 
-class QWidget;
 
 namespace norvesta {
 
-// Builds the screen into parent (the cleared content panel, which has a
-// QVBoxLayout with no margins): one panel, added to parent->layout(). data is
-// the stored record, or null before the first scan.
-void _screen_rendimiento(QWidget* parent, const ScanRecord* data);
+// Adds the section's cards to its screen panel (see CardsBuilder); the record
+// may be null (no scan yet).
+void _screen_rendimiento(Panel* screen, const SectionData& data);
 
 }  // namespace norvesta

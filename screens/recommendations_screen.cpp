@@ -22,17 +22,14 @@ QString count_text(const std::vector<advice::Recommendation>& recs) {
 
 }  // namespace
 
-void _screen_recomendaciones(QWidget* parent, const ScanRecord* data) {
-    if (data == nullptr)
-        return welcome_screen(parent);
+void _screen_recomendaciones(Panel* screen, const SectionData& data) {
     const QColor bg(palette::CARD);
-    auto* screen = screen_panel(parent, "recomendaciones_screen");
-    const auto recs = advice::recommendations(*data);
+    const auto recs = advice::recommendations(*data.record);
 
     auto parts = section_card(screen, QStringLiteral("Recomendaciones para este equipo"), "recommendations_card");
     if (recs.empty()) {
         // Good shape only when there was enough to judge by.
-        const auto scores = scoring::score_record(*data);
+        const auto& scores = *data.scores;
         auto* line = wrapped(parts.card, qs(advice::nothing_to_recommend_text(scores)), arial(10, true),
                              scores.overall.value ? QColor(palette::C_OK) : QColor(palette::C_TEXT), bg);
         line->setObjectName(QStringLiteral("good_shape"));
@@ -42,7 +39,7 @@ void _screen_recomendaciones(QWidget* parent, const ScanRecord* data) {
         counts->setObjectName(QStringLiteral("recommendation_counts"));
         parts.header->addWidget(counts, 0, Qt::AlignVCenter);
         auto* intro = wrapped(parts.card,
-                              QStringLiteral("De mayor a menor prioridad, según el escaneo del %1.").arg(qs(data->fecha)),
+                              QStringLiteral("De mayor a menor prioridad, según el escaneo del %1.").arg(qs(data.record->fecha)),
                               arial(9), QColor(palette::C_MUTED), bg);
         add_stacked(parts.body, intro, Place::Stretch, 0, 4);
         for (std::size_t i = 0; i < shown_count(recs.size()); ++i) {
@@ -52,7 +49,6 @@ void _screen_recomendaciones(QWidget* parent, const ScanRecord* data) {
         }
         more_line(parts.body, parts.card, recs.size());
     }
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 
 }  // namespace norvesta

@@ -2,15 +2,12 @@
 // (Alta / Media / Baja).
 #pragma once
 
-#include "scan/record.h"
+#include "screens/sections.h"
 
-class QWidget;
 
 namespace norvesta {
 
-// Builds the screen into parent (the cleared content panel, which has a
-// QVBoxLayout with no margins): one panel, added to parent->layout(). data is
-// the stored record, or null before the first scan.
-void _screen_recomendaciones(QWidget* parent, const ScanRecord* data);
+// Adds the section's cards to its screen panel (see CardsBuilder).
+void _screen_recomendaciones(Panel* screen, const SectionData& data);
 
 }  // namespace norvesta

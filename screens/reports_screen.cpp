@@ -75,45 +75,30 @@ private:
     mutable int measured_height_ = 0;
 };
 
-QPushButton* copy_button(QWidget* parent, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setFont(arial(9, true));
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background-color: %1; border: 1px solid %2;"
-                                    " padding: 5px 14px; }"
-                                    "QPushButton:pressed { background-color: %3; }")
-                         .arg(QLatin1String(palette::ACTIVE), QLatin1String(palette::C_BLUE),
-                              QLatin1String(palette::HEADER)));
-    return b;
-}
-
 }  // namespace
 
-void _screen_informes(QWidget* parent, const ScanRecord* data) {
-    if (data == nullptr)
-        return welcome_screen(parent);
+void _screen_informes(Panel* screen, const SectionData& data) {
     const QColor bg(palette::CARD);
-    auto* screen = screen_panel(parent, "informes_screen");
-    const auto scores = scoring::score_record(*data);
+    const auto& scores = *data.scores;
     // The copies keep every entry of every list and are made at the click: for
     // a record with long lists they take longer to make than the whole screen.
-    const auto kept = std::make_shared<const ScanRecord>(*data);
+    const auto kept = std::make_shared<const ScanRecord>(*data.record);
+    const auto kept_scores = std::make_shared<const scoring::Scores>(scores);
 
     auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
     add_stacked(parts.body,
                 wrapped(parts.card,
                         QStringLiteral("Escaneo del %1. El informe no se guarda en el disco: copialo y pegalo donde "
                                        "lo necesites.")
-                            .arg(qs(data->fecha)),
+                            .arg(qs(data.record->fecha)),
                         arial(9), QColor(palette::C_TEXT), bg),
                 Place::Stretch, 0, 6);
 
     auto* actions = new Panel(parts.card, bg);
     auto* r = row(actions);
-    auto* copy_report = copy_button(actions, QStringLiteral("Copiar informe"));
+    auto* copy_report = action_button(actions, QStringLiteral("Copiar informe"));
     copy_report->setObjectName(QStringLiteral("copy_report"));
-    auto* copy_json = copy_button(actions, QStringLiteral("Copiar JSON"));
+    auto* copy_json = action_button(actions, QStringLiteral("Copiar JSON"));
     copy_json->setObjectName(QStringLiteral("copy_json"));
     auto* done = shrinkable(label(actions, QString(), arial(9), QColor(palette::C_OK), bg));
     done->setObjectName(QStringLiteral("copy_confirmation"));
@@ -125,8 +110,8 @@ void _screen_informes(QWidget* parent, const ScanRecord* data) {
     r->addWidget(done, 1, Qt::AlignVCenter);
     add_stacked(parts.body, actions, Place::Stretch, 0, 8);
 
-    QObject::connect(copy_report, &QPushButton::clicked, done, [done, kept] {
-        QGuiApplication::clipboard()->setText(qs(advice::report_text(*kept, scoring::score_record(*kept))));
+    QObject::connect(copy_report, &QPushButton::clicked, done, [done, kept, kept_scores] {
+        QGuiApplication::clipboard()->setText(qs(advice::report_text(*kept, *kept_scores)));
         done->setText(QStringLiteral("✓ Informe copiado al portapapeles."));
     });
     QObject::connect(copy_json, &QPushButton::clicked, done, [done, kept] {
@@ -137,11 +122,10 @@ void _screen_informes(QWidget* parent, const ScanRecord* data) {
     auto* frame = card(parts.card, QColor(palette::HEADLINE_CARD));
     auto* f = stack(frame, 10, 8);
     // Shown with its lists cut, as the other screens show them.
-    auto* box = new ReportBox(frame, qs(advice::report_text(*data, scores, advice::Lists::Shown)));
+    auto* box = new ReportBox(frame, qs(advice::report_text(*data.record, scores, advice::Lists::Shown)));
     box->setObjectName(QStringLiteral("report_text"));
     f->addWidget(box);
     add_stacked(parts.body, frame, Place::Stretch);
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 
 }  // namespace norvesta

@@ -51,12 +51,9 @@ void overall_card(Panel* screen, const scoring::Score& overall) {
 
 }  // namespace
 
-void _screen_prevanta(QWidget* parent, const ScanRecord* data) {
-    if (data == nullptr)
-        return welcome_screen(parent);
-    const auto scores = scoring::score_record(*data);
+void _screen_prevanta(Panel* screen, const SectionData& data) {
+    const auto& scores = *data.scores;
     const QColor bg(palette::CARD);
-    auto* screen = screen_panel(parent, "prevanta_screen");
     overall_card(screen, scores.overall);
 
     auto cats = section_card(screen, QStringLiteral("Puntajes por categoría"), "prevanta_categories");
@@ -84,7 +81,6 @@ void _screen_prevanta(QWidget* parent, const ScanRecord* data) {
                            arial(9), QColor(palette::C_MUTED), bg);
     legend->setObjectName(QStringLiteral("rule_legend"));
     add_stacked(how.body, legend, Place::Stretch);
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 
 }  // namespace norvesta

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +50,15 @@ void header_score(const SectionCard& parts, const scoring::Score& score) {
                           parts.card->background());
     l->setObjectName(QStringLiteral("card_score"));
     parts.header->addWidget(l, 0, Qt::AlignVCenter);
+}
+
+QPushButton* action_button(QWidget* parent, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setFont(arial(9, true));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(sheets::action_button());
+    return b;
 }
 
 QLabel* wrapped(QWidget* parent, const QString& text, const QFont& font, const QColor& fg, const QColor& bg) {

@@ -14,6 +14,7 @@
 #include "screens/style.h"
 
 class QHBoxLayout;
+class QPushButton;
 class QVBoxLayout;
 
 namespace norvesta {
@@ -63,6 +64,9 @@ private:
 // it, aligned with the bar, the score's reason (Arial 9, C_TEXT).
 void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, const scoring::Score& score,
                    int name_chars = 18);
+
+// A flat button inside a card: white on ACTIVE, a C_BLUE border.
+QPushButton* action_button(QWidget* parent, const QString& text);
 
 // A small outlined tag in a colour: "Alta", "Crítico", "OK".
 QLabel* badge(QWidget* parent, const QString& text, const QColor& colour, const QColor& bg);

@@ -7,14 +7,11 @@
 
 namespace norvesta {
 
-void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
-    if (data == nullptr)
-        return welcome_screen(parent);
+void _screen_seguridad(Panel* screen, const SectionData& data) {
     using scoring::Category;
-    const ScanRecord& d = *data;
-    const auto scores = scoring::score_record(d);
+    const ScanRecord& d = *data.record;
+    const auto& scores = *data.scores;
     const QColor bg(palette::CARD);
-    auto* screen = screen_panel(parent, "seguridad_screen");
 
     auto av = section_card(screen, QStringLiteral("Antivirus"), "antivirus_card");
     header_score(av, scores.of(Category::Seguridad));
@@ -56,7 +53,6 @@ void _screen_seguridad(QWidget* parent, const ScanRecord* data) {
         recommendation_item(tips.body, tips.card, recs[i]);
     }
     more_line(tips.body, tips.card, recs.size());
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 
 }  // namespace norvesta

@@ -1,48 +1,314 @@
 #include "screens/software_screen.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
+#include "screens/programs_model.h"
 #include "screens/section_parts.h"
 #include "screens/text.h"
+#include "usage/performance.h"
 
 namespace norvesta {
 
-void _screen_software(QWidget* parent, const ScanRecord* data) {
-    if (data == nullptr)
-        return welcome_screen(parent);
-    using scoring::Category;
-    const ScanRecord& d = *data;
-    const auto scores = scoring::score_record(d);
-    const QColor bg(palette::CARD);
-    auto* screen = screen_panel(parent, "software_screen");
+namespace {
 
-    auto os = section_card(screen, QStringLiteral("Sistema operativo"), "os_card");
-    header_score(os, scores.of(Category::Actualizaciones));
-    field_row(os.body, os.card, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)), arial(9), 18);
-    field_row(os.body, os.card, QStringLiteral("Fecha del escaneo"), qs(d.fecha), arial(9), 18);
+constexpr int LABEL_CHARS = 22;  // "Última actualización"
+// Rows of the programs table shown at once; more scroll inside it.
+constexpr int TABLE_ROWS = 14;
+
+using inventory::PartStatus;
+
+void row_text(const SectionCard& c, const QString& name, const QString& value) {
+    field_row(c.body, c.card, name, value, arial(9), LABEL_CHARS);
+}
+
+QString nd_text(const PartStatus& status) {
+    return QStringLiteral("N/D — ") + qs(status.reason.empty() ? std::string(inventory::NO_ANSWER_TEXT) : status.reason);
+}
+
+// A line in the card's own words: "Analizando…" while the second look runs,
+// or why there is nothing.
+void note_line(const SectionCard& c, const QString& text, const QColor& colour, const char* id) {
+    auto* l = wrapped(c.card, text, arial(9), colour, c.card->background());
+    l->setObjectName(QString::fromLatin1(id));
+    add_stacked(c.body, l, Place::Stretch, 2, 2);
+}
+
+// Whether the extended inventory is there; if not, says why in the card.
+const inventory::ExtendedInventory* extended_or_note(const SectionCard& c, const SectionData& data) {
+    if (data.extended != nullptr)
+        return data.extended;
+    if (data.extended_pending)
+        note_line(c, QStringLiteral("Analizando…"), QColor(palette::C_WARN), "analyzing");
+    else
+        note_line(c, QStringLiteral("No disponible: no se pudo reunir el inventario ampliado de este equipo."),
+                  QColor(palette::C_MUTED), "not_collected");
+    return nullptr;
+}
+
+// The scan's local time from its "dd/mm/aaaa hh:mm:ss" stamp.
+std::optional<inventory::LocalTime> scan_time(const ScanRecord& d) {
+    int day = 0, month = 0, year = 0, h = 0, m = 0, s = 0;
+    if (std::sscanf(d.fecha.c_str(), "%d/%d/%d %d:%d:%d", &day, &month, &year, &h, &m, &s) != 6)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok())
+        return std::nullopt;
+    return std::chrono::local_days(date) + std::chrono::hours(h) + std::chrono::minutes(m) + std::chrono::seconds(s);
+}
+
+QString time_text(inventory::LocalTime t) {
+    const auto days = std::chrono::floor<std::chrono::days>(t);
+    const std::chrono::hh_mm_ss hms(t - days);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, " %02d:%02d", static_cast<int>(hms.hours().count()),
+                  static_cast<int>(hms.minutes().count()));
+    return qs(inventory::display_date(std::chrono::year_month_day(days))) + QString::fromLatin1(buf);
+}
+
+QString days_ago(long days) {
+    if (days <= 0)
+        return QStringLiteral("hoy");
+    if (days == 1)
+        return QStringLiteral("hace 1 día");
+    return QStringLiteral("hace %1 días").arg(days);
+}
+
+QColor support_colour(inventory::SupportState state) {
+    switch (state) {
+    case inventory::SupportState::supported: return QColor(palette::C_OK);
+    case inventory::SupportState::ended: return QColor(palette::C_BAD);
+    default: return QColor(palette::C_MUTED);
+    }
+}
+
+void servicing_card(Panel* screen, const SectionData& data) {
+    const ScanRecord& d = *data.record;
+    auto c = section_card(screen, QStringLiteral("Sistema operativo"), "os_card");
+    header_score(c, data.scores->of(scoring::Category::Actualizaciones));
+    row_text(c, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)));
     if (advice::is_platform_description(d.os.name)) {
         // The edition query gave nothing; the record holds the platform's own
         // one-line description instead.
-        auto* note = wrapped(os.card,
-                             QStringLiteral("No se pudo leer la edición de Windows: se muestra la descripción que da "
-                                            "la plataforma."),
-                             arial(9), QColor(palette::C_WARN), bg);
-        note->setObjectName(QStringLiteral("platform_note"));
-        add_stacked(os.body, note, Place::Stretch, 4, 0);
+        note_line(c,
+                  QStringLiteral("No se pudo leer la edición de Windows: se muestra la descripción que da la "
+                                 "plataforma."),
+                  QColor(palette::C_WARN), "platform_note");
+    }
+    row_text(c, QStringLiteral("Fecha del escaneo"), qs(d.fecha));
+    const auto* ext = extended_or_note(c, data);
+    if (ext == nullptr)
+        return;
+
+    const auto& sv = ext->servicing;
+    const auto scanned = scan_time(d);
+    if (sv.status.ok()) {
+        const std::string edition = !sv.product.empty() ? sv.product : sv.edition_id;
+        if (!edition.empty())
+            row_text(c, QStringLiteral("Edición"), qs(short_text(edition, HARDWARE_LIMIT)));
+        if (!sv.version.empty())
+            row_text(c, QStringLiteral("Versión"), qs(sv.version));
+        if (!sv.build.empty())
+            row_text(c, QStringLiteral("Compilación"), qs(short_text(sv.build, HARDWARE_LIMIT)));
+        if (sv.installed)
+            row_text(c, QStringLiteral("Instalado el"), qs(inventory::display_date(*sv.installed)));
+        if (sv.last_boot) {
+            QString boot = time_text(*sv.last_boot);
+            if (scanned && *scanned >= *sv.last_boot)
+                boot += QStringLiteral(" · encendido hace ") +
+                        qs(usage::uptime_text(std::chrono::duration_cast<std::chrono::seconds>(*scanned - *sv.last_boot)));
+            row_text(c, QStringLiteral("Último arranque"), boot);
+        }
+    } else {
+        row_text(c, QStringLiteral("Detalles del sistema"), nd_text(sv.status));
     }
 
-    auto av = section_card(screen, QStringLiteral("Antivirus"), "software_antivirus");
-    header_score(av, scores.of(Category::Seguridad));
-    if (d.antivirus.size() == 1)
-        field_row(av.body, av.card, QStringLiteral("Producto"), qs(short_text(d.antivirus.front(), HARDWARE_LIMIT)),
-                  arial(9), 18);
-    else
-        for (std::size_t i = 0; i < shown_count(d.antivirus.size()); ++i)
-            field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1),
-                      qs(short_text(d.antivirus[i], HARDWARE_LIMIT)), arial(9), 18);
-    more_line(av.body, av.card, d.antivirus.size());
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
+    const auto& lu = ext->last_update;
+    if (lu.status.ok() && lu.installed) {
+        QString text = lu.id.empty() ? QString() : qs(lu.id) + QStringLiteral(" · ");
+        text += qs(inventory::display_date(*lu.installed));
+        if (scanned) {
+            const auto days = (std::chrono::floor<std::chrono::days>(*scanned) - std::chrono::local_days(*lu.installed)).count();
+            text += QStringLiteral(" (") + days_ago(static_cast<long>(days)) + QStringLiteral(")");
+        }
+        row_text(c, QStringLiteral("Última actualización"), text);
+    } else {
+        row_text(c, QStringLiteral("Última actualización"),
+                 lu.status.ok() ? QStringLiteral("N/D — ") + QString::fromUtf8(inventory::NO_UPDATE_RECORD_TEXT)
+                                : nd_text(lu.status));
+    }
+
+    // The support line in its colour: green while supported, red once ended.
+    auto* line = new Panel(c.card, c.card->background());
+    line->setObjectName(QStringLiteral("support_row"));
+    auto* r = row(line);
+    auto* name = label(line, QStringLiteral("Soporte:"), arial(9), QColor(palette::C_MUTED), c.card->background());
+    set_fixed_chars(name, LABEL_CHARS);
+    const auto& sup = ext->support;
+    const QString support = qs(sup.release.empty() ? sup.text : sup.release + " — " + sup.text);
+    auto* value = wrapped(line, support, arial(9, true), support_colour(sup.state), c.card->background());
+    value->setObjectName(QStringLiteral("support_text"));
+    r->addWidget(name, 0, Qt::AlignTop);
+    r->addWidget(value, 1);
+    add_stacked(c.body, line, Place::Stretch, 1, 1);
+    a11y::line(line, a11y::pair(QStringLiteral("Soporte"), support));
+}
+
+QString count_text(std::size_t n, const char* one, const char* many) {
+    return n == 1 ? QStringLiteral("1 ") + QString::fromUtf8(one) : QStringLiteral("%1 ").arg(n) + QString::fromUtf8(many);
+}
+
+void startup_card(Panel* screen, const SectionData& data) {
+    auto c = section_card(screen, QStringLiteral("Programas de inicio"), "startup_card");
+    const auto* ext = extended_or_note(c, data);
+    if (ext == nullptr)
+        return;
+    const auto& st = ext->startup;
+    if (!st.status.ok()) {
+        note_line(c, nd_text(st.status), QColor(palette::C_MUTED), "startup_nd");
+        return;
+    }
+    const QColor bg = c.card->background();
+    auto* count = label(c.card, count_text(st.items.size(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
+    count->setObjectName(QStringLiteral("startup_count"));
+    c.header->addWidget(count, 0, Qt::AlignVCenter);
+    if (st.items.empty()) {
+        note_line(c, QStringLiteral("Ningún programa arranca con el equipo."), QColor(palette::C_TEXT), "startup_none");
+        return;
+    }
+    add_stacked(c.body,
+                wrapped(c.card,
+                        QStringLiteral("Arrancan solos al encender el equipo o al iniciar sesión; cuantos menos, más "
+                                       "rápido el inicio."),
+                        arial(9), QColor(palette::C_MUTED), bg),
+                Place::Stretch, 0, 4);
+    for (std::size_t i = 0; i < shown_count(st.items.size()); ++i) {
+        const auto& item = st.items[i];
+        auto* entry = new Panel(c.card, bg);
+        entry->setObjectName(QStringLiteral("startup_entry"));
+        auto* s = stack(entry);
+        auto* name = elide_label(entry, qs(item.name), arial(9, true), QColor(palette::C_TEXT), bg);
+        QString where = qs(item.location);
+        if (!item.user.empty())
+            where += QStringLiteral(" · ") + qs(item.user);
+        if (!item.command.empty())
+            where += (where.isEmpty() ? QString() : QStringLiteral(" · ")) + qs(item.command);
+        auto* detail = elide_label(entry, where, arial(8), QColor(palette::C_MUTED), bg);
+        add_stacked(s, name, Place::Stretch);
+        add_stacked(s, detail, Place::Stretch);
+        add_stacked(c.body, entry, Place::Stretch, 2, 2);
+        a11y::line(entry, qs(item.name) + QStringLiteral(", ") + where);
+    }
+    more_line(c.body, c.card, st.items.size());
+}
+
+void programs_card(Panel* screen, const SectionData& data) {
+    auto c = section_card(screen, QStringLiteral("Programas instalados"), "programs_card");
+    const auto* ext = extended_or_note(c, data);
+    if (ext == nullptr)
+        return;
+    const auto& pr = ext->programs;
+    if (!pr.status.ok()) {
+        note_line(c, nd_text(pr.status), QColor(palette::C_MUTED), "programs_nd");
+        return;
+    }
+    const QColor bg = c.card->background();
+    auto* count = label(c.card, count_text(pr.items.size(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
+    count->setObjectName(QStringLiteral("programs_count"));
+    c.header->addWidget(count, 0, Qt::AlignVCenter);
+    if (pr.items.empty()) {
+        note_line(c, QStringLiteral("No se encontró ningún programa instalado."), QColor(palette::C_TEXT), "programs_none");
+        return;
+    }
+
+    auto* model = new ProgramsModel(pr.items, c.card);
+    auto* shown = new ProgramsFilter(c.card);
+    shown->setSourceModel(model);
+
+    auto* tools = new Panel(c.card, bg);
+    auto* t = row(tools);
+    auto* filter = new QLineEdit(tools);
+    filter->setObjectName(QStringLiteral("programs_filter"));
+    filter->setFont(arial(9));
+    filter->setPlaceholderText(QStringLiteral("Filtrar por nombre, versión o editor…"));
+    filter->setClearButtonEnabled(true);
+    filter->setStyleSheet(sheets::line_edit());
+    filter->setAccessibleName(QStringLiteral("Filtrar programas instalados"));
+    auto* matches = shrinkable(label(tools, QString(), arial(9), QColor(palette::C_MUTED), bg));
+    matches->setObjectName(QStringLiteral("programs_matches"));
+    auto* copy = action_button(tools, QStringLiteral("Copiar lista"));
+    copy->setObjectName(QStringLiteral("copy_programs"));
+    copy->setAccessibleDescription(QStringLiteral("Copia la lista que se ve, separada por tabulaciones, para pegarla en una planilla."));
+    t->addWidget(filter, 2, Qt::AlignVCenter);
+    t->addSpacing(10);
+    t->addWidget(matches, 1, Qt::AlignVCenter);
+    t->addSpacing(10);
+    t->addWidget(copy, 0, Qt::AlignVCenter);
+    add_stacked(c.body, tools, Place::Stretch, 0, 6);
+
+    auto* table = new QTableView(c.card);
+    table->setObjectName(QStringLiteral("programs_table"));
+    table->setAccessibleName(QStringLiteral("Programas instalados"));
+    table->setModel(shown);
+    table->setFont(arial(9));
+    table->setStyleSheet(sheets::table());
+    table->setSortingEnabled(true);
+    table->sortByColumn(ProgramsModel::Name, Qt::AscendingOrder);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->setFocusPolicy(Qt::TabFocus);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->verticalHeader()->hide();
+    const int row_height = QFontMetrics(table->font()).height() + 8;
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(row_height);
+    auto* header = table->horizontalHeader();
+    header->setFont(arial(9, true));
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(ProgramsModel::Name, QHeaderView::Stretch);
+    const QFontMetrics fm(table->font());
+    header->resizeSection(ProgramsModel::Version, fm.horizontalAdvance(QStringLiteral("10.0.19041.1234")) + 16);
+    header->resizeSection(ProgramsModel::Publisher, fm.horizontalAdvance(QStringLiteral("Microsoft Corporation")) + 16);
+    header->resizeSection(ProgramsModel::Installed, fm.horizontalAdvance(QStringLiteral("Instalado 00/00/0000")) + 8);
+    header->resizeSection(ProgramsModel::Size, fm.horizontalAdvance(QStringLiteral("Tamaño 000 MB")) + 8);
+    const int rows = std::min(static_cast<int>(pr.items.size()), TABLE_ROWS);
+    table->setFixedHeight(header->sizeHint().height() + rows * row_height + 2 * table->frameWidth() + 14);
+    add_stacked(c.body, table, Place::Stretch);
+
+    const auto show_matches = [matches, shown, total = pr.items.size()] {
+        const auto n = static_cast<std::size_t>(shown->rowCount());
+        matches->setText(n == total ? QString() : QStringLiteral("%1 de %2").arg(n).arg(total));
+    };
+    QObject::connect(filter, &QLineEdit::textChanged, shown, [shown, show_matches](const QString& text) {
+        shown->set_filter_text(text);
+        show_matches();
+    });
+    QObject::connect(copy, &QPushButton::clicked, shown, [shown, copy] {
+        QGuiApplication::clipboard()->setText(programs_as_tsv(*shown));
+        copy->setText(QStringLiteral("✓ Copiada"));
+    });
+}
+
+}  // namespace
+
+void _screen_software(Panel* screen, const SectionData& data) {
+    servicing_card(screen, data);
+    startup_card(screen, data);
+    programs_card(screen, data);
 }
 
 }  // namespace norvesta

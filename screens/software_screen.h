@@ -1,16 +1,15 @@
-// The screen of the section "software": operating system, antivirus
-// products and the scan date.
+// The screen of the section "software": the operating system and how it is
+// kept up to date, the programs that start with the machine and the
+// installed programs (a sortable, filterable table), from the extended
+// inventory once it has arrived.
 #pragma once
 
-#include "scan/record.h"
+#include "screens/sections.h"
 
-class QWidget;
 
 namespace norvesta {
 
-// Builds the screen into parent (the cleared content panel, which has a
-// QVBoxLayout with no margins): one panel, added to parent->layout(). data is
-// the stored record, or null before the first scan.
-void _screen_software(QWidget* parent, const ScanRecord* data);
+// Adds the section's cards to its screen panel (see CardsBuilder).
+void _screen_software(Panel* screen, const SectionData& data);
 
 }  // namespace norvesta

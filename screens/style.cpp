@@ -8,8 +8,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace norvesta {
@@ -31,6 +33,124 @@ double char_unit(const QFont& font) {
 
 int chars_width(const QFont& font, int chars) {
     return static_cast<int>(std::lround(chars * char_unit(font)));
+}
+
+namespace sheets {
+
+namespace {
+QString c(const char* colour) { return QString::fromLatin1(colour); }
+}  // namespace
+
+QString nav_button(bool active) {
+    // Flat, left-aligned; the pressed look is ACTIVE with white text.
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; border: none; outline: none;"
+               " padding: 7px 6px; text-align: left; }"
+               "QPushButton:pressed { background-color: %3; color: %4; }")
+        .arg(c(active ? palette::ACTIVE : palette::SIDEBAR), c(active ? palette::WHITE : palette::C_TEXT),
+             c(palette::ACTIVE), c(palette::WHITE));
+}
+
+QString scan_button() {
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; border: none; outline: none; padding: 6px 4px; }"
+               "QPushButton:pressed { background-color: %3; }"
+               "QPushButton:disabled { background-color: %4; color: %5; }")
+        .arg(c(palette::SCAN), c(palette::WHITE), c(palette::SCAN_PRESSED), c(palette::SCAN_DISABLED),
+             c(palette::SCAN_DISABLED_TEXT));
+}
+
+QString scrollbar() {
+    return QStringLiteral(
+               "QScrollBar:vertical { background: %1; width: 12px; margin: 0; border: none; }"
+               "QScrollBar::handle:vertical { background: %2; min-height: 28px; margin: 2px; border-radius: 4px; }"
+               "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: %3; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(c(palette::SIDEBAR), c(palette::C_BORDER), c(palette::C_MUTED));
+}
+
+QString dialog() {
+    // The focused button shows the same 2 px ring as the window's controls.
+    return QStringLiteral(
+               "QMessageBox { background-color: %1; }"
+               "QMessageBox QLabel { color: %2; background-color: transparent; }"
+               "QMessageBox QPushButton { background-color: %3; color: %4; border: 1px solid %5;"
+               " padding: 5px 18px; min-width: 60px; }"
+               "QMessageBox QPushButton:pressed { background-color: %6; }"
+               "QMessageBox QPushButton:focus { border: 2px solid %7; padding: 4px 17px; }")
+        .arg(c(palette::BG), c(palette::C_TEXT), c(palette::ACTIVE), c(palette::WHITE), c(palette::C_BORDER),
+             c(palette::SIDEBAR), c(palette::C_BLUE));
+}
+
+QString action_button() {
+    return QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3; padding: 5px 14px; }"
+                          "QPushButton:pressed { background-color: %4; }")
+        .arg(c(palette::WHITE), c(palette::ACTIVE), c(palette::C_BLUE), c(palette::HEADER));
+}
+
+QString line_edit() {
+    return QStringLiteral("QLineEdit { color: %1; background-color: %2; border: 1px solid %3; padding: 4px 6px;"
+                          " selection-background-color: %4; }"
+                          "QLineEdit:focus { border: 1px solid %4; }")
+        .arg(c(palette::C_TEXT), c(palette::BG), c(palette::C_BORDER), c(palette::C_BLUE));
+}
+
+QString table() {
+    return QStringLiteral(
+               "QTableView { color: %1; background-color: %2; alternate-background-color: %3; border: 1px solid %4;"
+               " gridline-color: %4; selection-background-color: %5; selection-color: %6; outline: none; }"
+               "QHeaderView::section { color: %6; background-color: %7; border: none; border-right: 1px solid %4;"
+               " padding: 3px 6px; }"
+               "QTableCornerButton::section { background-color: %7; border: none; }")
+               .arg(c(palette::C_TEXT), c(palette::CARD), c(palette::BG), c(palette::C_BORDER), c(palette::ACTIVE),
+                    c(palette::WHITE), c(palette::HEADER)) +
+           scrollbar() +
+           QStringLiteral(
+               "QScrollBar:horizontal { background: %1; height: 12px; margin: 0; border: none; }"
+               "QScrollBar::handle:horizontal { background: %2; min-width: 28px; margin: 2px; border-radius: 4px; }"
+               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; }"
+               "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+               .arg(c(palette::SIDEBAR), c(palette::C_BORDER));
+}
+
+}  // namespace sheets
+
+BusyBar::BusyBar(QWidget* parent) : QProgressBar(parent), tick_(new QTimer(this)) {
+    tick_->setObjectName(QStringLiteral("progress_tick"));
+    tick_->setInterval(TICK_MS);
+    QObject::connect(tick_, &QTimer::timeout, this, [this] {
+        ++step_;
+        update();
+    });
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, QColor(palette::C_BLUE));
+    pal.setColor(QPalette::Base, QColor(palette::ACTIVE));
+    pal.setColor(QPalette::Window, QColor(palette::SIDEBAR));
+    setPalette(pal);
+}
+
+void BusyBar::start() {
+    step_ = 0;
+    tick_->start();
+    update();
+}
+
+void BusyBar::stop() {
+    tick_->stop();
+    update();
+}
+
+void BusyBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    if (!tick_->isActive())
+        return;
+    const int span = std::max(1, width() / 5);
+    const int travel = std::max(1, width() - span);
+    const int pos = step_ % (2 * travel);
+    const int x = pos <= travel ? pos : 2 * travel - pos;
+    p.fillRect(QRect(x, 0, span, height()), palette().color(QPalette::Highlight));
 }
 
 Panel::Panel(QWidget* parent, const QColor& background, bool border)

@@ -5,11 +5,13 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QProgressBar>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 class QBoxLayout;
+class QTimer;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -32,7 +34,29 @@ inline constexpr const char* C_BAD = "#ef4444";  // scores below 50
 inline constexpr const char* WHITE = "white";
 inline constexpr const char* HEADLINE_CARD = "#091528";
 inline constexpr const char* SCORE_PANEL = "#1a0820";
+inline constexpr const char* MAKER = "#93C5FD";               // the maker label in the header
+inline constexpr const char* SCAN = "#16A34A";                // the scan button at rest
+inline constexpr const char* SCAN_PRESSED = "#15803D";
+inline constexpr const char* SCAN_DISABLED = "#14532D";       // while a scan runs
+inline constexpr const char* SCAN_DISABLED_TEXT = "#A7C4B5";
 }  // namespace palette
+
+// The style sheets of the window's few styled widgets, built from the palette.
+namespace sheets {
+// A section button of the sidebar, the current one or not.
+QString nav_button(bool active);
+QString scan_button();
+// The content's vertical scrollbar: dark, thin, no arrows.
+QString scrollbar();
+// The completion and error dialogs in the window's colours.
+QString dialog();
+// A button inside a card ("Copiar informe", "Copiar lista").
+QString action_button();
+// A text box inside a card (the filter of a list).
+QString line_edit();
+// A table inside a card: dark rows, a header in HEADER, thin scrollbars.
+QString table();
+}  // namespace sheets
 
 // Arial at a point size; fontconfig maps it to a metric-compatible face.
 QFont arial(int point_size, bool bold = false);
@@ -111,6 +135,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 QLabel* elide_label(QWidget* parent, const QString& text, const QFont& font, const QColor& fg, const QColor& bg);
+
+// The indeterminate bar of the scan: a block a fifth of the trough wide runs
+// to the end and back, one pixel per tick of its own 12 ms timer (the style's
+// busy animation keeps a clock of its own). Trough ACTIVE, block C_BLUE.
+class BusyBar : public QProgressBar {
+public:
+    static constexpr int TICK_MS = 12;
+    explicit BusyBar(QWidget* parent);
+    void start();
+    void stop();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer* tick_;
+    int step_ = 0;
+};
 
 // What screen readers hear of panels (through Qt's accessibility, AT-SPI on
 // Linux, UI Automation on Windows). The labels of a panel are otherwise read

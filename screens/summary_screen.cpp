@@ -240,7 +240,10 @@ void categories_card(QVBoxLayout* screen_stack, QWidget* screen, const scoring::
 }  // namespace
 
 void _screen_resumen(QWidget* parent, const ScanRecord& data) {
-    const auto scores = scoring::score_record(data);
+    _screen_resumen(parent, data, scoring::score_record(data));
+}
+
+void _screen_resumen(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores) {
     auto* screen = screen_panel(parent, "resumen_screen");
     auto* s = static_cast<QVBoxLayout*>(screen->layout());
     identity_card(s, screen, data);

@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <future>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -30,7 +32,6 @@
 
 using norvesta::DashboardWindow;
 using norvesta::ScanRecord;
-using norvesta::SectionBuilder;
 
 namespace {
 
@@ -52,15 +53,19 @@ struct Harness {
     std::vector<const ScanRecord*> further_calls;  // data argument of each call
 
     explicit Harness(norvesta::ScanFunction scan = [] { return norvesta::test::fixture_record(); },
-                     int further_height = 3000) {
-        std::map<std::string, SectionBuilder> further;
-        for (const auto& item : DashboardWindow::NAV_ITEMS) {
-            const std::string key = item.key;
+                     int further_height = 3000, norvesta::ExtendedFunction extended = {},
+                     std::vector<norvesta::Section> extra = {}) {
+        // The shipped sections with a tall screen in place of each further
+        // one, built also before a scan: a label inside, and a timer owned
+        // by the screen.
+        std::vector<norvesta::Section> list = norvesta::all_sections();
+        for (auto& section : list) {
+            const std::string key = section.key;
             if (key == "resumen" || key == "hardware")
                 continue;
-            // A tall screen with a label inside, and a timer owned by the screen.
-            further[key] = [this, further_height](QWidget* cf, const ScanRecord* data) {
-                further_calls.push_back(data);
+            section.needs_record = false;
+            section.build = [this, further_height](QWidget* cf, const norvesta::SectionData& d) {
+                further_calls.push_back(d.record);
                 auto* p = new norvesta::Panel(cf, QColor(DashboardWindow::BG));
                 p->setObjectName(QStringLiteral("further"));
                 p->setFixedHeight(further_height);
@@ -73,7 +78,8 @@ struct Harness {
                 cf->layout()->addWidget(p);
             };
         }
-        w = std::make_unique<DashboardWindow>(std::move(scan), std::move(further));
+        list.insert(list.end(), extra.begin(), extra.end());
+        w = std::make_unique<DashboardWindow>(std::move(scan), std::move(extended), std::move(list));
         w->dialog_hook = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
             dialogs.push_back({icon, title, text, w->btn_scan->isEnabled(), w->btn_scan->text(),
                                w->progress_lbl->isVisible() || w->progress_bar->isVisible(),
@@ -240,7 +246,7 @@ private slots:
         for (const auto& key : {"software", "hardware", "resumen", "recomendaciones"}) {
             w._nav(key);
             int last_y = -1;
-            for (const auto& item : DashboardWindow::NAV_ITEMS) {
+            for (const auto& item : norvesta::all_sections()) {
                 QPushButton* btn = w.nav_btns.at(item.key);
                 QCOMPARE(btn->text(), QStringLiteral("  ") + QString::fromUtf8(item.label));
                 const int y = btn->mapTo(w.sidebar, QPoint(0, 0)).y();
@@ -381,7 +387,7 @@ private slots:
                                     "  Seguridad",          "  Prevanta Score™",  "  Agentes IA",
                                     "  Software",           "  Informes",         "  Recomendaciones"};
         int i = 0;
-        for (const auto& item : DashboardWindow::NAV_ITEMS) {
+        for (const auto& item : norvesta::all_sections()) {
             QTest::newRow(item.key) << QString(item.key) << titles[i] << (i < 2);
             ++i;
         }
@@ -442,22 +448,124 @@ private slots:
         QCOMPARE(*h.further_calls.back(), *w.data);
     }
 
-    void default_further_sections_build_a_screen() {
-        // Each shipped builder fills cf with one panel, with and without a
-        // record.
-        const auto builders = norvesta::further_section_builders();
-        QCOMPARE(builders.size(), std::size_t{7});
+    void every_shipped_section_builds_one_screen() {
+        // With and without a record: one panel in cf, the welcome screen for
+        // the sections that need a scan.
         const ScanRecord record = norvesta::test::fixture_record();
-        for (const ScanRecord* data : {static_cast<const ScanRecord*>(nullptr), &record}) {
-            for (const auto& [key, build] : builders) {
+        const auto scores = norvesta::scoring::score_record(record);
+        for (const bool scanned : {false, true}) {
+            norvesta::SectionData data;
+            if (scanned) {
+                data.record = &record;
+                data.scores = &scores;
+            }
+            for (const auto& section : norvesta::all_sections()) {
                 QWidget cf;
                 auto* l = new QVBoxLayout(&cf);
                 l->setContentsMargins(0, 0, 0, 0);
-                build(&cf, data);
+                norvesta::build_section(section, &cf, data);
                 QCOMPARE(l->count(), 1);
                 QVERIFY(cf.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() == 1);
+                const bool welcome = !label_texts(&cf).isEmpty() && label_texts(&cf) == WELCOME_TEXTS;
+                QCOMPARE(welcome, !scanned && section.needs_record);
             }
         }
+    }
+
+    void a_registered_section_gets_button_title_and_screen() {
+        norvesta::Section extra{"extra", "Extra", "  Sección extra", false, false,
+                                [](QWidget* cf, const norvesta::SectionData&) {
+                                    auto* p = new norvesta::Panel(cf, QColor(DashboardWindow::BG));
+                                    p->setObjectName(QStringLiteral("extra_screen"));
+                                    cf->layout()->addWidget(p);
+                                }};
+        Harness h([] { return norvesta::test::fixture_record(); }, 3000, {}, {extra});
+        auto& w = *h.w;
+        QPushButton* btn = w.nav_btns.at("extra");
+        QCOMPARE(btn->text(), QStringLiteral("  Extra"));
+        // Last in the sidebar and in the tab order, before the content.
+        QVERIFY(btn->mapTo(w.sidebar, QPoint(0, 0)).y() >
+                w.nav_btns.at("recomendaciones")->mapTo(w.sidebar, QPoint(0, 0)).y());
+        QTest::mouseClick(btn, Qt::LeftButton);
+        QCOMPARE(w.lbl_section->text(), QStringLiteral("  Sección extra"));
+        QCOMPARE(w.current_section(), std::string("extra"));
+        QVERIFY(w.cf->findChild<QWidget*>("extra_screen") != nullptr);
+        QCOMPARE(highlighted(w), QStringList{"extra"});
+    }
+
+    void extended_inventory_follows_the_scan() {
+        // Each collection waits until the test lets it go, and says which
+        // scan it belongs to by the number of programs.
+        struct Gate {
+            std::mutex m;
+            std::condition_variable cv;
+            int released = 0;
+            int started = 0;
+        };
+        auto gate = std::make_shared<Gate>();
+        norvesta::ExtendedFunction collect = [gate] {
+            std::unique_lock lock(gate->m);
+            const int mine = ++gate->started;
+            gate->cv.wait(lock, [&] { return gate->released >= mine; });
+            norvesta::inventory::ExtendedInventory inv;
+            inv.programs.status = norvesta::inventory::PartStatus::ok_status();
+            inv.programs.items.resize(static_cast<std::size_t>(mine));
+            return inv;
+        };
+        const auto release = [gate](int n) {
+            {
+                std::lock_guard lock(gate->m);
+                gate->released = n;
+            }
+            gate->cv.notify_all();
+        };
+        Harness h([] { return norvesta::test::fixture_record(); }, 3000, collect);
+        auto& w = *h.w;
+        QVERIFY(!w.collecting());
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        // Asked for once the dialog is up; the sections know it is coming.
+        QVERIFY(w.collecting());
+        QVERIFY(w.section_data().extended_pending);
+        QVERIFY(w.section_data().extended == nullptr);
+        QTRY_COMPARE(gate->started, 1);
+        w._nav("software");
+        QPointer<QWidget> before = w.cf->findChild<QWidget*>("further");
+
+        // A new scan before the first collection ends: its result is dropped.
+        QTest::mouseClick(w.btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{2});
+        QTRY_COMPARE(gate->started, 2);
+        release(1);
+        QTest::qWait(100);
+        QVERIFY(w.collecting());
+        QVERIFY(w.section_data().extended == nullptr);
+
+        w._nav("software");
+        Harness::settle();
+        before = w.cf->findChild<QWidget*>("further");
+        h.bar()->setValue(200);
+        QCOMPARE(h.bar()->value(), 200);
+        const std::size_t calls = h.further_calls.size();
+        release(2);
+        QTRY_VERIFY(!w.collecting());
+        QVERIFY(w.section_data().extended != nullptr);
+        QCOMPARE(w.section_data().extended->programs.items.size(), std::size_t{2});
+        QVERIFY(w.section_data().scores != nullptr);
+        // The section shown is built again where it was scrolled to.
+        QVERIFY(before.isNull());
+        QCOMPARE(h.further_calls.size(), calls + 1);
+        QCOMPARE(h.bar()->value(), 200);
+    }
+
+    void extended_inventory_arrives_after_the_dialog() {
+        Harness h([] { return norvesta::test::fixture_record(); }, 3000, [] {
+            return norvesta::inventory::ExtendedInventory{};
+        });
+        QTest::mouseClick(h.w->btn_scan, Qt::LeftButton);
+        QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
+        QTRY_VERIFY(!h.w->collecting());
+        QVERIFY(h.w->section_data().extended != nullptr);
     }
 
     void scan_success_lands_on_summary() {
@@ -814,7 +922,7 @@ private slots:
         for (QWidget* header_widget : w.root->findChild<QWidget*>("header")->findChildren<QWidget*>())
             QCOMPARE(header_widget->focusPolicy() & Qt::TabFocus, 0);
         QList<QWidget*> expected = {w.btn_scan};
-        for (const auto& item : DashboardWindow::NAV_ITEMS)
+        for (const auto& item : norvesta::all_sections())
             expected << w.nav_btns.at(item.key);
         expected << w.canvas;
         for (int round = 0; round < 2; ++round) {

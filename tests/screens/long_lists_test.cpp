@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::size_t LONG = 100000;
 
-void hardware(QWidget* parent, const ScanRecord* data) { _screen_hardware(parent, *data); }
-
 QString title_of(const QWidget* w) {
     for (const char* name : {"hw_title", "card_title"})
         if (const auto* t = w->findChild<QLabel*>(QString::fromLatin1(name)))
@@ -47,7 +45,7 @@ QWidget* card_titled(const QWidget* root, const char* object_name, const QString
 // entries, and how long the list is in a record of n.
 struct ListCase {
     const char* name;
-    sections::Builder build;
+    const char* build;
     std::function<QWidget*(const QWidget* cf)> holder;
     std::function<int(const QWidget* holder)> entries;
     std::function<std::size_t(const ScanRecord&)> total;
@@ -57,15 +55,15 @@ int hw_field_rows(const QWidget* c) { return static_cast<int>(children_named(c, 
 
 const std::vector<ListCase>& cases() {
     static const std::vector<ListCase> table = {
-        {"memory modules", hardware,
+        {"memory modules", "hardware",
          [](const QWidget* cf) { return card_titled(cf, "hw_card", QStringLiteral("Memoria RAM")); },
          [](const QWidget* c) { return hw_field_rows(c) - 2; },  // after "Total" and "Módulos detectados"
          [](const ScanRecord& r) { return r.ram.modules.size(); }},
-        {"disks", hardware,
+        {"disks", "hardware",
          [](const QWidget* cf) { return card_titled(cf, "hw_card", QStringLiteral("Almacenamiento")); },
          [](const QWidget* c) { return hw_field_rows(c) - 1; },  // before "Libre en C:"
          [](const ScanRecord& r) { return r.disks.size(); }},
-        {"graphics adapters", hardware,
+        {"graphics adapters", "hardware",
          [](const QWidget* cf) { return cf->findChild<QWidget*>(QStringLiteral("hardware_screen")); },
          [](const QWidget* screen) {
              int n = 0;
@@ -74,15 +72,11 @@ const std::vector<ListCase>& cases() {
              return n;
          },
          [](const ScanRecord& r) { return r.gpu.size(); }},
-        {"antivirus, security", _screen_seguridad,
+        {"antivirus, security", "seguridad",
          [](const QWidget* cf) { return cf->findChild<QWidget*>(QStringLiteral("antivirus_card")); },
          [](const QWidget* c) { return static_cast<int>(children_named(c, "field_row").size()); },
          [](const ScanRecord& r) { return advice::antivirus_products(r).size(); }},
-        {"antivirus, software", _screen_software,
-         [](const QWidget* cf) { return cf->findChild<QWidget*>(QStringLiteral("software_antivirus")); },
-         [](const QWidget* c) { return static_cast<int>(children_named(c, "field_row").size()); },
-         [](const ScanRecord& r) { return r.antivirus.size(); }},
-        {"recommendations", _screen_recomendaciones,
+        {"recommendations", "recomendaciones",
          [](const QWidget* cf) { return cf->findChild<QWidget*>(QStringLiteral("recommendations_card")); },
          [](const QWidget* c) { return static_cast<int>(children_named(c, "recommendation").size()); },
          [](const ScanRecord& r) { return advice::recommendations(r).size(); }},
@@ -160,7 +154,7 @@ private slots:
     void storage_agent_lines() {
         QFETCH(int, entries);
         const ScanRecord& record = record_of(static_cast<std::size_t>(entries));
-        auto cf = sections::build(_screen_agentes, &record, sections::WIDE);
+        auto cf = sections::build("agentes", &record, sections::WIDE);
         const QWidget* c = card_titled(cf.get(), "agent_card", QStringLiteral("Agente de almacenamiento"));
         QVERIFY(c != nullptr);
         QStringList lines;
@@ -184,7 +178,7 @@ private slots:
     // entry.
     void report_shown_cut_copied_whole() {
         const ScanRecord& record = record_of(LONG);
-        auto cf = sections::build(_screen_informes, &record, sections::WIDE);
+        auto cf = sections::build("informes", &record, sections::WIDE);
         const QString shown = cf->findChild<QTextEdit*>(QStringLiteral("report_text"))->toPlainText();
         QCOMPARE(shown, QString::fromStdString(
                             advice::report_text(record, scoring::score_record(record), advice::Lists::Shown)));

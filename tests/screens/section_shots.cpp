@@ -24,10 +24,10 @@ int main(int argc, char** argv) {
     for (const auto& section : sections::all()) {
         for (const auto& [name, record] : records)
             for (const int w : {sections::WIDE, sections::NARROW}) {
-                auto cf = sections::build(section.build, &record, w);
+                auto cf = sections::build(section, &record, w);
                 cf->grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(out, section.key, name).arg(w));
             }
-        auto cf = sections::build(section.build, nullptr, sections::NARROW);
+        auto cf = sections::build(section, nullptr, sections::NARROW);
         cf->grab().save(QStringLiteral("%1/%2-noscan.png").arg(out, section.key));
     }
     // The whole window, as the user sees it.

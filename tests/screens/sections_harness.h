@@ -1,5 +1,5 @@
-// Builds a further section's screen into a stand-alone content panel the way
-// the window does (QVBoxLayout, no margins; width of the canvas, height of the
+// Builds a section's screen into a stand-alone content panel the way the
+// window does (QVBoxLayout, no margins; width of the canvas, height of the
 // content), for the section tests and the screenshot tool.
 #pragma once
 
@@ -7,36 +7,30 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-#include <string>
+#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "screens/agents_screen.h"
-#include "screens/performance_screen.h"
-#include "screens/recommendations_screen.h"
-#include "screens/reports_screen.h"
-#include "screens/score_screen.h"
-#include "screens/security_screen.h"
-#include "screens/software_screen.h"
+#include "scoring/scores.h"
+#include "screens/sections.h"
 
 namespace norvesta::sections {
 
-using Builder = void (*)(QWidget*, const ScanRecord*);
+// The sections after resumen and hardware, in sidebar order.
+inline std::vector<Section> all() {
+    std::vector<Section> further;
+    for (const auto& s : norvesta::all_sections())
+        if (std::string_view(s.key) != "resumen" && std::string_view(s.key) != "hardware")
+            further.push_back(s);
+    return further;
+}
 
-struct Section {
-    const char* key;
-    Builder build;
-};
-
-inline const std::vector<Section>& all() {
-    static const std::vector<Section> table = {
-        {"rendimiento", _screen_rendimiento}, {"seguridad", _screen_seguridad},
-        {"prevanta", _screen_prevanta},       {"agentes", _screen_agentes},
-        {"software", _screen_software},       {"informes", _screen_informes},
-        {"recomendaciones", _screen_recomendaciones},
-    };
-    return table;
+inline const Section& named(std::string_view key) {
+    const Section* s = find_section(norvesta::all_sections(), key);
+    if (s == nullptr)
+        std::abort();  // a test names a section that does not exist
+    return *s;
 }
 
 // Content widths of a 1100 x 720 and an 800 x 600 window: minus the 200-px
@@ -55,17 +49,48 @@ inline void fit(QWidget* cf, int w) {
     }
 }
 
-inline std::unique_ptr<QWidget> build(Builder builder, const ScanRecord* data, int w) {
-    auto cf = std::make_unique<QWidget>();
+// The content panel, owning what the section is built from as the window
+// does (a screen may read it again while it lives).
+class Content : public QWidget {
+public:
+    Content(const ScanRecord* record, const inventory::ExtendedInventory* extended, bool pending) {
+        if (record != nullptr) {
+            record_ = *record;
+            if (extended != nullptr)
+                extended_ = *extended;
+            scores_ = scoring::score_record(*record_, extended_ ? &*extended_ : nullptr);
+            data_.record = &*record_;
+            data_.scores = &*scores_;
+            data_.extended = extended_ ? &*extended_ : nullptr;
+        }
+        data_.extended_pending = pending;
+    }
+    const SectionData& data() const { return data_; }
+
+private:
+    std::optional<ScanRecord> record_;
+    std::optional<inventory::ExtendedInventory> extended_;
+    std::optional<scoring::Scores> scores_;
+    SectionData data_;
+};
+
+inline std::unique_ptr<QWidget> build(const Section& section, const ScanRecord* record, int w,
+                                      const inventory::ExtendedInventory* extended = nullptr, bool pending = false) {
+    auto cf = std::make_unique<Content>(record, extended, pending);
     cf->setAttribute(Qt::WA_DontShowOnScreen);
     auto* l = new QVBoxLayout(cf.get());
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    builder(cf.get(), data);
+    build_section(section, cf.get(), cf->data());
     cf->resize(w, 100);
     cf->show();
     fit(cf.get(), w);
     return cf;
+}
+
+inline std::unique_ptr<QWidget> build(std::string_view key, const ScanRecord* record, int w,
+                                      const inventory::ExtendedInventory* extended = nullptr, bool pending = false) {
+    return build(named(key), record, w, extended, pending);
 }
 
 }  // namespace norvesta::sections

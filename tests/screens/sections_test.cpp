@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -12,10 +14,45 @@
 #include "support/records.h"
 #include "app/dashboard_window.h"
 #include "sections_harness.h"
+#include "screens/history_chart.h"
 
 using namespace norvesta;
 
 namespace {
+
+// A Windows 11 machine's second look: three programs, two start-up entries.
+inventory::ExtendedInventory extended_inventory() {
+    using namespace std::chrono;
+    inventory::ExtendedInventory e;
+    e.programs.status = inventory::PartStatus::ok_status();
+    e.programs.items = {
+        {"google Chrome", "131.0.6778.140", "Google LLC", year_month_day{2024y, November, 20d}, 117'000},
+        {"7-Zip 23.01 (x64)", "23.01", "Igor Pavlov", std::nullopt, 850},
+        {"Microsoft Office Hogar y Empresas 2021", "16.0.18227.20162", "Microsoft Corporation",
+         year_month_day{2024y, March, 2d}, 1'250'000},
+    };
+    e.startup.status = inventory::PartStatus::ok_status();
+    e.startup.items = {
+        {"OneDrive", "\"C:\\Users\\ana\\AppData\\Local\\Microsoft\\OneDrive\\OneDrive.exe\" /background",
+         "HKCU\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "ESCRITORIO-01\\ana"},
+        {"SecurityHealth", "%windir%\\system32\\SecurityHealthSystray.exe",
+         "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Público"},
+    };
+    e.servicing.status = inventory::PartStatus::ok_status();
+    e.servicing.family = inventory::OsFamily::windows;
+    e.servicing.product = "Windows 11 Pro";
+    e.servicing.edition_id = "Professional";
+    e.servicing.version = "23H2";
+    e.servicing.build_number = 22631;
+    e.servicing.build = "22631.4602";
+    e.servicing.installation_type = "Client";
+    e.servicing.installed = year_month_day{2024y, March, 2d};
+    e.servicing.last_boot = local_days(year_month_day{2026y, December, 15d}) + 8h;
+    e.last_update = {inventory::PartStatus::ok_status(), "KB5048685", year_month_day{2026y, December, 3d}};
+    e.support = {inventory::SupportState::supported, "Windows 11 23H2 (Home/Pro)", year_month_day{2026y, November, 10d},
+                 "con soporte hasta el 10/11/2026"};
+    return e;
+}
 
 QStringList texts_of(const QWidget* root) {
     QStringList out;
@@ -76,7 +113,7 @@ private slots:
             for (const auto& [name, record] : RECORDS) {
                 for (const int w : {sections::WIDE, sections::NARROW}) {
                     const QString where = QStringLiteral("%1/%2/%3").arg(section.key, name).arg(w);
-                    auto cf = sections::build(section.build, &record, w);
+                    auto cf = sections::build(section, &record, w);
                     QVERIFY2(cf->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() == 1, qPrintable(where));
                     QCOMPARE(cf->layout()->count(), 1);
                     expect_nothing_clipped(cf.get());
@@ -99,7 +136,7 @@ private slots:
         for (const auto& section : sections::all()) {
             if (std::string(section.key) == "rendimiento")
                 continue;  // works before a scan: see live_strip_before_a_scan
-            auto cf = sections::build(section.build, nullptr, sections::NARROW);
+            auto cf = sections::build(section, nullptr, sections::NARROW);
             QCOMPARE(texts_of(cf.get()), welcome);
             const auto mine = cf->findChildren<QLabel*>();
             const auto theirs = reference.findChildren<QLabel*>();
@@ -111,7 +148,7 @@ private slots:
     }
 
     void live_strip_before_a_scan() {
-        auto cf = sections::build(_screen_rendimiento, nullptr, sections::NARROW);
+        auto cf = sections::build("rendimiento", nullptr, sections::NARROW);
         QVERIFY(shows(cf.get(), QStringLiteral("Uso en vivo")));
         QVERIFY(shows(cf.get(), QStringLiteral("Presioná 'Escanear PC'")));
         QVERIFY(!shows(cf.get(), QStringLiteral("DISCO")));
@@ -162,43 +199,121 @@ private slots:
         const ScanRecord r = fixtures::record("typical");
         const auto scores = scoring::score_record(r);
         const struct {
-            sections::Builder build;
+            const char* build;
             QStringList texts;
         } cases[] = {
-            {_screen_rendimiento,
+            {"rendimiento",
              {"Uso en vivo", "Procesador", "Memoria en uso", "CPU", "RAM", "DISCO", "GPU",
               "16 hilos, frecuencia base 2904 MHz", "16.0 GB instalados (15.8 GB utilizables)"}},
-            {_screen_seguridad,
+            {"seguridad",
              {"Antivirus", "Producto 1:", "Windows Defender", "SEGURIDAD", "ACTUALIZACIONES",
               "No hay consejos de seguridad pendientes"}},
-            {_screen_prevanta,
+            {"prevanta",
              {"Prevanta Score™", QString::number(*scores.overall.value), " / 100", "Muy bien", "TEMPERATURA",
               "ESTABILIDAD", "Cómo se calcula", "GENERAL", "Promedio redondeado", "Promedio sobre 7 de 8 categorías",
               "frecuencia base"}},
-            {_screen_agentes,
+            {"agentes",
              {"reglas fijas que se ejecutan en esta PC", "sin inteligencia artificial", "Agente de hardware",
               "Agente de almacenamiento", "Agente de seguridad", "Agente de sistema", "OK",
               "Escaneo analizado: 15/12/2026 10:30:00"}},
-            {_screen_software,
+            {"software",
              {"Sistema operativo", "Microsoft Windows 11 Pro", "Fecha del escaneo:", "15/12/2026 10:30:00",
-              "Windows Defender"}},
-            {_screen_informes, {"Copiar informe", "Copiar JSON", "Equipo: ESCRITORIO-01"}},
-            {_screen_recomendaciones, {advice::good_shape_text()}},
+              "Programas instalados", "No disponible: no se pudo reunir el inventario ampliado"}},
+            {"informes", {"Copiar informe", "Copiar JSON", "Equipo: ESCRITORIO-01"}},
+            {"recomendaciones", {advice::good_shape_text()}},
         };
         for (const auto& c : cases) {
             auto cf = sections::build(c.build, &r, sections::WIDE);
             for (const auto& t : c.texts)
                 QVERIFY2(shows(cf.get(), t), qPrintable(t));
         }
-        auto cf = sections::build(_screen_software, &r, sections::WIDE);
+        auto cf = sections::build("software", &r, sections::WIDE);
         QVERIFY(cf->findChild<QLabel*>(QStringLiteral("platform_note")) == nullptr);
+    }
+
+    void software_waits_for_the_extended_inventory() {
+        // While it is collected every card says so; nothing is made up.
+        const ScanRecord r = fixtures::record("typical");
+        auto cf = sections::build("software", &r, sections::WIDE, nullptr, true);
+        QCOMPARE(cf->findChildren<QLabel*>(QStringLiteral("analyzing")).size(), 3);
+        QVERIFY(cf->findChild<QWidget*>(QStringLiteral("programs_table")) == nullptr);
+        QVERIFY(!shows(cf.get(), QStringLiteral("N/D —")));
+    }
+
+    void software_shows_servicing_startup_and_programs() {
+        const ScanRecord r = fixtures::record("typical");  // scanned 15/12/2026 10:30:00
+        const auto ext = extended_inventory();
+        auto cf = sections::build("software", &r, sections::WIDE, &ext);
+        for (const QString t : {"Windows 11 Pro", "23H2", "22631.4602", "Instalado el:", "02/03/2024",
+                                "Último arranque:", "15/12/2026 08:00 · encendido hace 2 h 30 min",
+                                "KB5048685 · 03/12/2026 (hace 12 días)", "3 programas", "2 programas",
+                                "OneDrive", "HKCU\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"})
+            QVERIFY2(shows(cf.get(), t), qPrintable(t));
+        auto* support = cf->findChild<QLabel*>(QStringLiteral("support_text"));
+        QVERIFY(support->text().contains(QStringLiteral("con soporte hasta el 10/11/2026")));
+        QCOMPARE(support->palette().color(QPalette::WindowText), QColor(palette::C_OK));
+
+        auto* table = cf->findChild<QTableView*>(QStringLiteral("programs_table"));
+        QVERIFY(table != nullptr);
+        const QAbstractItemModel* shown = table->model();
+        QCOMPARE(shown->rowCount(), 3);
+        // Sorted by name without regard to case, then by size as a number.
+        QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("7-Zip 23.01 (x64)"));
+        QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("google Chrome"));
+        table->sortByColumn(4, Qt::DescendingOrder);
+        QCOMPARE(shown->index(0, 4).data().toString(), QStringLiteral("1.2 GB"));
+        QCOMPARE(shown->index(1, 4).data().toString(), QStringLiteral("114 MB"));
+        QCOMPARE(shown->index(2, 4).data().toString(), QStringLiteral("850 KB"));
+
+        // The filter looks at name, version and publisher; the copy is what is shown.
+        auto* filter = cf->findChild<QLineEdit*>(QStringLiteral("programs_filter"));
+        filter->setText(QStringLiteral("google"));
+        QCOMPARE(shown->rowCount(), 1);
+        QCOMPARE(cf->findChild<QLabel*>(QStringLiteral("programs_matches"))->text(), QStringLiteral("1 de 3"));
+        filter->setText(QStringLiteral("IGOR"));
+        QCOMPARE(shown->rowCount(), 1);
+        QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_programs")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Nombre\tVersión\tEditor\tInstalado\tTamaño\n"
+                                "7-Zip 23.01 (x64)\t23.01\tIgor Pavlov\t\t850 KB\n"));
+    }
+
+    void software_says_why_a_part_is_missing() {
+        const ScanRecord r = fixtures::record("typical");
+        auto ext = extended_inventory();
+        ext.startup.status = inventory::PartStatus::needs_admin();
+        ext.startup.items.clear();
+        ext.last_update = {inventory::PartStatus::not_available("sin respuesta del sistema"), {}, std::nullopt};
+        ext.support = {inventory::SupportState::ended, "Windows 10 22H2 (Home/Pro)", inventory::Date{}, "sin soporte desde el 14/10/2025"};
+        auto cf = sections::build("software", &r, sections::WIDE, &ext);
+        QVERIFY(shows(cf.get(), QStringLiteral("N/D — requiere permisos de administrador")));
+        QVERIFY(shows(cf.get(), QStringLiteral("N/D — sin respuesta del sistema")));
+        QCOMPARE(cf->findChild<QLabel*>(QStringLiteral("support_text"))->palette().color(QPalette::WindowText),
+                 QColor(palette::C_BAD));
+    }
+
+    void performance_shows_history_processes_and_startup_count() {
+        const ScanRecord r = fixtures::record("typical");
+        auto cf = sections::build("rendimiento", &r, sections::WIDE, nullptr, true);
+        auto* chart = cf->findChild<HistoryChart*>(QStringLiteral("history_chart"));
+        QVERIFY(chart != nullptr);
+        QCOMPARE(chart->series().size(), std::size_t{2});
+        QVERIFY(shows(cf.get(), QStringLiteral("Encendido hace")));
+        QVERIFY(shows(cf.get(), QStringLiteral("Analizando…")));
+        // This test's own process is among those using memory.
+        QVERIFY(!cf->findChild<QWidget*>(QStringLiteral("top_memory"))->findChildren<QLabel*>(QStringLiteral("process_name"))
+                     .first()->text().isEmpty());
+        const auto before = chart->series()[0].values.size();
+        QTest::qWait(2300);
+        QVERIFY(chart->series()[0].values.size() >= before + 2);
+        QVERIFY(chart->series()[0].values.back().has_value());
     }
 
     void screen_texts_poor_machine_and_fallback() {
         const ScanRecord poor = fixtures::record("poor");
         const ScanRecord fallback = fixtures::record("all_failed");
 
-        auto recs = sections::build(_screen_recomendaciones, &poor, sections::NARROW);
+        auto recs = sections::build("recomendaciones", &poor, sections::NARROW);
         QStringList titles;
         for (const auto* l : recs->findChildren<QLabel*>(QStringLiteral("recommendation_title")))
             titles << l->text();
@@ -213,13 +328,13 @@ private slots:
         QCOMPARE(recs->findChild<QLabel*>(QStringLiteral("recommendation_counts"))->text(),
                  QStringLiteral("2 Alta · 3 Media"));
 
-        auto security = sections::build(_screen_seguridad, &poor, sections::NARROW);
+        auto security = sections::build("seguridad", &poor, sections::NARROW);
         QVERIFY(shows(security.get(), QStringLiteral("Activá un antivirus")));
         QVERIFY(shows(security.get(), QStringLiteral("Actualizá a Windows 11")));
         QVERIFY(!shows(security.get(), QStringLiteral("Ampliá la memoria RAM")));  // not security advice
         QVERIFY(shows(security.get(), QStringLiteral("No detectado")));
 
-        auto agents = sections::build(_screen_agentes, &poor, sections::NARROW);
+        auto agents = sections::build("agentes", &poor, sections::NARROW);
         QStringList states;
         for (const auto* l : agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
             states << l->text();
@@ -227,11 +342,11 @@ private slots:
         // count the overall figure again.
         QCOMPARE(states, (QStringList{"Crítico", "Crítico", "Crítico", "OK"}));
 
-        auto software = sections::build(_screen_software, &fallback, sections::NARROW);
+        auto software = sections::build("software", &fallback, sections::NARROW);
         QVERIFY(software->findChild<QLabel*>(QStringLiteral("platform_note")) != nullptr);
         QVERIFY(shows(software.get(), QStringLiteral("Linux 6.1.0-18-amd64")));
 
-        auto score = sections::build(_screen_prevanta, &fallback, sections::NARROW);
+        auto score = sections::build("prevanta", &fallback, sections::NARROW);
         QVERIFY(shows(score.get(), QStringLiteral("N/D")));
         // Too little measured: no overall figure, no verdict, and it says over how many.
         QCOMPARE(score->findChild<QLabel*>(QStringLiteral("overall_figure"))->text(), QStringLiteral("N/D"));
@@ -241,21 +356,21 @@ private slots:
         QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_reason"))->text().contains(QStringLiteral("0 de 8")));
 
         // Nothing could be read: every agent without a verdict.
-        auto fallback_agents = sections::build(_screen_agentes, &fallback, sections::NARROW);
+        auto fallback_agents = sections::build("agentes", &fallback, sections::NARROW);
         QStringList fallback_states;
         for (const auto* l : fallback_agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
             fallback_states << l->text();
         QCOMPARE(fallback_states, QStringList(4, QStringLiteral("Sin datos")));
 
         // Linux: no antivirus question to ask, so no advice and no green "all fine".
-        auto fallback_security = sections::build(_screen_seguridad, &fallback, sections::NARROW);
+        auto fallback_security = sections::build("seguridad", &fallback, sections::NARROW);
         QVERIFY(!shows(fallback_security.get(), QStringLiteral("Activá un antivirus")));
         QVERIFY(shows(fallback_security.get(), QStringLiteral("El sistema no es Windows")));
         QVERIFY(shows(fallback_security.get(), QStringLiteral("no todo se pudo comprobar")));
-        auto fallback_recs = sections::build(_screen_recomendaciones, &fallback, sections::NARROW);
+        auto fallback_recs = sections::build("recomendaciones", &fallback, sections::NARROW);
         QVERIFY(!shows(fallback_recs.get(), QString::fromUtf8(advice::good_shape_text())));
         QVERIFY(shows(fallback_recs.get(), QStringLiteral("el escaneo midió solo 0 de 8")));
-        auto perf = sections::build(_screen_rendimiento, &fallback, sections::NARROW);
+        auto perf = sections::build("rendimiento", &fallback, sections::NARROW);
         QVERIFY(shows(perf.get(), QStringLiteral("Hilos y frecuencia no detectados")));
     }
 
@@ -264,7 +379,7 @@ private slots:
         // the tables the scores use (tests/advice/rules_test.cpp checks those
         // against the scores).
         const ScanRecord r = fixtures::record("typical");
-        auto cf = sections::build(_screen_prevanta, &r, sections::WIDE);
+        auto cf = sections::build("prevanta", &r, sections::WIDE);
         QStringList shown_rules;
         for (const auto* l : cf->findChildren<QLabel*>(QStringLiteral("rule_text")))
             shown_rules << l->text();
@@ -277,7 +392,7 @@ private slots:
 
     void copy_buttons_fill_the_clipboard() {
         for (const auto& [name, record] : RECORDS) {
-            auto cf = sections::build(_screen_informes, &record, sections::NARROW);
+            auto cf = sections::build("informes", &record, sections::NARROW);
             auto* done = cf->findChild<QLabel*>(QStringLiteral("copy_confirmation"));
             auto* box = cf->findChild<QTextEdit*>(QStringLiteral("report_text"));
             QVERIFY(done && box);

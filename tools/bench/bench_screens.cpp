@@ -28,25 +28,21 @@ const ScanRecord& record_of(std::size_t entries) {
     return it->second;
 }
 
-void build_screen(benchmark::State& state, sections::Builder builder) {
+void build_screen(benchmark::State& state, const char* key) {
     const ScanRecord& record = record_of(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(sections::build(builder, &record, sections::WIDE));
+        benchmark::DoNotOptimize(sections::build(key, &record, sections::WIDE));
 }
 
-void BM_Resumen(benchmark::State& state) {
-    build_screen(state, [](QWidget* parent, const ScanRecord* data) { _screen_resumen(parent, *data); });
-}
-void BM_Hardware(benchmark::State& state) {
-    build_screen(state, [](QWidget* parent, const ScanRecord* data) { _screen_hardware(parent, *data); });
-}
-void BM_Seguridad(benchmark::State& state) { build_screen(state, _screen_seguridad); }
-void BM_Prevanta(benchmark::State& state) { build_screen(state, _screen_prevanta); }
-void BM_Agentes(benchmark::State& state) { build_screen(state, _screen_agentes); }
-void BM_Software(benchmark::State& state) { build_screen(state, _screen_software); }
-void BM_Informes(benchmark::State& state) { build_screen(state, _screen_informes); }
-void BM_Recomendaciones(benchmark::State& state) { build_screen(state, _screen_recomendaciones); }
-void BM_Rendimiento(benchmark::State& state) { build_screen(state, _screen_rendimiento); }
+void BM_Resumen(benchmark::State& state) { build_screen(state, "resumen"); }
+void BM_Hardware(benchmark::State& state) { build_screen(state, "hardware"); }
+void BM_Seguridad(benchmark::State& state) { build_screen(state, "seguridad"); }
+void BM_Prevanta(benchmark::State& state) { build_screen(state, "prevanta"); }
+void BM_Agentes(benchmark::State& state) { build_screen(state, "agentes"); }
+void BM_Software(benchmark::State& state) { build_screen(state, "software"); }
+void BM_Informes(benchmark::State& state) { build_screen(state, "informes"); }
+void BM_Recomendaciones(benchmark::State& state) { build_screen(state, "recomendaciones"); }
+void BM_Rendimiento(benchmark::State& state) { build_screen(state, "rendimiento"); }
 
 #define SCREEN(fn) BENCHMARK(fn)->Arg(200)->Arg(100000)->Unit(benchmark::kMillisecond)
 SCREEN(BM_Resumen);

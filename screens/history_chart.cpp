@@ -1,0 +1,68 @@
+#include "screens/history_chart.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include "screens/style.h"
+
+namespace norvesta {
+
+HistoryChart::HistoryChart(QWidget* parent, int span) : QWidget(parent), span_(std::max(2, span)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(120);
+}
+
+void HistoryChart::set_series(std::vector<Series> series) {
+    series_ = std::move(series);
+    update();
+}
+
+void HistoryChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(palette::HEADLINE_CARD));
+    const QFont small = arial(7);
+    p.setFont(small);
+    const int label_w = QFontMetrics(small).horizontalAdvance(QStringLiteral("100 %")) + 6;
+    const QRectF plot(label_w, 6, width() - label_w - 6, height() - 12);
+    // Grid: 0, 25, 50, 75 and 100 %.
+    for (int pct = 0; pct <= 100; pct += 25) {
+        const double y = plot.bottom() - plot.height() * pct / 100.0;
+        p.setPen(QPen(QColor(palette::C_BORDER), 1));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        if (pct % 50 == 0) {
+            p.setPen(QColor(palette::C_MUTED));
+            p.drawText(QRectF(0, y - 6, label_w - 4, 12), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("%1 %").arg(pct));
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    const double step = plot.width() / (span_ - 1);
+    for (const auto& s : series_) {
+        // Right-aligned: the newest reading at the right edge; a gap breaks the line.
+        const auto n = static_cast<int>(s.values.size());
+        QPainterPath path;
+        bool drawing = false;
+        for (int i = 0; i < n; ++i) {
+            const auto& v = s.values[static_cast<std::size_t>(i)];
+            if (!v) {
+                drawing = false;
+                continue;
+            }
+            const double x = plot.right() - (n - 1 - i) * step;
+            const double y = plot.bottom() - plot.height() * std::clamp(*v, 0.0, 100.0) / 100.0;
+            if (drawing)
+                path.lineTo(x, y);
+            else
+                path.moveTo(x, y);
+            drawing = true;
+        }
+        p.setPen(QPen(s.colour, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+}
+
+}  // namespace norvesta

@@ -1,0 +1,122 @@
+#include "screens/programs_model.h"
+
+#include <cstdio>
+
+namespace norvesta {
+
+namespace {
+
+QString date_text(const std::optional<inventory::Date>& d) {
+    return d ? QString::fromStdString(inventory::display_date(*d)) : QString();
+}
+
+}  // namespace
+
+QString size_text(const std::optional<std::uint64_t>& size_kb) {
+    if (!size_kb)
+        return {};
+    const double kb = static_cast<double>(*size_kb);
+    char buf[32];
+    if (kb < 1024.0)
+        std::snprintf(buf, sizeof buf, "%llu KB", static_cast<unsigned long long>(*size_kb));
+    else if (kb < 1024.0 * 1024.0)
+        std::snprintf(buf, sizeof buf, "%.0f MB", kb / 1024.0);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f GB", kb / (1024.0 * 1024.0));
+    return QString::fromLatin1(buf);
+}
+
+ProgramsModel::ProgramsModel(std::vector<inventory::InstalledProgram> programs, QObject* parent)
+    : QAbstractTableModel(parent), programs_(std::move(programs)) {}
+
+int ProgramsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(programs_.size());
+}
+
+int ProgramsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant ProgramsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(programs_.size()))
+        return {};
+    const auto& p = programs_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        switch (index.column()) {
+        case Name: return QString::fromStdString(p.name);
+        case Version: return QString::fromStdString(p.version);
+        case Publisher: return QString::fromStdString(p.publisher);
+        case Installed: return date_text(p.installed);
+        case Size: return size_text(p.size_kb);
+        default: return {};
+        }
+    }
+    if (role == SortRole) {
+        switch (index.column()) {
+        case Name: return QString::fromStdString(p.name).toCaseFolded();
+        case Version: return QString::fromStdString(p.version);
+        case Publisher: return QString::fromStdString(p.publisher).toCaseFolded();
+        case Installed: return p.installed ? QString::fromStdString(inventory::iso_date(*p.installed)) : QString();
+        case Size: return p.size_kb ? static_cast<qulonglong>(*p.size_kb) : qulonglong{0};
+        default: return {};
+        }
+    }
+    if (role == Qt::TextAlignmentRole && index.column() == Size)
+        return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ProgramsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case Name: return QStringLiteral("Nombre");
+    case Version: return QStringLiteral("Versión");
+    case Publisher: return QStringLiteral("Editor");
+    case Installed: return QStringLiteral("Instalado");
+    case Size: return QStringLiteral("Tamaño");
+    default: return {};
+    }
+}
+
+ProgramsFilter::ProgramsFilter(QObject* parent) : QSortFilterProxyModel(parent) {
+    setSortRole(ProgramsModel::SortRole);
+}
+
+void ProgramsFilter::set_filter_text(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == text_)
+        return;
+    text_ = t;
+    invalidateFilter();
+}
+
+bool ProgramsFilter::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
+    if (text_.isEmpty())
+        return true;
+    const QAbstractItemModel* m = sourceModel();
+    for (const int column : {ProgramsModel::Name, ProgramsModel::Version, ProgramsModel::Publisher})
+        if (m->index(source_row, column, source_parent).data().toString().contains(text_, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString programs_as_tsv(const QAbstractItemModel& shown) {
+    // A tab or line break inside a value would shift the columns.
+    const auto cell = [](QString v) {
+        v.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return v;
+    };
+    QString out;
+    for (int c = 0; c < shown.columnCount(); ++c)
+        out += (c ? QStringLiteral("\t") : QString()) + shown.headerData(c, Qt::Horizontal).toString();
+    out += QLatin1Char('\n');
+    for (int r = 0; r < shown.rowCount(); ++r) {
+        for (int c = 0; c < shown.columnCount(); ++c)
+            out += (c ? QStringLiteral("\t") : QString()) + cell(shown.index(r, c).data().toString());
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+}  // namespace norvesta

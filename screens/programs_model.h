@@ -1,0 +1,53 @@
+// The installed programs as a Qt table model, for the software section's
+// sortable, filterable list (and its copy to the clipboard).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QString>
+
+#include <vector>
+
+#include "inventory/inventory.h"
+
+namespace norvesta {
+
+class ProgramsModel : public QAbstractTableModel {
+public:
+    enum Column { Name, Version, Publisher, Installed, Size, ColumnCount };
+    // What a column sorts by: text without case, dates and sizes by value
+    // (a missing one sorts first).
+    static constexpr int SortRole = Qt::UserRole + 1;
+
+    ProgramsModel(std::vector<inventory::InstalledProgram> programs, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<inventory::InstalledProgram> programs_;
+};
+
+// "Mozilla Firefox (x64 es-AR)" over name, version and publisher; sorted by
+// SortRole.
+class ProgramsFilter : public QSortFilterProxyModel {
+public:
+    explicit ProgramsFilter(QObject* parent);
+    void set_filter_text(const QString& text);
+
+protected:
+    bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+
+private:
+    QString text_;
+};
+
+// "350 MB", "1.2 GB", "850 KB"; empty when not known.
+QString size_text(const std::optional<std::uint64_t>& size_kb);
+// The rows as shown (filter and order), tab-separated with a header line,
+// ready to paste into a spreadsheet.
+QString programs_as_tsv(const QAbstractItemModel& shown);
+
+}  // namespace norvesta
