@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/inventory.h"
 #include "scan/record.h"
 #include "scoring/model.h"
 #include "scoring/scores.h"
@@ -63,9 +64,13 @@ struct Recommendation {
 // Every recommendation that applies, Alta first, then Media, then Baja; within
 // one priority in a fixed order (storage health, security, space, memory,
 // disks, graphics, system). A value not obtained never gives one above Baja.
-std::vector<Recommendation> recommendations(const ScanRecord& record);
+// With the extended inventory, its release and last update speak for the
+// support of the system instead of the edition's caption.
+std::vector<Recommendation> recommendations(const ScanRecord& record,
+                                            const inventory::ExtendedInventory* extended = nullptr);
 // Only those of the given area, same order.
-std::vector<Recommendation> recommendations_in(const ScanRecord& record, Area area);
+std::vector<Recommendation> recommendations_in(const ScanRecord& record, Area area,
+                                               const inventory::ExtendedInventory* extended = nullptr);
 // The one line shown when nothing applies.
 const char* good_shape_text();
 // The line shown when no recommendation applies: good_shape_text() when the
@@ -96,8 +101,10 @@ struct AgentReport {
 };
 
 // The four agents, in order: hardware, storage, security, system. Each runs
-// fixed rules over the stored record and its scores; nothing leaves the PC.
-std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores);
+// fixed rules over the stored record and its scores (computed with the same
+// extended inventory, when there is one); nothing leaves the PC.
+std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores,
+                                    const inventory::ExtendedInventory* extended = nullptr);
 
 // ---- Report ----------------------------------------------------------------
 
@@ -112,6 +119,23 @@ std::vector<std::string> report_lines(const ScanRecord& record, const scoring::S
                                       Lists lists = Lists::Whole);
 std::string report_text(const ScanRecord& record, const scoring::Scores& scores,
                         Lists lists = Lists::Whole);  // lines joined by "\n"
+// The same report with the extended inventory: the parts it read (servicing,
+// last update, support, start-up and installed programs) before the scores,
+// and the scores and recommendations as computed with it. `scores` is
+// score_record(record, &extended). This is the text of "Copiar informe" and
+// of norvesta-scan --report --extended.
+std::vector<std::string> report_lines(const ScanRecord& record, const scoring::Scores& scores,
+                                      const inventory::ExtendedInventory& extended, Lists lists = Lists::Whole);
+std::string report_text(const ScanRecord& record, const scoring::Scores& scores,
+                        const inventory::ExtendedInventory& extended, Lists lists = Lists::Whole);
+
+// ---- JSON ------------------------------------------------------------------
+
+// The record as one line of JSON, as norvesta-scan prints it; with the
+// extended inventory, its "extended" object after the record's keys, as
+// norvesta-scan --extended prints it. The text of "Copiar JSON". No newline
+// at the end.
+std::string scan_json_text(const ScanRecord& record, const inventory::ExtendedInventory* extended = nullptr);
 
 // ---- The scoring model, as shown on the score screen ----------------------
 

@@ -190,7 +190,7 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s) {
     return make_agent("Agente de almacenamiento", "Discos, su estado y el espacio libre en C:", std::move(f));
 }
 
-AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s) {
+AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const inventory::ExtendedInventory* ext) {
     std::vector<Finding> f;
     const auto& seguridad = s.of(Category::Seguridad);
     if (!no_antivirus(r))
@@ -204,7 +204,21 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s) {
     const auto& updates = s.of(Category::Actualizaciones);
     const auto windows = scoring::read_windows(r.os.name);
     const State tone = state_of(updates);
-    if (!updates.value) {
+    // The release and last update read after the scan: the score's own reason
+    // says both.
+    const auto servicing = ext ? std::optional(scoring::read_servicing(r, *ext)) : std::nullopt;
+    if (servicing && (servicing->from == scoring::ServicingReading::From::Extended || servicing->update_days)) {
+        std::string text = updates.reason;
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+            text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        const bool stale = servicing->update_days &&
+                           scoring::update_age(*servicing->update_days) == scoring::UpdateAge::Stale;
+        const bool ended = servicing->support == scoring::ServicingSupport::Ended;
+        if (ended || stale)
+            text += std::string(": ") + (ended ? "pasá a una versión con soporte" : "") + (ended && stale ? " e " : "") +
+                    (stale ? "instalá las actualizaciones pendientes" : "");
+        f.push_back({tone, text + "."});
+    } else if (!updates.value) {
         if (windows.kind == scoring::OsKind::PlatformDescription && r.os.name.rfind("Windows", 0) != 0)
             f.push_back({State::Neutral, "El sistema no es Windows: las fechas de soporte de Microsoft no se aplican."});
         else
@@ -276,8 +290,9 @@ AgentReport system_agent(const ScanRecord& r, const scoring::Scores& s) {
 
 }  // namespace
 
-std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores) {
-    return {hardware_agent(record, scores), storage_agent(record, scores), security_agent(record, scores),
+std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores,
+                                    const inventory::ExtendedInventory* extended) {
+    return {hardware_agent(record, scores), storage_agent(record, scores), security_agent(record, scores, extended),
             system_agent(record, scores)};
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "advice/advice.h"
 
@@ -24,7 +25,70 @@ std::string nothing_to_recommend_text(const scoring::Scores& scores) {
            std::to_string(scores.measured) + " de " + std::to_string(scoring::CATEGORIES.size()) + " categorías.";
 }
 
-std::vector<Recommendation> recommendations(const ScanRecord& r) {
+namespace {
+
+using AddRecommendation = std::function<void(Priority, Area, std::string, std::string, std::string)>;
+
+// The release the extended inventory read is out of support: the way to one
+// that is supported depends on where it stands.
+void release_ended(const inventory::ExtendedInventory& ext, const scoring::ServicingReading& reading,
+                   const AddRecommendation& add) {
+    const auto& sv = ext.servicing;
+    const std::string& release = reading.release.release;
+    const std::string date = reading.release.end ? inventory::display_date(*reading.release.end) : std::string();
+    if (sv.family == inventory::OsFamily::linux_distribution) {
+        add(Priority::Alta, Area::Seguridad, "Actualizá a una versión con soporte",
+            release + " dejó de recibir actualizaciones de seguridad el " + date + ".",
+            "Pasá a la versión estable actual de tu distribución siguiendo su guía de actualización, después de "
+            "hacer una copia de seguridad.");
+        return;
+    }
+    const auto family = inventory::edition_family(sv.edition_id);
+    const bool long_term = family == inventory::EditionFamily::ltsc || family == inventory::EditionFamily::iot_ltsc;
+    if (long_term) {
+        add(Priority::Alta, Area::Seguridad, "Pasá a una versión de Windows con soporte",
+            release + " dejó de recibir actualizaciones de seguridad el " + date + ".",
+            "Instalá una edición de largo plazo con soporte, como Windows 11 Enterprise LTSC 2024.");
+    } else if (release.rfind("Windows 10", 0) == 0) {
+        // Every Windows 10 release has ended: the way on is Windows 11.
+        add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
+            release + " dejó de recibir actualizaciones de seguridad gratuitas el " + date + ".",
+            "Revisá en Windows Update si el equipo puede pasar a Windows 11; si no puede, inscribilo en las "
+            "actualizaciones de seguridad extendidas (ESU).");
+    } else {
+        add(Priority::Alta, Area::Seguridad, "Instalá la última versión de Windows 11",
+            release + " dejó de recibir actualizaciones de seguridad el " + date + ".",
+            "Abrí Configuración > Windows Update e instalá la versión más reciente de Windows 11: es gratis y "
+            "conserva tus archivos y programas.");
+    }
+}
+
+// No update in a long time, on a system whose last one is known.
+void updates_stale(const ScanRecord& r, const inventory::ExtendedInventory& ext,
+                   const scoring::ServicingReading& reading, const AddRecommendation& add) {
+    if (!reading.update_days || scoring::update_age(*reading.update_days) != scoring::UpdateAge::Stale)
+        return;
+    const bool linux_system = ext.servicing.status.ok()
+                                  ? ext.servicing.family == inventory::OsFamily::linux_distribution
+                                  : r.os.name.find("Windows") == std::string::npos && reading.update_id.empty();
+    const std::string when = inventory::display_date(*reading.update_date) + ", " +
+                             scoring::days_ago_text(*reading.update_days);
+    if (linux_system)
+        add(Priority::Media, Area::Seguridad, "Instalá las actualizaciones del sistema",
+            "La última actualización de paquetes es del " + when + ".",
+            "Abrí el gestor de actualizaciones de tu distribución (o ejecutá «sudo apt update» y «sudo apt upgrade») "
+            "e instalá todas las pendientes.");
+    else
+        add(Priority::Media, Area::Seguridad, "Ejecutá Windows Update",
+            "La última actualización instalada" + (reading.update_id.empty() ? "" : " (" + reading.update_id + ")") +
+                " es del " + when + ".",
+            "Abrí Configuración > Windows Update, presioná «Buscar actualizaciones», instalá todas las pendientes y "
+            "reiniciá el equipo.");
+}
+
+}  // namespace
+
+std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory::ExtendedInventory* extended) {
     std::vector<Recommendation> out;
     const auto add = [&](Priority p, Area a, std::string title, std::string why, std::string what) {
         out.push_back(Recommendation{p, a, std::move(title), std::move(why), std::move(what)});
@@ -67,12 +131,26 @@ std::vector<Recommendation> recommendations(const ScanRecord& r) {
                 "Abrí Seguridad de Windows o la consola de tu antivirus y comprobá que esté activo y actualizado.");
     }
 
-    if (windows.support != nullptr) {
+    // The release read after the scan knows its support better than the
+    // caption; without it, the caption's edition.
+    const std::optional<scoring::ServicingReading> servicing =
+        extended ? std::optional(scoring::read_servicing(r, *extended)) : std::nullopt;
+    const bool release_known = servicing && servicing->from == scoring::ServicingReading::From::Extended;
+    if (release_known && servicing->support == scoring::ServicingSupport::Ended)
+        release_ended(*extended, *servicing, add);
+    if (servicing)
+        updates_stale(r, *extended, *servicing, add);
+
+    // The caption's warning of an end to come stays; its word on an ended
+    // edition gives way to the release's.
+    if (windows.support != nullptr && !(release_known && servicing->support == scoring::ServicingSupport::Ended)) {
         const auto& end = *windows.support;
         const std::string when = scoring::month_year(end.end);
         const bool server = windows.kind == scoring::OsKind::WindowsServer;
         switch (scoring::support_on(windows, scoring::scan_date(r))) {
         case scoring::Support::Ended:
+            if (release_known)
+                break;
             if (windows.family == scoring::Family::Windows10)
                 add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
                     r.os.name + " dejó de recibir actualizaciones de seguridad gratuitas en " + when + ".",
@@ -144,9 +222,10 @@ std::vector<Recommendation> recommendations(const ScanRecord& r) {
     return out;
 }
 
-std::vector<Recommendation> recommendations_in(const ScanRecord& record, Area area) {
+std::vector<Recommendation> recommendations_in(const ScanRecord& record, Area area,
+                                               const inventory::ExtendedInventory* extended) {
     std::vector<Recommendation> out;
-    for (auto& rec : recommendations(record))
+    for (auto& rec : recommendations(record, extended))
         if (rec.area == area)
             out.push_back(std::move(rec));
     return out;

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "advice/advice.h"
+#include "advice/extended_report.h"
 #include "scan/shown_list.h"
 
 namespace norvesta::advice {
@@ -45,9 +46,8 @@ std::string disk_line(const Disk& d) {
     return out;
 }
 
-}  // namespace
-
-std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores& s, Lists lists) {
+std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores& s,
+                                      const inventory::ExtendedInventory* extended, Lists lists) {
     std::vector<std::string> out;
     const auto line = [&](const std::string& label, const std::string& value) { out.push_back(label + ": " + value); };
     // How many entries of a list of `total` go in, and the line after them.
@@ -115,13 +115,16 @@ std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores
             line("Antivirus " + std::to_string(i + 1), shown(r.antivirus[i]));
     more(r.antivirus.size());
 
+    if (extended)
+        extended_report_sections(out, r, *extended, lists);
+
     heading("PUNTAJES");
     line("Puntaje general", score_line(s.overall));
     for (const auto c : scoring::CATEGORIES)
         line(scoring::category_name(c), score_line(s.of(c)));
 
     heading("RECOMENDACIONES");
-    const auto recs = recommendations(r);
+    const auto recs = recommendations(r, extended);
     if (recs.empty())
         out.push_back(nothing_to_recommend_text(s));
     for (std::size_t i = 0; i < count(recs.size()); ++i) {
@@ -132,14 +135,34 @@ std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores
     return out;
 }
 
-std::string report_text(const ScanRecord& record, const scoring::Scores& scores, Lists lists) {
+std::string joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : report_lines(record, scores, lists)) {
+    for (const auto& l : lines) {
         if (!out.empty())
             out += '\n';
         out += l;
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores& s, Lists lists) {
+    return build_report(r, s, nullptr, lists);
+}
+
+std::vector<std::string> report_lines(const ScanRecord& r, const scoring::Scores& s,
+                                      const inventory::ExtendedInventory& extended, Lists lists) {
+    return build_report(r, s, &extended, lists);
+}
+
+std::string report_text(const ScanRecord& record, const scoring::Scores& scores, Lists lists) {
+    return joined(build_report(record, scores, nullptr, lists));
+}
+
+std::string report_text(const ScanRecord& record, const scoring::Scores& scores,
+                        const inventory::ExtendedInventory& extended, Lists lists) {
+    return joined(build_report(record, scores, &extended, lists));
 }
 
 // ---- The scoring model, written from its tables ---------------------------
@@ -244,6 +267,26 @@ std::string estabilidad_rule() {
 
 constexpr int LONG_ENDED_BEFORE = 2025;
 
+std::string servicing_value(int value) {
+    return value == scoring::FROM_SCAN ? std::string("lo del escaneo") : std::to_string(value);
+}
+
+// " Con la versión y la última actualización leídas después del escaneo: con
+// soporte, hasta 60 días: 100; …"
+std::string servicing_rule() {
+    const std::string recent = std::to_string(scoring::UPDATE_RECENT_DAYS);
+    const std::string stale = std::to_string(scoring::UPDATE_STALE_DAYS);
+    std::string rows;
+    for (const auto& row : scoring::SERVICING_SCORES)
+        rows += (rows.empty() ? "" : "; ") + std::string(row.words) + ", última actualización hasta hace " + recent +
+                " días: " + servicing_value(row.recent) + ", hasta " + stale + " días: " +
+                servicing_value(row.lagging) + ", más de " + stale + " días: " + servicing_value(row.stale) +
+                ", sin fecha: " + servicing_value(row.no_update);
+    return " Con la versión de Windows y la última actualización leídas después del escaneo (el soporte de esa "
+           "versión o, si no se leyó, el de la edición): " +
+           rows + ". Lo que no se obtuvo no baja el puntaje: queda lo del escaneo.";
+}
+
 std::string actualizaciones_rule() {
     // Editions whose support ended years ago by name only; the rest with their date.
     std::string dates, long_ended, special;
@@ -263,7 +306,7 @@ std::string actualizaciones_rule() {
            "; terminado, " + std::to_string(scoring::SUPPORT_ENDS[0].ended_value) + " (" + special +
            ", que todavía admite actualizaciones pagas ESU). Windows 11: con soporte. Fin de soporte: " + dates +
            ". Terminado antes de " + std::to_string(LONG_ENDED_BEFORE) + ": " + long_ended + ". Si el nombre no dice la versión (LTSC, LTSB), la fecha más temprana posible. Otro sistema, Windows "
-           "Server sin año o edición no reconocida: N/D.";
+           "Server sin año o edición no reconocida: N/D." + servicing_rule();
 }
 
 std::string general_rule() {

@@ -1,6 +1,7 @@
 #include "scoring/model.h"
 
 #include <cctype>
+#include <iterator>
 #include <string_view>
 
 namespace norvesta::scoring {
@@ -142,6 +143,111 @@ Support support_on(const WindowsReading& w, const Date& on) {
 }
 
 Date scan_date(const ScanRecord& record) { return parse_fecha(record.fecha).value_or(SUPPORT_TABLE_CHECKED); }
+
+// ---- Servicing -------------------------------------------------------------
+
+UpdateAge update_age(int days) {
+    if (days <= UPDATE_RECENT_DAYS)
+        return UpdateAge::Recent;
+    return days > UPDATE_STALE_DAYS ? UpdateAge::Stale : UpdateAge::Lagging;
+}
+
+const ServicingRow& ServicingReading::row() const {
+    for (const auto& r : SERVICING_SCORES)
+        if (r.support == support)
+            return r;
+    return SERVICING_SCORES[std::size(SERVICING_SCORES) - 1];
+}
+
+int ServicingReading::value() const {
+    const ServicingRow& r = row();
+    if (!update_days)
+        return r.no_update;
+    switch (update_age(*update_days)) {
+    case UpdateAge::Recent: return r.recent;
+    case UpdateAge::Lagging: return r.lagging;
+    case UpdateAge::Stale: return r.stale;
+    }
+    return FROM_SCAN;
+}
+
+std::optional<inventory::Date> scan_day(const ScanRecord& record) {
+    const auto d = parse_fecha(record.fecha);
+    if (!d)
+        return std::nullopt;
+    const inventory::Date day{std::chrono::year{d->year}, std::chrono::month{static_cast<unsigned>(d->month)},
+                              std::chrono::day{static_cast<unsigned>(d->day)}};
+    if (!day.ok())
+        return std::nullopt;
+    return day;
+}
+
+ServicingReading read_servicing(const ScanRecord& record, const inventory::ExtendedInventory& ext) {
+    ServicingReading s;
+    const auto day = scan_day(record);
+    if (ext.servicing.status.ok()) {
+        s.product = ext.servicing.product;
+        // On the scan's date, so that the score and the record agree.
+        s.release = inventory::support_status(ext.servicing, day.value_or(inventory::support_table_checked()));
+        if (s.release.state != inventory::SupportState::unknown) {
+            s.from = ServicingReading::From::Extended;
+            s.support = s.release.state == inventory::SupportState::supported ? ServicingSupport::Supported
+                                                                              : ServicingSupport::Ended;
+        }
+    }
+    if (s.from == ServicingReading::From::None) {
+        switch (support_on(read_windows(record.os.name), scan_date(record))) {
+        case Support::Current:
+        case Support::Ending:
+            s.from = ServicingReading::From::Scan;
+            s.support = ServicingSupport::Supported;
+            break;
+        case Support::Ended:
+            s.from = ServicingReading::From::Scan;
+            s.support = ServicingSupport::Ended;
+            break;
+        case Support::Unknown: break;
+        }
+    }
+
+    const auto& update = ext.last_update;
+    if (!update.status.ok()) {
+        s.update_missing = update.status.reason;
+        return s;
+    }
+    s.update_id = update.id;
+    s.update_date = update.installed;
+    if (!update.installed) {
+        s.update_missing = inventory::UNREADABLE_TEXT;
+    } else if (!day) {
+        s.update_missing = "fecha del escaneo ilegible";
+    } else {
+        const auto days = (std::chrono::sys_days{*day} - std::chrono::sys_days{*update.installed}).count();
+        s.update_days = days < 0 ? 0 : static_cast<int>(days);
+    }
+    return s;
+}
+
+std::string days_ago_text(int days) {
+    if (days <= 0)
+        return "hoy";
+    return days == 1 ? std::string("hace 1 día") : "hace " + std::to_string(days) + " días";
+}
+
+std::string release_support_text(const inventory::SupportStatus& release) {
+    if (!release.end)
+        return release.release.empty() ? release.text : release.release + ": " + release.text;
+    const std::string date = inventory::display_date(*release.end);
+    return release.state == inventory::SupportState::ended
+               ? release.release + ": soporte terminado el " + date
+               : release.release + " con soporte hasta el " + date;
+}
+
+std::string last_update_text(const ServicingReading& s) {
+    if (s.update_days)
+        return "última actualización " + days_ago_text(*s.update_days);
+    return "última actualización: " + s.update_missing;
+}
 
 // ---- Disks -----------------------------------------------------------------
 

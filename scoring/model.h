@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/inventory.h"
 #include "scan/record.h"
 
 namespace norvesta::scoring {
@@ -75,6 +76,33 @@ inline constexpr const char* HEALTH_UNKNOWN_WORDS = "en estado desconocido";
 inline constexpr int SUPPORT_CURRENT = 100;
 inline constexpr int SUPPORT_ENDING = 70;         // ends within SUPPORT_ENDING_MONTHS
 inline constexpr int SUPPORT_ENDING_MONTHS = 12;
+
+// ---- ACTUALIZACIONES from the servicing facts of the extended inventory ----
+// When the second look after the scan read the release and the last update,
+// the score is the support of the release crossed with how long ago the last
+// update went in. A fact not obtained never lowers it: that column is the
+// scan's own reading above.
+inline constexpr int UPDATE_RECENT_DAYS = 60;  // up to this many days: recent
+inline constexpr int UPDATE_STALE_DAYS = 120;  // more than this: stale
+inline constexpr int FROM_SCAN = -1;           // the scan's own reading, as without the facts
+
+enum class ServicingSupport { Supported, Ended, Unknown };
+struct ServicingRow {
+    ServicingSupport support;
+    const char* words;  // "con soporte"
+    int recent;         // last update at most UPDATE_RECENT_DAYS ago
+    int lagging;        // between the two
+    int stale;          // more than UPDATE_STALE_DAYS ago
+    int no_update;      // the last update was not obtained
+};
+// Ended and updated lately is a release still patched through paid extended
+// updates (ESU): low, as an ended Windows 10 by its caption, yet above one
+// left alone.
+inline constexpr ServicingRow SERVICING_SCORES[] = {
+    {ServicingSupport::Supported, "con soporte", 100, 65, 30, FROM_SCAN},
+    {ServicingSupport::Ended, "sin soporte", 40, 20, 10, 20},
+    {ServicingSupport::Unknown, "sin datos de soporte", FROM_SCAN, FROM_SCAN, 30, FROM_SCAN},
+};
 
 // ---- GENERAL ---------------------------------------------------------------
 inline constexpr int OVERALL_MIN_CATEGORIES = 4;  // of 8
@@ -188,6 +216,38 @@ Support support_on(const WindowsReading& windows, const Date& on);
 // support table was last checked.
 Date scan_date(const ScanRecord& record);
 inline constexpr Date SUPPORT_TABLE_CHECKED = {2026, 12, 15};
+
+// ---- Servicing: the extended inventory's release and last update ----------
+enum class UpdateAge { Recent, Lagging, Stale };
+UpdateAge update_age(int days);
+
+struct ServicingReading {
+    // Where the support state comes from: the release and build the extended
+    // inventory read (exact), else the scan's edition caption, else nowhere.
+    enum class From { Extended, Scan, None } from = From::None;
+    ServicingSupport support = ServicingSupport::Unknown;
+    inventory::SupportStatus release;  // the release's support on the scan date (From::Extended)
+    std::string product;               // "Windows 11 Pro", "Debian GNU/Linux 12 (bookworm)"; empty if not read
+    // The last update and the whole days from it to the scan, when both dates
+    // are known (an update dated after the scan counts as 0 days).
+    std::string update_id;
+    std::optional<inventory::Date> update_date;
+    std::optional<int> update_days;
+    std::string update_missing;  // why update_days is empty: "requiere permisos de administrador", …
+    const ServicingRow& row() const;
+    // The table's value for this reading, or FROM_SCAN.
+    int value() const;
+};
+// The scan date as a calendar day, when the record's fecha can be read.
+std::optional<inventory::Date> scan_day(const ScanRecord& record);
+ServicingReading read_servicing(const ScanRecord& record, const inventory::ExtendedInventory& extended);
+// "hoy", "hace 1 día", "hace 12 días"
+std::string days_ago_text(int days);
+// "Windows 11 23H2 (Home/Pro) con soporte hasta el 10/11/2026",
+// "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025"
+std::string release_support_text(const inventory::SupportStatus& release);
+// "última actualización hace 12 días", "última actualización: requiere permisos de administrador"
+std::string last_update_text(const ServicingReading& servicing);
 
 // ---- Disks -----------------------------------------------------------------
 // The disk list is only the fallback entry (no disk could be read).

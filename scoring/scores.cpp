@@ -213,6 +213,28 @@ Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w) {
     return not_measurable("Edición de Windows no reconocida");
 }
 
+// The servicing facts over the scan's reading: the table's value, or the
+// scan's score where the facts leave it open.
+Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w, const inventory::ExtendedInventory& ext) {
+    const Score from_scan = score_actualizaciones(r, w);
+    const ServicingReading s = read_servicing(r, ext);
+    std::string support;
+    switch (s.from) {
+    case ServicingReading::From::Extended: support = release_support_text(s.release); break;
+    case ServicingReading::From::Scan: support = from_scan.reason; break;
+    case ServicingReading::From::None:
+        support = s.product.empty() ? from_scan.reason : s.product + ": " + inventory::NO_SUPPORT_DATA_TEXT;
+        break;
+    }
+    // Nothing the scan did not know: its score, word for word.
+    if (s.from != ServicingReading::From::Extended && !s.update_days)
+        return from_scan;
+    const int v = s.value();
+    if (v == FROM_SCAN)
+        return Score{from_scan.value, support + "; " + last_update_text(s)};
+    return measured(v, support + "; " + last_update_text(s));
+}
+
 }  // namespace
 
 const char* category_name(Category category) {
@@ -240,7 +262,7 @@ Score Scores::card(Card c) const {
     return not_measurable("La placa madre no se puntúa");
 }
 
-Scores score_record(const ScanRecord& r) {
+Scores score_record(const ScanRecord& r, const inventory::ExtendedInventory* extended) {
     Scores s;
     auto at = [&](Category c) -> Score& { return s.categories[static_cast<std::size_t>(c)]; };
     at(Category::Cpu) = score_cpu(r.cpu);
@@ -251,7 +273,8 @@ Scores score_record(const ScanRecord& r) {
     at(Category::Seguridad) = score_seguridad(r, windows);
     at(Category::Estabilidad) = score_estabilidad(r.disks);
     at(Category::Temperatura) = not_measurable("El escaneo no mide temperaturas");
-    at(Category::Actualizaciones) = score_actualizaciones(r, windows);
+    at(Category::Actualizaciones) =
+        extended ? score_actualizaciones(r, windows, *extended) : score_actualizaciones(r, windows);
 
     int sum = 0, n = 0;
     for (const auto& c : s.categories)

@@ -8,6 +8,10 @@
 
 #include "scan/record.h"
 
+namespace norvesta::inventory {
+struct ExtendedInventory;
+}
+
 namespace norvesta::scoring {
 
 // A whole number from 0 to 100, or not measurable ("N/D"), with a one-line
@@ -42,7 +46,10 @@ struct Scores {
     Score card(Card card) const;
 };
 
-Scores score_record(const ScanRecord& record);
+// With the extended inventory (collected after the scan), the categories it
+// knows more about use its facts; a part of it that was not obtained leaves
+// the scan's own reading in place.
+Scores score_record(const ScanRecord& record, const inventory::ExtendedInventory* extended = nullptr);
 
 // How a shown score is coloured: 80 and above good, 50 to 79 fair, below 50
 // poor, N/D unknown.

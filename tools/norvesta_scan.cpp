@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "advice/advice.h"
 #include "inventory/inventory.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Uso: norvesta-scan [--help | --extended | --report]\n"
+    "Uso: norvesta-scan [--help | --extended | --report | --report --extended]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -25,7 +26,7 @@ constexpr const char* USAGE =
     "inicio, versión y soporte del sistema) como clave \"extended\".\n"
     "Con --report imprime en cambio el informe en texto (equipo, puntajes y\n"
     "recomendaciones), el mismo que copia \"Copiar informe\" en Informes, para\n"
-    "pegarlo en un ticket.\n";
+    "pegarlo en un ticket; con las dos, el informe con el inventario ampliado.\n";
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
@@ -56,8 +57,17 @@ int main(int argc, char** argv) {
             std::cout << USAGE;
             return 0;
         }
-        extended = argc == 2 && std::strcmp(argv[1], "--extended") == 0;
-        report = argc == 2 && std::strcmp(argv[1], "--report") == 0;
+        // --extended, --report, or both.
+        for (int i = 1; i < argc; ++i) {
+            bool* flag = std::strcmp(argv[i], "--extended") == 0 ? &extended
+                         : std::strcmp(argv[i], "--report") == 0 ? &report
+                                                                  : nullptr;
+            if (!flag || *flag) {
+                std::cerr << USAGE;
+                return 2;
+            }
+            *flag = true;
+        }
         if (!extended && !report) {
             std::cerr << USAGE;
             return 2;
@@ -66,24 +76,23 @@ int main(int argc, char** argv) {
     norvesta::set_command_exit_observer(note_command_exit);
     try {
         const norvesta::ScanRecord record = norvesta::scan_pc();
+        // The second look comes after the scan, as in the dashboard.
+        std::optional<norvesta::inventory::ExtendedInventory> inventory;
+        if (extended)
+            inventory = norvesta::inventory::collect_extended();
+        const norvesta::inventory::ExtendedInventory* more = inventory ? &*inventory : nullptr;
+        warn_if_fixture_unreadable();
         if (report) {
             // The text of "Copiar informe": the record, its scores, the advice.
-            warn_if_fixture_unreadable();
-            std::cout << norvesta::advice::report_text(record, norvesta::scoring::score_record(record)) << '\n'
+            const auto scores = norvesta::scoring::score_record(record, more);
+            std::cout << (more ? norvesta::advice::report_text(record, scores, *more)
+                               : norvesta::advice::report_text(record, scores))
+                      << '\n'
                       << std::flush;
-            return std::cout ? 0 : 1;
+        } else {
+            // The text of "Copiar JSON": the record, then "extended".
+            std::cout << norvesta::advice::scan_json_text(record, more) << '\n' << std::flush;
         }
-        if (extended) {
-            // The record's keys as they are, then the second look.
-            auto out = norvesta::record_to_json(record);
-            out["extended"] = norvesta::inventory::extended_to_json(norvesta::inventory::collect_extended());
-            warn_if_fixture_unreadable();
-            std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'
-                      << std::flush;
-            return std::cout ? 0 : 1;
-        }
-        warn_if_fixture_unreadable();
-        std::cout << norvesta::record_to_json_text(record) << '\n' << std::flush;
         return std::cout ? 0 : 1;
     } catch (const std::exception& e) {
         warn_if_fixture_unreadable();

@@ -74,9 +74,13 @@ TEST(ReportRun, HelpNamesTheFlagAndOtherArgumentsAreRefused) {
     const auto help = run_process({NORVESTA_SCAN_COMMAND, "--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_NE(help.out.find("--report"), std::string::npos);
-    const auto wrong = run_process({NORVESTA_SCAN_COMMAND, "--report", "--extended"});
-    EXPECT_EQ(wrong.exit_status, 2);
-    EXPECT_TRUE(wrong.out.empty());
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--report", "--report"}, {"--report", "--extend"}}) {
+        std::vector<std::string> argv = {NORVESTA_SCAN_COMMAND};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto wrong = run_process(argv);
+        EXPECT_EQ(wrong.exit_status, 2) << args.back();
+        EXPECT_TRUE(wrong.out.empty());
+    }
 }
 
 }  // namespace

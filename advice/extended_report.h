@@ -1,0 +1,17 @@
+// The report's sections of the extended inventory, shared by the two report
+// functions of advice.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "advice/advice.h"
+
+namespace norvesta::advice {
+
+// Appends the servicing, start-up and installed-program sections, each after
+// an empty line and its heading.
+void extended_report_sections(std::vector<std::string>& out, const ScanRecord& record,
+                              const inventory::ExtendedInventory& extended, Lists lists);
+
+}  // namespace norvesta::advice

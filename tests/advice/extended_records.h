@@ -1,0 +1,114 @@
+// Extended inventories for the advice tests: the parts built from their
+// fields, the way the decoders leave them.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "inventory/inventory.h"
+#include "scan/record.h"
+
+namespace norvesta::fixtures {
+
+// A desktop where every figure of the scan was obtained, scanned on
+// 15/12/2026; `os_name` and `fecha` as given.
+inline ScanRecord scanned_desktop(const char* os_name, const char* fecha = "15/12/2026 10:30:00") {
+    ScanRecord r;
+    r.fecha = fecha;
+    r.system = {"ESCRITORIO-01", "ana", "LENOVO", "ThinkCentre M70q",
+                {{"Manufacturer", "LENOVO"}, {"Product", "3139"}}, {{"SMBIOSBIOSVersion", "M3AKT4FA"}}};
+    r.os.name = os_name;
+    r.cpu = {"Intel(R) Core(TM) i5-10400T CPU @ 2.00GHz", Count{6}, Count{12}, "3600"};
+    r.ram.total_gb = GibFigure::from_tenths(160);
+    r.ram.modules = {{"DIMM 0", GibFigure::from_tenths(80), "3200"}, {"DIMM 1", GibFigure::from_tenths(80), "3200"}};
+    r.disks = {{"KINGSTON SNVS1000G", "NVMe", GibFigure::from_tenths(9315), "Healthy"}};
+    r.c_free = GibFigure::from_tenths(1205);
+    r.gpu = {{"NVIDIA GeForce RTX 3060", GibFigure::from_tenths(120)}};
+    r.antivirus = {"Windows Defender"};
+    return r;
+}
+
+// The same desktop with nothing obtained: every probe fell back.
+inline ScanRecord nothing_obtained() {
+    ScanRecord r = scanned_desktop("Linux-6.1.0-18-amd64-x86_64");
+    r.system = {"host", "root", NOT_DETECTED, NOT_DETECTED, JsonMap::object(), JsonMap::object()};
+    r.cpu = {NOT_DETECTED, Count{}, Count{}, NOT_DETECTED};
+    r.ram.total_gb = GibFigure::not_obtained();
+    r.ram.modules.clear();
+    r.disks = {fallback_disk()};
+    r.c_free = GibFigure::not_obtained();
+    r.gpu = {fallback_gpu()};
+    r.antivirus = {NOT_DETECTED};
+    return r;
+}
+
+// A worn machine: Windows 10 Home, 4 GB, an HDD with warnings, little space.
+inline ScanRecord worn_laptop() {
+    ScanRecord r = scanned_desktop("Microsoft Windows 10 Home");
+    r.ram.total_gb = GibFigure::from_tenths(40);
+    r.ram.modules = {{"DIMM 0", GibFigure::from_tenths(40), "2400"}};
+    r.disks = {{"ST1000LM035", "HDD", GibFigure::from_tenths(9315), "Warning"}};
+    r.c_free = GibFigure::from_tenths(82);
+    r.antivirus = {NOT_DETECTED};
+    return r;
+}
+
+inline inventory::Date day(int y, unsigned m, unsigned d) {
+    return inventory::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+inline inventory::Servicing windows_servicing(int build, const char* edition, const char* product,
+                                              const char* version) {
+    inventory::Servicing s;
+    s.status = inventory::PartStatus::ok_status();
+    s.family = inventory::OsFamily::windows;
+    s.product = product;
+    s.edition_id = edition;
+    s.version = version;
+    s.build_number = build;
+    s.build = std::to_string(build) + ".4602";
+    s.installation_type = "Client";
+    s.installed = day(2024, 3, 2);
+    s.last_boot = inventory::LocalTime{std::chrono::local_days{day(2026, 12, 14)}.time_since_epoch() +
+                                       std::chrono::hours{8} + std::chrono::minutes{2} + std::chrono::seconds{51}};
+    return s;
+}
+
+inline inventory::Servicing debian_servicing(const char* version_id) {
+    inventory::Servicing s;
+    s.status = inventory::PartStatus::ok_status();
+    s.family = inventory::OsFamily::linux_distribution;
+    s.product = std::string("Debian GNU/Linux ") + version_id;
+    s.edition_id = "debian";
+    s.version = version_id;
+    s.build = "6.1.0-18-amd64";
+    s.installation_type = "Linux";
+    return s;
+}
+
+inline inventory::LastUpdate update(const char* id, inventory::Date on) {
+    inventory::LastUpdate u;
+    u.status = inventory::PartStatus::ok_status();
+    u.id = id;
+    u.installed = on;
+    return u;
+}
+
+// Every part of the software answer denied.
+inline inventory::ExtendedInventory all_denied() {
+    inventory::ExtendedInventory e;
+    e.programs.status = e.startup.status = e.servicing.status = e.last_update.status =
+        inventory::PartStatus::needs_admin();
+    e.support = inventory::support_status(e.servicing, day(2026, 12, 15));
+    return e;
+}
+
+inline inventory::ExtendedInventory extended(inventory::Servicing servicing, inventory::LastUpdate last_update) {
+    inventory::ExtendedInventory e = all_denied();
+    e.servicing = std::move(servicing);
+    e.last_update = std::move(last_update);
+    e.support = inventory::support_status(e.servicing, day(2026, 12, 15));
+    return e;
+}
+
+}  // namespace norvesta::fixtures

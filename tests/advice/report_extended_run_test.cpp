@@ -1,0 +1,184 @@
+// Whole runs of `norvesta-scan --report --extended` through the stand-ins: a
+// scan fixture machine joined with an extended-inventory machine, and the
+// printed report holds the inventory's sections, the scores and the
+// recommendations computed with it, and the scan's own lines unchanged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "run_process.h"
+
+namespace fs = std::filesystem;
+using ojson = nlohmann::ordered_json;
+using norvesta::testing::run_process;
+
+namespace {
+
+const fs::path MACHINES = NORVESTA_MACHINES_DIR;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+ojson read_json(const fs::path& p) {
+    std::ifstream in(p);
+    return ojson::parse(in);
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "norvesta-report-XXXXXX").string();
+        path_ = mkdtemp(templ.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The scan machine's answers plus the extended machine's answer to the
+// inventory script.
+fs::path joined_fixture(const TempDir& dir, const char* scan_machine, const char* extended_machine) {
+    ojson fixture = read_json(MACHINES / scan_machine / "fixture.json");
+    const ojson extended = read_json(MACHINES / "extended" / extended_machine / "fixture.json");
+    for (const auto& [tool, answers] : extended.items())
+        if (tool != "_note")
+            for (const auto& [key, answer] : answers.items())
+                fixture[tool][key] = answer;
+    const fs::path path = dir.path() / "fixture.json";
+    std::ofstream(path) << fixture.dump();
+    return path;
+}
+
+// Whole days from `iso` (yyyy-mm-dd) to the report's scan date.
+int days_since(const std::vector<std::string>& report, const char* iso) {
+    const std::string prefix = "Fecha del escaneo: ";
+    for (const auto& line : report)
+        if (line.rfind(prefix, 0) == 0) {
+            int d = 0, m = 0, y = 0, ud = 0, um = 0, uy = 0;
+            EXPECT_EQ(std::sscanf(line.c_str() + prefix.size(), "%d/%d/%d", &d, &m, &y), 3) << line;
+            EXPECT_EQ(std::sscanf(iso, "%d-%d-%d", &uy, &um, &ud), 3) << iso;
+            using namespace std::chrono;
+            const auto scan = sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}};
+            const auto update = sys_days{year{uy} / month{static_cast<unsigned>(um)} / day{static_cast<unsigned>(ud)}};
+            return static_cast<int>((scan - update).count());
+        }
+    ADD_FAILURE() << "no scan date";
+    return 0;
+}
+
+std::string days_text(int days) {
+    return days <= 0 ? std::string("hoy") : days == 1 ? std::string("hace 1 día") : "hace " + std::to_string(days) + " días";
+}
+
+bool contains_line(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool has_line_starting(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+}
+
+// The scan's own lines, up to the antivirus section, less what changes from
+// one scan to the next.
+std::vector<std::string> scan_part(const std::vector<std::string>& report) {
+    std::vector<std::string> out;
+    for (const auto& line : report) {
+        if (line == "SISTEMA Y ACTUALIZACIONES" || line == "PUNTAJES")
+            break;
+        if (line.rfind("Fecha del escaneo:", 0) != 0 && line.rfind("Libre en C:", 0) != 0)
+            out.push_back(line);
+    }
+    return out;
+}
+
+TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
+    struct Case {
+        const char* scan_machine;
+        const char* extended_machine;
+        std::vector<std::string> lines;        // each printed as it is
+        std::vector<std::string> starts;       // a line starting so
+        std::vector<std::string> absent_starts;  // no line starting so
+    };
+    const auto win10_days = [&] {
+        const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report"},
+                                   {{"NORVESTA_FIXTURE", (MACHINES / "laptop_integrated" / "fixture.json").string()}});
+        return days_since(lines_of(r.out), "2025-10-14");
+    }();
+    ASSERT_GT(win10_days, 120) << "the stale-update lines below assume a scan after February 2026";
+    const Case cases[] = {
+        {"laptop_integrated",
+         "win10_22h2_unsupported",
+         {"SISTEMA Y ACTUALIZACIONES", "Producto: Windows 10 Home", "Edición: Core", "Versión: 22H2",
+          "Compilación: 19045.6456", "Tipo de instalación: Client", "Instalado el: 02/03/2021",
+          "Último arranque: 01/12/2026 19:20",
+          "Última actualización: KB5066791, 14/10/2025 (" + days_text(win10_days) + ")",
+          "Soporte: Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025", "Programas de inicio: 0",
+          "Programas instalados: 1", "Mozilla Firefox (x64 es-AR) — 133.0.3 — Mozilla — instalado el 16/12/2024 — 224.7 MB",
+          "ACTUALIZACIONES: 10 / 100 — Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última "
+          "actualización " + days_text(win10_days)},
+         {"Media — Actualizá a Windows 11: Windows 10 22H2 (Home/Pro) dejó de recibir",
+          "Media — Ejecutá Windows Update: La última actualización instalada (KB5066791) es del 14/10/2025"},
+         {"Media — Actualizá a Windows 11: Microsoft Windows 10"}},
+        {"desktop_nvidia",
+         "part_denied",
+         {"Producto: Windows 11 Enterprise", "Última actualización: N/D — requiere permisos de administrador",
+          "Soporte: Windows 11 24H2 (Enterprise/Education) con soporte hasta el 12/10/2027",
+          "Programas de inicio: N/D — requiere permisos de administrador", "Programas instalados: 1"},
+         // Supported, the last update not obtained: the scan's score, the
+         // release in its reason.
+         {"ACTUALIZACIONES: 100 / 100 — Windows 11 24H2 (Enterprise/Education) con soporte hasta el 12/10/2027; "
+          "última actualización: requiere permisos de administrador"},
+         {"Media — Ejecutá Windows Update"}},
+        {"two_baseboards",
+         "script_failed",
+         {"Versión del sistema: N/D — sin respuesta del sistema", "Última actualización: N/D — sin respuesta del sistema",
+          "Programas instalados: N/D — sin respuesta del sistema",
+          "SEGURIDAD: N/D — Windows Server no informa su antivirus: no tiene Centro de seguridad",
+          "ACTUALIZACIONES: 100 / 100 — Windows Server 2019: con soporte hasta enero de 2029"},
+         {"Baja — Comprobá el antivirus a mano"},
+         {"Media — Ejecutá Windows Update"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scan_machine) + " + " + c.extended_machine);
+        TempDir dir;
+        const fs::path fixture = joined_fixture(dir, c.scan_machine, c.extended_machine);
+        const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report", "--extended"},
+                                   {{"NORVESTA_FIXTURE", fixture.string()}});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const auto got = lines_of(r.out);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.front(), "Informe de Norvesta Dashboard");
+        for (const auto& line : c.lines)
+            EXPECT_TRUE(contains_line(got, line)) << line << "\n---\n" << r.out;
+        for (const auto& start : c.starts)
+            EXPECT_TRUE(has_line_starting(got, start)) << start << "\n---\n" << r.out;
+        for (const auto& start : c.absent_starts)
+            EXPECT_FALSE(has_line_starting(got, start)) << start;
+
+        // The scan's lines are those of the report without the inventory.
+        const auto plain = run_process({NORVESTA_SCAN_COMMAND, "--report"}, {{"NORVESTA_FIXTURE", fixture.string()}});
+        ASSERT_EQ(plain.exit_status, 0) << plain.err;
+        EXPECT_EQ(scan_part(got), scan_part(lines_of(plain.out)));
+        EXPECT_FALSE(contains_line(lines_of(plain.out), "SISTEMA Y ACTUALIZACIONES"));
+    }
+}
+
+}  // namespace
