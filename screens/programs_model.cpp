@@ -27,35 +27,50 @@ QString size_text(const std::optional<std::uint64_t>& size_kb) {
 }
 
 ProgramsModel::ProgramsModel(std::vector<inventory::InstalledProgram> programs, QObject* parent)
-    : QAbstractTableModel(parent), programs_(std::move(programs)) {}
+    : QAbstractTableModel(parent) {
+    rows_.reserve(programs.size());
+    for (const auto& p : programs) {
+        Row r;
+        r.name = QString::fromStdString(p.name);
+        r.version = QString::fromStdString(p.version);
+        r.publisher = QString::fromStdString(p.publisher);
+        r.installed = date_text(p.installed);
+        r.size = size_text(p.size_kb);
+        r.name_key = r.name.toCaseFolded();
+        r.publisher_key = r.publisher.toCaseFolded();
+        r.installed_key = p.installed ? QString::fromStdString(inventory::iso_date(*p.installed)) : QString();
+        r.size_kb = p.size_kb ? static_cast<qulonglong>(*p.size_kb) : 0;
+        rows_.push_back(std::move(r));
+    }
+}
 
 int ProgramsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(programs_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int ProgramsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant ProgramsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(programs_.size()))
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size()))
         return {};
-    const auto& p = programs_[static_cast<std::size_t>(index.row())];
+    const Row& r = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
-        case Name: return QString::fromStdString(p.name);
-        case Version: return QString::fromStdString(p.version);
-        case Publisher: return QString::fromStdString(p.publisher);
-        case Installed: return date_text(p.installed);
-        case Size: return size_text(p.size_kb);
+        case Name: return r.name;
+        case Version: return r.version;
+        case Publisher: return r.publisher;
+        case Installed: return r.installed;
+        case Size: return r.size;
         default: return {};
         }
     }
     if (role == SortRole) {
         switch (index.column()) {
-        case Name: return QString::fromStdString(p.name).toCaseFolded();
-        case Version: return QString::fromStdString(p.version);
-        case Publisher: return QString::fromStdString(p.publisher).toCaseFolded();
-        case Installed: return p.installed ? QString::fromStdString(inventory::iso_date(*p.installed)) : QString();
-        case Size: return p.size_kb ? static_cast<qulonglong>(*p.size_kb) : qulonglong{0};
+        case Name: return r.name_key;
+        case Version: return r.version;
+        case Publisher: return r.publisher_key;
+        case Installed: return r.installed_key;
+        case Size: return r.size_kb;
         default: return {};
         }
     }

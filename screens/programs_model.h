@@ -27,7 +27,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<inventory::InstalledProgram> programs_;
+    // Texts made once: sorting compares each row many times.
+    struct Row {
+        QString name, version, publisher, installed, size;
+        QString name_key, publisher_key, installed_key;
+        qulonglong size_kb = 0;
+    };
+    std::vector<Row> rows_;
 };
 
 // "Mozilla Firefox (x64 es-AR)" over name, version and publisher; sorted by

@@ -55,6 +55,29 @@ SCREEN(BM_Informes);
 SCREEN(BM_Recomendaciones);
 SCREEN(BM_Rendimiento);
 
+// The software section with an extended inventory of n installed programs
+// and 50 start-up entries: opening it must stay under 100 ms at 5 000.
+void BM_SoftwareWithPrograms(benchmark::State& state) {
+    const ScanRecord& record = record_of(200);
+    inventory::ExtendedInventory ext;
+    ext.programs.status = inventory::PartStatus::ok_status();
+    for (int i = 0; i < state.range(0); ++i)
+        ext.programs.items.push_back({"Programa de prueba " + std::to_string((i * 7919) % 100000), "1.2." + std::to_string(i),
+                                      "Editor " + std::to_string(i % 300),
+                                      std::chrono::year_month_day{std::chrono::year(2020 + i % 6), std::chrono::month(1 + i % 12),
+                                                                  std::chrono::day(1 + i % 28)},
+                                      static_cast<std::uint64_t>(i) * 1337});
+    ext.startup.status = inventory::PartStatus::ok_status();
+    for (int i = 0; i < 50; ++i)
+        ext.startup.items.push_back({"inicio" + std::to_string(i), "C:\\Programas\\inicio.exe /silencioso",
+                                     "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Público"});
+    ext.servicing.status = inventory::PartStatus::ok_status();
+    ext.servicing.product = "Windows 11 Pro";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sections::build("software", &record, sections::WIDE, &ext));
+}
+BENCHMARK(BM_SoftwareWithPrograms)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // What the screens compute before building: each must grow linearly.
 void BM_ScoresAndAdvice(benchmark::State& state) {
     const ScanRecord& record = record_of(static_cast<std::size_t>(state.range(0)));
