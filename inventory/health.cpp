@@ -1,7 +1,245 @@
-// Security checks and component health of the extended inventory.
+// Security checks and component health of the extended inventory: each check
+// and reading from its part of the health script's answer.
+#include <algorithm>
+#include <cstdio>
+
 #include "inventory/inventory.h"
 
 namespace norvesta::inventory {
+
+namespace {
+
+// Definitions older than this are out of date (Windows itself warns after a
+// week without an update).
+constexpr std::int64_t MAX_SIGNATURE_AGE_DAYS = 7;
+
+const char* const NOT_UEFI_TEXT = "no es UEFI";
+const char* const UNKNOWN_PROTECTION_TEXT = "estado de protección desconocido";
+
+std::optional<Json> member(const Json& answer, const char* key) {
+    const auto it = answer.find(key);
+    if (it == answer.end())
+        return std::nullopt;
+    return *it;
+}
+
+std::string text_of(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return std::string(trim(it->get_ref<const std::string&>()));
+    if (it->is_number_integer() || it->is_number_unsigned())
+        return it->dump();
+    return {};
+}
+
+std::optional<std::int64_t> whole_of(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        return std::nullopt;
+    return to_whole_number(*it);
+}
+
+// A whole number in [lo, hi], else nothing.
+std::optional<int> int_in(const Json& object, const char* key, std::int64_t lo, std::int64_t hi) {
+    const auto n = whole_of(object, key);
+    if (!n || *n < lo || *n > hi)
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+std::optional<std::uint64_t> count_of(const Json& object, const char* key) {
+    const auto n = whole_of(object, key);
+    if (!n || *n < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(*n);
+}
+
+// JSON booleans, 1/0, and PowerShell's "True"/"False" in any case.
+std::optional<bool> bool_of(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        return std::nullopt;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_string()) {
+        const std::string t = ascii_lower(trim(it->get_ref<const std::string&>()));
+        if (t == "true")
+            return true;
+        if (t == "false")
+            return false;
+        return std::nullopt;
+    }
+    const auto n = to_whole_number(*it);
+    if (n == 0 || n == 1)
+        return *n == 1;
+    return std::nullopt;
+}
+
+// A list part: an array, {"value": [...], "Count": n}, or one object alone.
+std::optional<std::vector<Json>> items_of(const Json& value) {
+    if (value.is_array())
+        return std::vector<Json>(value.begin(), value.end());
+    if (value.is_object()) {
+        const auto v = value.find("value");
+        if (v != value.end() && v->is_array() && value.size() <= 2)
+            return std::vector<Json>(v->begin(), v->end());
+        return std::vector<Json>{value};
+    }
+    return std::nullopt;
+}
+
+// "A", "A y B", "A, B y C".
+std::string spanish_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " y " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+struct CheckName {
+    const char* key;
+    const char* name;
+};
+constexpr CheckName ANTIVIRUS{"antivirus", "Antivirus"};
+constexpr CheckName FIREWALL{"firewall", "Firewall"};
+constexpr CheckName SECURE_BOOT{"secure_boot", "Arranque seguro (Secure Boot)"};
+constexpr CheckName TPM{"tpm", "TPM"};
+constexpr CheckName ENCRYPTION{"encryption", "Cifrado del disco del sistema"};
+constexpr CheckName UAC{"uac", "Control de cuentas de usuario (UAC)"};
+
+SecurityCheck check_of(CheckName n, PartStatus status) {
+    SecurityCheck c;
+    c.key = n.key;
+    c.name = n.name;
+    c.status = std::move(status);
+    return c;
+}
+
+SecurityCheck passed(CheckName n, std::string detail) {
+    SecurityCheck c = check_of(n, PartStatus::ok_status());
+    c.result = CheckResult::pass;
+    c.detail = std::move(detail);
+    return c;
+}
+
+SecurityCheck failed(CheckName n, std::string detail, std::string action) {
+    SecurityCheck c = check_of(n, PartStatus::ok_status());
+    c.result = CheckResult::fail;
+    c.detail = std::move(detail);
+    c.action = std::move(action);
+    return c;
+}
+
+SecurityCheck not_known(CheckName n, const char* why) { return check_of(n, PartStatus::not_available(why)); }
+
+// The part's status when it is not ok; an ok part that is no object is
+// unreadable. Nothing when the part is an object to decode.
+std::optional<SecurityCheck> unusable_object(CheckName n, const std::optional<Json>& part) {
+    PartStatus s = part_status(part);
+    if (!s.ok())
+        return check_of(n, std::move(s));
+    if (!part->is_object())
+        return not_known(n, UNREADABLE_TEXT);
+    return std::nullopt;
+}
+
+struct Product {
+    std::string name;
+    ProductState state;
+};
+
+std::string days_text(std::int64_t days) { return days == 1 ? "1 día" : std::to_string(days) + " días"; }
+
+SecurityCheck antivirus_from_products(const std::vector<Product>& products, std::optional<std::int64_t> defender_age) {
+    std::vector<const Product*> on;
+    for (const auto& p : products)
+        if (p.state.enabled)
+            on.push_back(&p);
+    if (on.empty()) {
+        const std::string detail =
+            products.size() == 1 ? products.front().name + " está desactivado" : "ningún antivirus está activo";
+        return failed(ANTIVIRUS, detail, "Activá la protección en tiempo real de tu antivirus.");
+    }
+    for (const Product* p : on)
+        if (!p->state.up_to_date) {
+            std::string detail = p->name + " activo, definiciones desactualizadas";
+            if (defender_age && p->name.find("Defender") != std::string::npos)
+                detail += " (de hace " + days_text(*defender_age) + ")";
+            return failed(ANTIVIRUS, detail, "Actualizá las definiciones de " + p->name + ".");
+        }
+    std::vector<std::string> names;
+    for (const Product* p : on)
+        names.push_back(p->name);
+    return passed(ANTIVIRUS, spanish_list(names) + (names.size() == 1 ? " activo" : " activos") + ", definiciones al día");
+}
+
+SecurityCheck antivirus_from_defender(const Json& d) {
+    const auto enabled = bool_of(d, "AntivirusEnabled");
+    const auto realtime = bool_of(d, "RealTimeProtectionEnabled");
+    const auto age = whole_of(d, "AntivirusSignatureAge");
+    if (!enabled)
+        return not_known(ANTIVIRUS, UNREADABLE_TEXT);
+    if (!*enabled)
+        return failed(ANTIVIRUS, "Microsoft Defender está desactivado", "Activá Microsoft Defender o instalá un antivirus.");
+    if (realtime == false)
+        return failed(ANTIVIRUS, "Microsoft Defender activo, sin protección en tiempo real",
+                      "Activá la protección en tiempo real de Microsoft Defender.");
+    // 65535 is Defender's "never updated".
+    if (age && *age >= 0 && *age < 65535) {
+        if (*age > MAX_SIGNATURE_AGE_DAYS)
+            return failed(ANTIVIRUS, "Microsoft Defender activo, definiciones de hace " + days_text(*age),
+                          "Actualizá las definiciones de Microsoft Defender desde Windows Update.");
+        return passed(ANTIVIRUS, "Microsoft Defender activo, definiciones al día");
+    }
+    if (age && *age >= 65535)
+        return failed(ANTIVIRUS, "Microsoft Defender activo, definiciones nunca actualizadas",
+                      "Actualizá las definiciones de Microsoft Defender desde Windows Update.");
+    return passed(ANTIVIRUS, "Microsoft Defender activo");
+}
+
+std::string profile_name(const std::string& name) {
+    if (name == "Domain")
+        return "Dominio";
+    if (name == "Private")
+        return "Privado";
+    if (name == "Public")
+        return "Público";
+    return name;
+}
+
+bool is_windows_profile(const std::string& name) { return name == "Domain" || name == "Private" || name == "Public"; }
+
+std::string disk_health_word(const Json& disk) {
+    const auto it = disk.find("HealthStatus");
+    if (it == disk.end())
+        return {};
+    // MSFT_PhysicalDisk's numbers, or their names.
+    if (const auto n = to_whole_number(*it)) {
+        switch (*n) {
+        case 0: return "Healthy";
+        case 1: return "Warning";
+        case 2: return "Unhealthy";
+        default: return {};
+        }
+    }
+    if (!it->is_string())
+        return {};
+    const std::string w = ascii_lower(trim(it->get_ref<const std::string&>()));
+    if (w == "healthy" || w == "passed")
+        return "Healthy";
+    if (w == "warning")
+        return "Warning";
+    if (w == "unhealthy" || w == "failed")
+        return "Unhealthy";
+    return {};
+}
+
+}  // namespace
 
 const SecurityCheck* SecurityChecks::find(std::string_view key) const {
     for (const auto& c : items)
@@ -23,66 +261,286 @@ std::optional<double> Battery::capacity_percent() const {
     return *full_wh / *design_wh * 100.0;
 }
 
-ProductState decode_product_state(std::uint32_t state) {
-    return {(state & 0x1000u) != 0, (state & 0x10u) == 0};
+ProductState decode_product_state(std::uint32_t state) { return {(state & 0x1000u) != 0, (state & 0x10u) == 0}; }
+
+SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender) {
+    const PartStatus ps = part_status(products);
+    const PartStatus ds = part_status(defender);
+    const bool defender_readable = ds.ok() && defender->is_object();
+    std::optional<std::int64_t> defender_age;
+    if (defender_readable)
+        defender_age = whole_of(*defender, "AntivirusSignatureAge");
+
+    std::optional<std::vector<Product>> list;
+    if (ps.ok())
+        if (const auto items = items_of(*products)) {
+            list.emplace();
+            for (const auto& e : *items) {
+                if (!e.is_object())
+                    continue;
+                const auto state = whole_of(e, "productState");
+                std::string name = text_of(e, "displayName");
+                if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
+                    continue;
+                list->push_back({std::move(name), decode_product_state(static_cast<std::uint32_t>(*state))});
+            }
+        }
+    if (list && !list->empty())
+        return antivirus_from_products(*list, defender_age);
+    if (defender_readable)
+        return antivirus_from_defender(*defender);
+    // Security Center answered that no antivirus is registered.
+    if (list && products->is_array() && products->empty())
+        return failed(ANTIVIRUS, "no hay ningún antivirus registrado",
+                      "Activá Microsoft Defender o instalá un antivirus.");
+    if (ps.state == PartState::needs_admin || ds.state == PartState::needs_admin)
+        return check_of(ANTIVIRUS, PartStatus::needs_admin());
+    if (!ps.ok())
+        return check_of(ANTIVIRUS, ps);
+    return not_known(ANTIVIRUS, UNREADABLE_TEXT);
 }
 
-namespace {
-
-SecurityCheck unknown_check(const char* key, const char* name, const std::optional<Json>& part) {
-    SecurityCheck c;
-    c.key = key;
-    c.name = name;
-    c.status = part_status(part);
-    if (c.status.ok())
-        c.status = PartStatus::not_available(UNREADABLE_TEXT);
-    return c;
+SecurityCheck decode_firewall(const std::optional<Json>& part) {
+    PartStatus s = part_status(part);
+    if (!s.ok())
+        return check_of(FIREWALL, std::move(s));
+    const auto items = items_of(*part);
+    if (!items)
+        return not_known(FIREWALL, UNREADABLE_TEXT);
+    std::vector<std::string> on, off;
+    bool windows = true;
+    for (const auto& p : *items) {
+        if (!p.is_object())
+            continue;
+        const std::string name = text_of(p, "Name");
+        const auto enabled = bool_of(p, "Enabled");
+        if (name.empty() || !enabled)
+            continue;
+        windows = windows && is_windows_profile(name);
+        (*enabled ? on : off).push_back(profile_name(name));
+    }
+    if (on.empty() && off.empty())
+        return not_known(FIREWALL, UNREADABLE_TEXT);
+    if (!windows) {
+        // Another system's firewall: one switch, named as it is.
+        if (!off.empty() && on.empty())
+            return failed(FIREWALL, "el firewall (" + spanish_list(off) + ") está desactivado",
+                          "Activá el firewall del sistema.");
+        return passed(FIREWALL, "activo (" + spanish_list(on) + ")");
+    }
+    if (!off.empty()) {
+        const bool one = off.size() == 1;
+        const std::string which = (one ? "el perfil " : "los perfiles ") + spanish_list(off);
+        return failed(FIREWALL, which + (one ? " está desactivado" : " están desactivados"),
+                      "Activá el firewall para " + which + ".");
+    }
+    return passed(FIREWALL, std::string(on.size() == 1 ? "activo en el perfil " : "activo en los perfiles ") +
+                                spanish_list(on));
 }
 
-}  // namespace
-
-SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>&) {
-    return unknown_check("antivirus", "Antivirus", products);
-}
-SecurityCheck decode_firewall(const std::optional<Json>& part) { return unknown_check("firewall", "Firewall", part); }
 SecurityCheck decode_secure_boot(const std::optional<Json>& part) {
-    return unknown_check("secure_boot", "Arranque seguro (Secure Boot)", part);
-}
-SecurityCheck decode_tpm(const std::optional<Json>& part) { return unknown_check("tpm", "TPM", part); }
-SecurityCheck decode_encryption(const std::optional<Json>& part) {
-    return unknown_check("encryption", "Cifrado del disco del sistema", part);
-}
-SecurityCheck decode_uac(const std::optional<Json>& part) {
-    return unknown_check("uac", "Control de cuentas de usuario (UAC)", part);
+    if (auto bad = unusable_object(SECURE_BOOT, part))
+        return *bad;
+    if (bool_of(*part, "Uefi") == false)
+        return not_known(SECURE_BOOT, NOT_UEFI_TEXT);
+    const auto on = bool_of(*part, "UEFISecureBootEnabled");
+    if (!on)
+        return not_known(SECURE_BOOT, UNREADABLE_TEXT);
+    if (*on)
+        return passed(SECURE_BOOT, "activado");
+    return failed(SECURE_BOOT, "desactivado en el firmware",
+                  "Activá el arranque seguro (Secure Boot) en la configuración UEFI del equipo.");
 }
 
-DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::optional<Json>&) {
+SecurityCheck decode_tpm(const std::optional<Json>& part) {
+    if (auto bad = unusable_object(TPM, part))
+        return *bad;
+    const auto present = bool_of(*part, "Present");
+    if (!present)
+        return not_known(TPM, UNREADABLE_TEXT);
+    if (!*present)
+        return failed(TPM, "no se encontró un TPM",
+                      "Activá el TPM (fTPM o PTT) en la configuración UEFI del equipo, si lo tiene.");
+    if (bool_of(*part, "Enabled") == false)
+        return failed(TPM, "TPM presente pero desactivado", "Activá el TPM en la configuración UEFI del equipo.");
+    // SpecVersion: "2.0, 0, 1.38"; its first field is the version.
+    std::string version = text_of(*part, "SpecVersion");
+    version = std::string(trim(version.substr(0, version.find(','))));
+    return passed(TPM, version.empty() ? "TPM presente" : "TPM " + version);
+}
+
+SecurityCheck decode_encryption(const std::optional<Json>& part) {
+    if (auto bad = unusable_object(ENCRYPTION, part))
+        return *bad;
+    const std::string volume = text_of(*part, "Volume");
+    const auto status = whole_of(*part, "ProtectionStatus");
+    // "/" is the root filesystem of a Linux machine.
+    const bool root = volume == "/";
+    const std::string what = root ? "el sistema de archivos raíz" : "la unidad " + (volume.empty() ? "C:" : volume);
+    if (status == 1)
+        return passed(ENCRYPTION, root ? what + " está cifrado (dm-crypt)" : what + " está cifrada (BitLocker)");
+    if (status == 0)
+        return failed(ENCRYPTION, what + (root ? " no está cifrado" : " no está cifrada"),
+                      root ? "Cifrá el disco del sistema (LUKS) la próxima vez que instales el sistema."
+                           : "Activá BitLocker (o el cifrado de dispositivo) en " + what + ".");
+    return not_known(ENCRYPTION, status ? UNKNOWN_PROTECTION_TEXT : UNREADABLE_TEXT);
+}
+
+SecurityCheck decode_uac(const std::optional<Json>& part) {
+    if (auto bad = unusable_object(UAC, part))
+        return *bad;
+    const auto lua = bool_of(*part, "EnableLUA");
+    if (!lua)
+        return not_known(UAC, UNREADABLE_TEXT);
+    if (!*lua)
+        return failed(UAC, "desactivado", "Activá el Control de cuentas de usuario (UAC) y reiniciá el equipo.");
+    // 0: administrators are raised without being asked.
+    if (whole_of(*part, "ConsentPromptBehaviorAdmin") == 0)
+        return failed(UAC, "activado, pero eleva a los administradores sin preguntar",
+                      "Subí el nivel del Control de cuentas de usuario para que pida confirmación.");
+    return passed(UAC, "activado");
+}
+
+DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::optional<Json>& system_disk) {
     DiskHealthPart out;
     out.status = part_status(disks);
+    out.counters = out.status;
+    if (!out.status.ok())
+        return out;
+    const auto items = items_of(*disks);
+    if (!items) {
+        out.status = out.counters = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    if (part_status(system_disk).ok())
+        if (const auto n = to_whole_number(*system_disk); n && *n >= 0 && *n < 100000)
+            out.system_disk = static_cast<int>(*n);
+
+    bool any_read = false, any_denied = false, any_unsupported = false;
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        DiskHealth d;
+        d.number = int_in(e, "DeviceId", 0, 99999);
+        d.name = text_of(e, "FriendlyName");
+        d.system = out.system_disk && d.number == out.system_disk;
+        d.health_status = disk_health_word(e);
+        const std::string counters = text_of(e, "Counters");
+        any_denied = any_denied || counters == "access_denied";
+        any_unsupported = any_unsupported || counters == "unsupported";
+        if (counters == "ok" || counters.empty()) {
+            any_read = any_read || counters == "ok";
+            // 0 °C is what a disk without a sensor reports.
+            d.temperature_c = int_in(e, "Temperature", 1, 150);
+            d.max_temperature_c = int_in(e, "TemperatureMax", 1, 150);
+            d.wear_percent = int_in(e, "Wear", 0, 100);
+            d.power_on_hours = count_of(e, "PowerOnHours");
+            d.uncorrected_read_errors = count_of(e, "ReadErrorsUncorrected");
+        }
+        if (d.name.empty() && !d.number)
+            continue;
+        out.disks.push_back(std::move(d));
+    }
+    if (any_read || out.disks.empty())
+        out.counters = PartStatus::ok_status();
+    else if (any_denied)
+        out.counters = PartStatus::needs_admin();
+    else if (any_unsupported)
+        out.counters = PartStatus::not_available(NOT_ON_THIS_SYSTEM_TEXT);
+    else
+        out.counters = PartStatus::not_available(QUERY_FAILED_TEXT);
     return out;
 }
 
 Battery decode_battery(const std::optional<Json>& part) {
     Battery out;
     out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    const auto present = part->is_object() ? bool_of(*part, "Present") : std::nullopt;
+    if (!present) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    out.present = *present;
+    if (!out.present)
+        return out;
+    // mWh. Zero is what firmware without the figure reports: unknown, like a
+    // cycle count of zero on a battery that has plainly been used.
+    if (const auto design = whole_of(*part, "DesignedCapacity"); design && *design > 0)
+        out.design_wh = static_cast<double>(*design) / 1000.0;
+    if (const auto full = whole_of(*part, "FullChargedCapacity"); full && *full > 0)
+        out.full_wh = static_cast<double>(*full) / 1000.0;
+    out.cycles = int_in(*part, "CycleCount", 1, 1000000);
     return out;
 }
 
 ProblemDevices decode_problem_devices(const std::optional<Json>& part) {
     ProblemDevices out;
     out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    const auto items = items_of(*part);
+    if (!items) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        const auto code = int_in(e, "ConfigManagerErrorCode", 1, 1000);
+        // 45: hardware once plugged in and now unplugged, not a problem.
+        if (!code || *code == 45)
+            continue;
+        std::string name = text_of(e, "Name");
+        if (name.empty())
+            name = text_of(e, "DeviceID");
+        if (name.empty())
+            name = "Dispositivo sin nombre";
+        out.items.push_back({std::move(name), *code, device_problem_text(*code)});
+    }
     return out;
 }
 
-std::string device_problem_text(int code) { return "código " + std::to_string(code); }
+std::string device_problem_text(int code) {
+    switch (code) {
+    case 1: return "no está bien configurado";
+    case 3: return "el controlador está dañado o falta memoria";
+    case 10: return "el dispositivo no puede iniciarse";
+    case 12: return "no hay recursos libres suficientes";
+    case 14: return "requiere reiniciar el equipo";
+    case 18: return "hay que reinstalar el controlador";
+    case 19: return "su configuración del registro está dañada";
+    case 21: return "Windows lo está quitando";
+    case 22: return "deshabilitado";
+    case 24: return "no está presente o le faltan controladores";
+    case 28: return "sin controlador instalado";
+    case 29: return "deshabilitado por el firmware";
+    case 31: return "el controlador no se cargó";
+    case 32: return "el servicio del controlador está deshabilitado";
+    case 37: return "Windows no pudo inicializar el controlador";
+    case 39: return "el controlador está dañado o falta";
+    case 41: return "el controlador se cargó pero no encuentra el dispositivo";
+    case 43: return "el dispositivo informó un problema y Windows lo detuvo";
+    case 48: return "bloqueado por problemas conocidos con Windows";
+    case 52: return "la firma digital del controlador no se pudo verificar";
+    default: return "código " + std::to_string(code);
+    }
+}
 
-void decode_health(std::string_view, ExtendedInventory& inventory) {
-    const std::optional<Json> none;
-    inventory.security.items = {decode_antivirus(none, none), decode_firewall(none), decode_secure_boot(none),
-                                decode_tpm(none),           decode_encryption(none), decode_uac(none)};
-    inventory.disk_health = decode_disk_health(none, none);
-    inventory.battery = decode_battery(none);
-    inventory.devices = decode_problem_devices(none);
+void decode_health(std::string_view output, ExtendedInventory& inv) {
+    const auto answer = parse_extended_answer(output);
+    const Json empty = Json::object();
+    const Json& a = answer ? *answer : empty;
+    inv.security.items = {decode_antivirus(member(a, "antivirus"), member(a, "defender")),
+                          decode_firewall(member(a, "firewall")),
+                          decode_secure_boot(member(a, "secure_boot")),
+                          decode_tpm(member(a, "tpm")),
+                          decode_encryption(member(a, "encryption")),
+                          decode_uac(member(a, "uac"))};
+    inv.disk_health = decode_disk_health(member(a, "disks"), member(a, "system_disk"));
+    inv.battery = decode_battery(member(a, "battery"));
+    inv.devices = decode_problem_devices(member(a, "devices"));
 }
 
 }  // namespace norvesta::inventory

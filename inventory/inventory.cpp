@@ -1,5 +1,6 @@
 #include "inventory/inventory.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "inventory/script.h"
@@ -133,6 +134,90 @@ Json status_json(const PartStatus& s) {
 Json or_null(const std::optional<Date>& d) { return d ? Json(iso_date(*d)) : Json(nullptr); }
 
 Json or_null_text(const std::string& s) { return s.empty() ? Json(nullptr) : Json(s); }
+
+template <class T>
+Json or_null_value(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+const char* check_result_name(CheckResult r) {
+    switch (r) {
+    case CheckResult::pass: return "pass";
+    case CheckResult::fail: return "fail";
+    default: return "unknown";
+    }
+}
+
+// The six checks in their order, each with its own status.
+Json security_to_json(const SecurityChecks& checks) {
+    Json items = Json::array();
+    for (const auto& c : checks.items) {
+        Json j = Json{{"key", c.key}, {"name", c.name}};
+        j.update(status_json(c.status));
+        j["result"] = check_result_name(c.result);
+        j["detail"] = or_null_text(c.detail);
+        j["action"] = or_null_text(c.action);
+        items.push_back(std::move(j));
+    }
+    return items;
+}
+
+Json disk_health_to_json(const DiskHealthPart& part) {
+    Json j = status_json(part.status);
+    if (!part.status.ok())
+        return j;
+    const Json counters = status_json(part.counters);
+    j["counters_status"] = counters["status"];
+    if (!part.counters.ok())
+        j["counters_reason"] = part.counters.reason;
+    j["system_disk"] = or_null_value(part.system_disk);
+    Json disks = Json::array();
+    for (const auto& d : part.disks)
+        disks.push_back(Json{{"number", or_null_value(d.number)},
+                             {"name", d.name},
+                             {"system", d.system},
+                             {"health_status", or_null_text(d.health_status)},
+                             {"temperature_c", or_null_value(d.temperature_c)},
+                             {"max_temperature_c", or_null_value(d.max_temperature_c)},
+                             {"wear_percent", or_null_value(d.wear_percent)},
+                             {"power_on_hours", or_null_value(d.power_on_hours)},
+                             {"uncorrected_read_errors", or_null_value(d.uncorrected_read_errors)}});
+    j["disks"] = std::move(disks);
+    return j;
+}
+
+// Rounded to 1/scale, so that the text carries no binary noise.
+Json rounded(const std::optional<double>& v, double scale) {
+    if (!v)
+        return nullptr;
+    return std::round(*v * scale) / scale;
+}
+
+Json battery_to_json(const Battery& b) {
+    Json j = status_json(b.status);
+    if (!b.status.ok())
+        return j;
+    j["present"] = b.present;
+    if (!b.present)
+        return j;
+    j["design_wh"] = rounded(b.design_wh, 1000.0);
+    j["full_wh"] = rounded(b.full_wh, 1000.0);
+    j["capacity_percent"] = rounded(b.capacity_percent(), 10.0);
+    j["cycles"] = or_null_value(b.cycles);
+    return j;
+}
+
+Json devices_to_json(const ProblemDevices& d) {
+    Json j = status_json(d.status);
+    if (!d.status.ok())
+        return j;
+    j["count"] = d.items.size();
+    Json items = Json::array();
+    for (const auto& p : d.items)
+        items.push_back(Json{{"name", p.name}, {"code", p.code}, {"problem", p.problem}});
+    j["items"] = std::move(items);
+    return j;
+}
 
 }  // namespace
 
@@ -283,17 +368,27 @@ ExtendedInventory decode_extended(std::string_view output, Date today) {
     inv.servicing = decode_servicing(member(a, "servicing"));
     inv.last_update = decode_last_update(member(a, "last_update"));
     inv.support = support_status(inv.servicing, today);
+    decode_health({}, inv);
+    return inv;
+}
+
+ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today) {
+    ExtendedInventory inv = decode_extended(output, today);
+    decode_health(health_output, inv);
     return inv;
 }
 
 ExtendedInventory collect_extended(const CommandRunner& run, Date today) {
-    std::string output;
-    try {
-        output = run(ps_json_command_line(extended_inventory_script()));
-    } catch (...) {
-        output.clear();  // as a failed command
-    }
-    return decode_extended(output, today);
+    auto output_of = [&](const std::string& script) {
+        try {
+            return run(ps_json_command_line(script));
+        } catch (...) {
+            return std::string();  // as a failed command
+        }
+    };
+    const std::string software = output_of(extended_inventory_script());
+    const std::string health = output_of(health_inventory_script());
+    return decode_extended(software, health, today);
 }
 
 ExtendedInventory collect_extended() { return collect_extended(CommandRunner(run_cmd), local_today()); }
@@ -353,6 +448,11 @@ Json extended_to_json(const ExtendedInventory& inv) {
                           {"release", or_null_text(su.release)},
                           {"end", or_null(su.end)},
                           {"text", su.text}};
+
+    out["security"] = security_to_json(inv.security);
+    out["disk_health"] = disk_health_to_json(inv.disk_health);
+    out["battery"] = battery_to_json(inv.battery);
+    out["devices"] = devices_to_json(inv.devices);
     return out;
 }
 

@@ -142,7 +142,8 @@ struct DiskHealth {
 };
 
 struct DiskHealthPart {
-    PartStatus status;
+    PartStatus status;    // the list of disks
+    PartStatus counters;  // their reliability counters (temperature, wear, hours, errors); mostly admin-only
     std::vector<DiskHealth> disks;
     std::optional<int> system_disk;  // number of the disk that holds C:
     // The disk marked system, or nullptr.
@@ -199,8 +200,10 @@ StartupPrograms decode_startup_programs(const std::optional<Json>& part);
 Servicing decode_servicing(const std::optional<Json>& part);
 LastUpdate decode_last_update(const std::optional<Json>& part);
 
-// The whole answer as printed; every part decoded on its own.
+// The whole answer as printed; every part decoded on its own. The first form
+// has no health answer: those parts say "sin respuesta del sistema".
 ExtendedInventory decode_extended(std::string_view output, Date today);
+ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today);
 
 // AntivirusProduct.productState: bit 0x1000 is "enabled", bit 0x10 is
 // "definitions out of date".

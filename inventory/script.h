@@ -1,6 +1,7 @@
-// The PowerShell script of the extended inventory: one process, one JSON
-// object, one key per part. Header-only, so that the stand-ins accept exactly
-// this text without linking the inventory.
+// The PowerShell scripts of the extended inventory: two processes (software,
+// then security and health), each printing one JSON object with one key per
+// part. Header-only, so that the stand-ins accept exactly this text without
+// linking the inventory.
 //
 // Each part runs in its own try/catch: a part that fails is that part alone,
 // written as {"error":"access_denied"} or {"error":"failed"}. Cmdlets that
@@ -72,6 +73,77 @@ inline const std::vector<ScriptPart>& extended_inventory_parts() {
 // The pipeline handed to the PowerShell wrapper (ps_json).
 inline const std::string& extended_inventory_script() {
     static const std::string script = build_inventory_script(extended_inventory_parts());
+    return script;
+}
+
+// The second script: what protects the machine and how its components are.
+// Its own process, so that a slow storage query cannot take the software
+// parts down with it. Most of these sources need administrator rights; a
+// denied one is that part alone.
+inline const std::vector<ScriptPart>& health_inventory_parts() {
+    static const std::vector<ScriptPart> parts = {
+        // Security Center is absent on Windows Server: that part fails and
+        // Defender's own status answers for it.
+        {"antivirus",
+         "$r['antivirus']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName AntivirusProduct "
+         "-ErrorAction Stop | Select-Object displayName,productState)"},
+        {"defender",
+         "$m=Get-MpComputerStatus -ErrorAction Stop; $r['defender']=[ordered]@{AntivirusEnabled=$m.AntivirusEnabled;"
+         "RealTimeProtectionEnabled=$m.RealTimeProtectionEnabled;AntivirusSignatureAge=$m.AntivirusSignatureAge}"},
+        // Enabled is a GpoBoolean: its name, not its number.
+        {"firewall",
+         "$r['firewall']=@(Get-NetFirewallProfile -ErrorAction Stop | "
+         "Select-Object Name,@{n='Enabled';e={[string]$_.Enabled}})"},
+        // Without the State key the machine started from a BIOS, not UEFI.
+        {"secure_boot",
+         "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State'; if(Test-Path $k){ "
+         "$r['secure_boot']=[ordered]@{Uefi=$true;UEFISecureBootEnabled=(Get-ItemProperty $k -ErrorAction Stop)"
+         ".UEFISecureBootEnabled} }else{ $r['secure_boot']=[ordered]@{Uefi=$false} }"},
+        // Win32_Tpm gives the version; Get-Tpm is the fallback where the
+        // class is missing.
+        {"tpm",
+         "try{ $t=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftTpm -ClassName Win32_Tpm -ErrorAction Stop | "
+         "Select-Object -First 1; if($t){ $r['tpm']=[ordered]@{Present=$true;Enabled=$t.IsEnabled_InitialValue;"
+         "SpecVersion=$t.SpecVersion} }else{ $r['tpm']=[ordered]@{Present=$false} } }catch{ "
+         "if((F $_).error -eq 'access_denied'){ throw }; $g=Get-Tpm -ErrorAction Stop; "
+         "$r['tpm']=[ordered]@{Present=$g.TpmPresent;Enabled=$g.TpmEnabled;SpecVersion=$null} }"},
+        {"encryption",
+         "$v=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftVolumeEncryption -ClassName "
+         "Win32_EncryptableVolume -Filter 'DriveLetter=''C:''' -ErrorAction Stop | Select-Object -First 1; "
+         "if($v){ $r['encryption']=[ordered]@{Volume='C:';ProtectionStatus=$v.ProtectionStatus} }"
+         "else{ $r['encryption']=@{error='unsupported'} }"},
+        {"uac",
+         "$u=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System' "
+         "-ErrorAction Stop; $r['uac']=[ordered]@{EnableLUA=$u.EnableLUA;"
+         "ConsentPromptBehaviorAdmin=$u.ConsentPromptBehaviorAdmin}"},
+        // The reliability counters of each disk in a try of their own: most
+        // need administrator rights, and the disk's own health still counts.
+        {"disks",
+         "$r['disks']=@(Get-PhysicalDisk -ErrorAction Stop | ForEach-Object { $c=$null; $e='ok'; "
+         "try{ $c=$_ | Get-StorageReliabilityCounter -ErrorAction Stop }catch{ $e=(F $_).error }; "
+         "[ordered]@{DeviceId=$_.DeviceId;FriendlyName=$_.FriendlyName;HealthStatus=$_.HealthStatus;"
+         "Counters=$e;Temperature=$c.Temperature;TemperatureMax=$c.TemperatureMax;Wear=$c.Wear;"
+         "PowerOnHours=$c.PowerOnHours;ReadErrorsUncorrected=$c.ReadErrorsUncorrected} })"},
+        {"system_disk",
+         "$r['system_disk']=(Get-Partition -DriveLetter C -ErrorAction Stop | Get-Disk -ErrorAction Stop).Number"},
+        // Capacities in mWh. No Win32_Battery: a desktop.
+        {"battery",
+         "$b=@(Get-CimInstance Win32_Battery -ErrorAction Stop); if($b.Count -eq 0){ "
+         "$r['battery']=[ordered]@{Present=$false} }else{ "
+         "$s=Get-CimInstance -Namespace root/wmi -ClassName BatteryStaticData -ErrorAction Stop | Select-Object -First 1; "
+         "$f=Get-CimInstance -Namespace root/wmi -ClassName BatteryFullChargedCapacity -ErrorAction Stop | "
+         "Select-Object -First 1; $n=$null; try{ $n=(Get-CimInstance -Namespace root/wmi -ClassName BatteryCycleCount "
+         "-ErrorAction Stop | Select-Object -First 1).CycleCount }catch{}; $r['battery']=[ordered]@{Present=$true;"
+         "DesignedCapacity=$s.DesignedCapacity;FullChargedCapacity=$f.FullChargedCapacity;CycleCount=$n} }"},
+        {"devices",
+         "$r['devices']=@(Get-CimInstance Win32_PnPEntity -Filter 'ConfigManagerErrorCode<>0' -ErrorAction Stop | "
+         "Select-Object Name,ConfigManagerErrorCode,DeviceID)"},
+    };
+    return parts;
+}
+
+inline const std::string& health_inventory_script() {
+    static const std::string script = build_inventory_script(health_inventory_parts());
     return script;
 }
 

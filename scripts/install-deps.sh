@@ -13,6 +13,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine
   dpkg-dev patch xz-utils zip unzip jq xclip
   ansible-core
+  smartmontools nftables
   clang-14 libclang-rt-14-dev
 )
 

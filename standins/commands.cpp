@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "inventory/script.h"
+#include "standins/health_live.h"
 #include "standins/inventory_live.h"
 
 namespace norvesta::standins {
@@ -39,6 +40,8 @@ const std::vector<Query>& queries() {
          false},
         // After the scan, the extended inventory: one script for every part.
         {EXTENDED_INVENTORY_KEY, inventory::extended_inventory_script(), true},
+        // Then its second script: security checks and component health.
+        {HEALTH_INVENTORY_KEY, inventory::health_inventory_script(), true},
     };
     return table;
 }

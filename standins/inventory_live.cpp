@@ -16,11 +16,6 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-// A part that cannot be read, with the marker the Windows script writes.
-struct PartError {
-    const char* kind;  // "access_denied", "failed", "unsupported"
-};
-
 std::string trim(std::string s) {
     const char* ws = " \t\r\n\v\f";
     s.erase(s.find_last_not_of(ws) + 1);

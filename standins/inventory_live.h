@@ -19,6 +19,11 @@
 
 namespace norvesta::standins {
 
+// A part that cannot be read, with the marker the Windows script writes.
+struct PartError {
+    const char* kind;  // "access_denied", "failed", "unsupported"
+};
+
 // The powershell query key of the extended-inventory script.
 inline constexpr const char* EXTENDED_INVENTORY_KEY = "ExtendedInventory";
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -5,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "standins/health_live.h"
 #include "standins/inventory_live.h"
 
 namespace norvesta::standins {
@@ -24,7 +26,7 @@ std::string format_local(std::time_t t, const char* format) {
 std::string local_iso_time(std::time_t t) { return format_local(t, "%Y-%m-%dT%H:%M:%S"); }
 std::string local_compact_date(std::time_t t) { return format_local(t, "%Y%m%d"); }
 
-std::optional<std::string> program_output(const std::vector<std::string>& argv) {
+std::optional<ProgramResult> program_result(const std::vector<std::string>& argv) {
     if (argv.empty())
         return std::nullopt;
     int fds[2];
@@ -38,6 +40,10 @@ std::optional<std::string> program_output(const std::vector<std::string>& argv) 
     }
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
+        // Their complaints are not the answer's.
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0)
+            dup2(null_fd, STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
         std::vector<char*> args;
@@ -48,7 +54,7 @@ std::optional<std::string> program_output(const std::vector<std::string>& argv) 
         _exit(127);
     }
     close(fds[1]);
-    std::string out;
+    ProgramResult result;
     char buf[65536];
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
         if (n < 0) {
@@ -56,15 +62,23 @@ std::optional<std::string> program_output(const std::vector<std::string>& argv) 
                 continue;
             break;
         }
-        out.append(buf, static_cast<std::size_t>(n));
+        result.out.append(buf, static_cast<std::size_t>(n));
     }
     close(fds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
         return std::nullopt;
-    return out;
+    result.status = WEXITSTATUS(status);
+    return result;
+}
+
+std::optional<std::string> program_output(const std::vector<std::string>& argv) {
+    auto r = program_result(argv);
+    if (!r || r->status != 0)
+        return std::nullopt;
+    return std::move(r->out);
 }
 
 }  // namespace norvesta::standins

@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "standins/health_live.h"
 #include "standins/inventory_live.h"
 
 namespace norvesta::standins {
@@ -21,5 +22,6 @@ std::string local_compact_date(std::time_t t) { return format_local(t, "%Y%m%d")
 
 // Windows has its own PowerShell; the stand-in's live mode runs on Linux.
 std::optional<std::string> program_output(const std::vector<std::string>&) { return std::nullopt; }
+std::optional<ProgramResult> program_result(const std::vector<std::string>&) { return std::nullopt; }
 
 }  // namespace norvesta::standins

@@ -15,34 +15,46 @@ Date d(int y, unsigned m, unsigned day) { return year{y} / month{m} / std::chron
 
 // ---- the script -------------------------------------------------------------
 
-TEST(Script, SurvivesCmdExeAndFillsEveryPart) {
-    const std::string& s = extended_inventory_script();
+class Script : public ::testing::TestWithParam<std::pair<const std::string*, const std::vector<ScriptPart>*>> {};
+
+INSTANTIATE_TEST_SUITE_P(BothScripts, Script,
+                         ::testing::Values(std::pair{&extended_inventory_script(), &extended_inventory_parts()},
+                                           std::pair{&health_inventory_script(), &health_inventory_parts()}));
+
+TEST_P(Script, SurvivesCmdExeAndFillsEveryPart) {
+    const std::string& s = *GetParam().first;
     // cmd.exe ends the quoted argument at a double quote and expands %NAME%;
     // a line break would end the command.
     EXPECT_EQ(s.find('"'), std::string::npos);
     EXPECT_EQ(s.find('%'), std::string::npos);
     EXPECT_EQ(s.find('\n'), std::string::npos);
     EXPECT_LT(ps_json_command_line(s).size(), 8000u) << "cmd.exe takes at most 8191 characters";
-    for (const auto& p : extended_inventory_parts()) {
+    for (const auto& p : *GetParam().second) {
         EXPECT_NE(s.find(std::string("$r['") + p.key + "']="), std::string::npos) << p.key;
         EXPECT_NE(s.find(std::string("catch{ $r['") + p.key + "']=F $_ }"), std::string::npos) << p.key;
     }
     EXPECT_EQ(s.find("Win32_Product"), std::string::npos);
 }
 
-TEST(Collect, RunsTheScriptOnceThroughTheWrapperAndDecodesTheStringAnswer) {
+TEST(Collect, RunsEachScriptOnceThroughTheWrapperAndDecodesTheStringAnswers) {
     std::vector<std::string> commands;
     const auto inv = collect_extended(
         [&](const std::string& cmd) {
             commands.push_back(cmd);
             // As ConvertTo-Json prints the script's text: one JSON string.
+            if (commands.size() == 2)
+                return std::string(R"("{\"firewall\":[{\"Name\":\"Public\",\"Enabled\":\"True\"}]}")") + "\r\n";
             return std::string(R"("{\"programs\":[{\"DisplayName\":\"Caf\\u00e9 Pro\"}],\"startup\":[],)"
                                R"(\"servicing\":{\"error\":\"failed\"},\"last_update\":null}")") +
                    "\r\n";
         },
         d(2026, 1, 1));
-    ASSERT_EQ(commands.size(), 1u);
+    ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], ps_json_command_line(extended_inventory_script()));
+    EXPECT_EQ(commands[1], ps_json_command_line(health_inventory_script()));
+    ASSERT_EQ(inv.security.items.size(), 6u);
+    EXPECT_EQ(inv.security.items[1].result, CheckResult::pass);
+    EXPECT_EQ(inv.security.items[0].status, PartStatus::not_available(NO_ANSWER_TEXT));
     ASSERT_EQ(inv.programs.items.size(), 1u);
     EXPECT_EQ(inv.programs.items[0].name, "Café Pro");
     EXPECT_TRUE(inv.startup.status.ok());
@@ -56,6 +68,8 @@ TEST(Collect, ARunnerThatThrowsIsNoAnswer) {
                                       d(2026, 1, 1));
     EXPECT_EQ(inv.programs.status, PartStatus::not_available(NO_ANSWER_TEXT));
     EXPECT_EQ(inv.last_update.status, PartStatus::not_available(NO_ANSWER_TEXT));
+    EXPECT_EQ(inv.disk_health.status, PartStatus::not_available(NO_ANSWER_TEXT));
+    EXPECT_EQ(inv.battery.status, PartStatus::not_available(NO_ANSWER_TEXT));
 }
 
 // ---- parts ------------------------------------------------------------------

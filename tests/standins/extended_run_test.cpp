@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -135,10 +136,13 @@ TEST_P(ExtendedMachine, PrintsTheExpectedInventoryAfterTheRecord) {
         EXPECT_EQ(out["extended"][part], value) << part;
     EXPECT_EQ(out["extended"].size(), expected.size());
 
-    // One process for the whole inventory, after the scan's own.
-    ASSERT_FALSE(run.calls.empty());
-    EXPECT_EQ(run.calls.back(), "ExtendedInventory");
+    // Two processes for the whole inventory, after the scan's own: the
+    // software script, then the health script.
+    ASSERT_GE(run.calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(run.calls.end() - 2, run.calls.end()),
+              (std::vector<std::string>{"ExtendedInventory", "HealthInventory"}));
     EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "ExtendedInventory"), 1);
+    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "HealthInventory"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, ExtendedMachine, ::testing::ValuesIn(machine_names()),
@@ -173,15 +177,23 @@ TEST(ExtendedFlag, LeavesTheRecordTextAsItIsAndTheScanWithoutItUnchanged) {
 
     // No query of the inventory in the plain scan; the same calls before it.
     EXPECT_EQ(std::count(plain.calls.begin(), plain.calls.end(), "ExtendedInventory"), 0);
+    EXPECT_EQ(std::count(plain.calls.begin(), plain.calls.end(), "HealthInventory"), 0);
     std::vector<std::string> before = extended.calls;
-    ASSERT_FALSE(before.empty());
-    before.pop_back();
+    ASSERT_GE(before.size(), 2u);
+    before.resize(before.size() - 2);
     EXPECT_EQ(before, plain.calls);
 
-    // This fixture has no answer for the script: every part says so.
+    // This fixture has no answer for either script: every part says so.
     const ojson ext = ojson::parse(extended.result.out)["extended"];
-    for (const char* part : {"programs", "startup", "servicing", "last_update"})
-        EXPECT_EQ(ext[part], (ojson{{"status", "not_available"}, {"reason", "sin respuesta del sistema"}})) << part;
+    const ojson no_answer = {{"status", "not_available"}, {"reason", "sin respuesta del sistema"}};
+    for (const char* part : {"programs", "startup", "servicing", "last_update", "disk_health", "battery", "devices"})
+        EXPECT_EQ(ext[part], no_answer) << part;
+    ASSERT_EQ(ext["security"].size(), 6u);
+    for (const auto& check : ext["security"]) {
+        EXPECT_EQ(check["status"], "not_available") << check["key"];
+        EXPECT_EQ(check["reason"], "sin respuesta del sistema") << check["key"];
+        EXPECT_EQ(check["result"], "unknown") << check["key"];
+    }
 }
 
 TEST(ExtendedFlag, OtherArgumentsAreAUsageError) {
@@ -222,6 +234,39 @@ TEST(ExtendedMany, FiveThousandProgramsArriveWhole) {
                      {"installed", "2024-05-15"}, {"size_kb", 49990}}));
     EXPECT_EQ(ext["servicing"]["reason"], "respuesta ilegible");
     std::cout << "whole run with 5,000 programs: " << ms.count() << " ms\n";
+}
+
+// This machine, live: each check says what Linux can tell, and the rest is
+// N/D with its reason, never a made-up verdict.
+TEST(ExtendedLive, SecurityAndHealthSayWhatThisMachineCanTell) {
+    const auto r = run_process({SCAN.string(), "--extended"}, {{"NORVESTA_FIXTURE", std::nullopt}});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const ojson ext = ojson::parse(r.out)["extended"];
+    ASSERT_EQ(ext["security"].size(), 6u);
+    std::map<std::string, ojson> checks;
+    for (const auto& c : ext["security"])
+        checks[c["key"]] = c;
+    // No Windows counterpart on Linux.
+    EXPECT_EQ(checks["uac"]["reason"], "no disponible en este equipo");
+    const bool uefi = fs::exists("/sys/firmware/efi");
+    EXPECT_EQ(checks["secure_boot"]["reason"] == "no es UEFI", !uefi);
+    bool tpm = false;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/sys/class/tpm", ec))
+        tpm = tpm || e.path().filename().string().rfind("tpm", 0) == 0;
+    EXPECT_EQ(checks["tpm"]["status"], "ok");
+    EXPECT_EQ(checks["tpm"]["result"], tpm ? "pass" : "fail");
+    for (const auto& [key, c] : checks) {
+        if (c["status"] == "ok") {
+            EXPECT_NE(c["result"], "unknown") << key;
+        } else {
+            EXPECT_TRUE(c["reason"].is_string()) << key;
+        }
+    }
+    EXPECT_EQ(ext["battery"]["status"], "ok");
+    EXPECT_EQ(ext["battery"]["present"], fs::exists("/sys/class/power_supply/BAT0") || fs::exists("/sys/class/power_supply/BAT1"));
+    ASSERT_EQ(ext["disk_health"]["status"], "ok");
+    EXPECT_FALSE(ext["disk_health"]["disks"].empty());
 }
 
 // This machine, live: the packages are dpkg's own.
