@@ -62,4 +62,15 @@ in_range="$(awk -v c="$c_free" -v f="$free_blocks" -v a="$avail_blocks" -v s="$b
 check "c_free is drive_c's free space in GiB" yes "$in_range"
 check "fecha has the record's form" yes \
   "$(grep -Eq '^[0-3][0-9]/[01][0-9]/[0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' <<<"$(field '"fecha"')" && echo yes || echo no)"
+
+# The extended inventory's two scripts through Wine's cmd.exe to the
+# powershell.exe stand-in: each fixture machine's parts as the native run
+# expects them (support is left out: it follows today's date).
+parts='.extended | {programs, startup, servicing, last_update, security, disk_health, battery, devices}'
+for dir in "$NORVESTA_ROOT"/tests/standins/machines/extended/*/; do
+  [ -f "$dir/fixture.json" ] || continue
+  got="$(NORVESTA_FIXTURE="$(norvesta_winpath "$dir/fixture.json")" wine "$scan_exe" --extended | jq -c "$parts")"
+  want="$(jq -c "$parts" "$dir/expected.json")"
+  check "extended inventory of $(basename "$dir")" yes "$([ "$got" = "$want" ] && echo yes || echo no)"
+done
 exit "$fail"
