@@ -23,7 +23,7 @@ void _screen_agentes(Panel* screen, const SectionData& data) {
                       QColor(palette::C_MUTED), bg),
                 Place::Left, 4, 0);
 
-    const auto agents = advice::run_agents(*data.record, *data.scores);
+    const auto agents = advice::run_agents(*data.record, *data.scores, data.extended);
     for (const auto& agent : agents) {
         auto parts = section_card(screen, qs(agent.name), "agent_card");
         auto* state = badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)), state_colour(agent.state), bg);

@@ -24,7 +24,7 @@ QString count_text(const std::vector<advice::Recommendation>& recs) {
 
 void _screen_recomendaciones(Panel* screen, const SectionData& data) {
     const QColor bg(palette::CARD);
-    const auto recs = advice::recommendations(*data.record);
+    const auto recs = advice::recommendations(*data.record, data.extended);
 
     auto parts = section_card(screen, QStringLiteral("Recomendaciones para este equipo"), "recommendations_card");
     if (recs.empty()) {

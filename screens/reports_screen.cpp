@@ -84,6 +84,9 @@ void _screen_informes(Panel* screen, const SectionData& data) {
     // a record with long lists they take longer to make than the whole screen.
     const auto kept = std::make_shared<const ScanRecord>(*data.record);
     const auto kept_scores = std::make_shared<const scoring::Scores>(scores);
+    const auto kept_extended = data.extended != nullptr
+                                   ? std::make_shared<const inventory::ExtendedInventory>(*data.extended)
+                                   : std::shared_ptr<const inventory::ExtendedInventory>();
 
     auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
     add_stacked(parts.body,
@@ -93,6 +96,14 @@ void _screen_informes(Panel* screen, const SectionData& data) {
                             .arg(qs(data.record->fecha)),
                         arial(9), QColor(palette::C_TEXT), bg),
                 Place::Stretch, 0, 6);
+    if (data.extended_pending) {
+        auto* pending = wrapped(parts.card,
+                                QStringLiteral("Analizando… Los programas instalados y el estado de Windows se suman "
+                                               "al informe en cuanto termine."),
+                                arial(9), QColor(palette::C_WARN), bg);
+        pending->setObjectName(QStringLiteral("analyzing"));
+        add_stacked(parts.body, pending, Place::Stretch, 0, 6);
+    }
 
     auto* actions = new Panel(parts.card, bg);
     auto* r = row(actions);
@@ -110,19 +121,21 @@ void _screen_informes(Panel* screen, const SectionData& data) {
     r->addWidget(done, 1, Qt::AlignVCenter);
     add_stacked(parts.body, actions, Place::Stretch, 0, 8);
 
-    QObject::connect(copy_report, &QPushButton::clicked, done, [done, kept, kept_scores] {
-        QGuiApplication::clipboard()->setText(qs(advice::report_text(*kept, *kept_scores)));
+    QObject::connect(copy_report, &QPushButton::clicked, done, [done, kept, kept_scores, kept_extended] {
+        QGuiApplication::clipboard()->setText(qs(kept_extended ? advice::report_text(*kept, *kept_scores, *kept_extended)
+                                                               : advice::report_text(*kept, *kept_scores)));
         done->setText(QStringLiteral("✓ Informe copiado al portapapeles."));
     });
-    QObject::connect(copy_json, &QPushButton::clicked, done, [done, kept] {
-        QGuiApplication::clipboard()->setText(qs(record_to_json_text(*kept) + "\n"));
+    QObject::connect(copy_json, &QPushButton::clicked, done, [done, kept, kept_extended] {
+        QGuiApplication::clipboard()->setText(qs(advice::scan_json_text(*kept, kept_extended.get()) + "\n"));
         done->setText(QStringLiteral("✓ JSON copiado al portapapeles."));
     });
 
     auto* frame = card(parts.card, QColor(palette::HEADLINE_CARD));
     auto* f = stack(frame, 10, 8);
     // Shown with its lists cut, as the other screens show them.
-    auto* box = new ReportBox(frame, qs(advice::report_text(*data.record, scores, advice::Lists::Shown)));
+    auto* box = new ReportBox(frame, qs(data.extended != nullptr ? advice::report_text(*data.record, scores, *data.extended, advice::Lists::Shown)
+                                                    : advice::report_text(*data.record, scores, advice::Lists::Shown)));
     box->setObjectName(QStringLiteral("report_text"));
     f->addWidget(box);
     add_stacked(parts.body, frame, Place::Stretch);

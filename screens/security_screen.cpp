@@ -35,7 +35,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
         score_bar_row(sc.body, sc.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
 
     auto tips = section_card(screen, QStringLiteral("Consejos de seguridad"), "security_advice");
-    const auto recs = advice::recommendations_in(d, advice::Area::Seguridad);
+    const auto recs = advice::recommendations_in(d, advice::Area::Seguridad, data.extended);
     if (recs.empty()) {
         // "Nothing pending" only when both were measured.
         const bool checked = scores.of(Category::Seguridad).value && scores.of(Category::Actualizaciones).value;

@@ -390,6 +390,27 @@ private slots:
         QCOMPARE(shown_rules.size(), 9);
     }
 
+    void copies_carry_the_extended_inventory() {
+        const ScanRecord r = fixtures::record("typical");
+        const auto ext = extended_inventory();
+        auto pending = sections::build("informes", &r, sections::NARROW, nullptr, true);
+        QVERIFY(pending->findChild<QLabel*>(QStringLiteral("analyzing")) != nullptr);
+
+        auto cf = sections::build("informes", &r, sections::NARROW, &ext);
+        QVERIFY(cf->findChild<QLabel*>(QStringLiteral("analyzing")) == nullptr);
+        const auto scores = scoring::score_record(r, &ext);
+        const QString report = QString::fromStdString(advice::report_text(r, scores, ext));
+        QVERIFY(report.contains(QStringLiteral("PROGRAMAS INSTALADOS")));
+        QVERIFY(report.contains(QStringLiteral("7-Zip 23.01 (x64)")));
+        QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_report")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), report);
+        QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_json")), Qt::LeftButton);
+        const auto json = nlohmann::ordered_json::parse(QGuiApplication::clipboard()->text().toStdString());
+        QCOMPARE(json["extended"]["programs"]["items"].size(), std::size_t{3});
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromStdString(advice::scan_json_text(r, &ext) + "\n"));
+    }
+
     void copy_buttons_fill_the_clipboard() {
         for (const auto& [name, record] : RECORDS) {
             auto cf = sections::build("informes", &record, sections::NARROW);
