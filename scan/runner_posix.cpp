@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,10 +106,12 @@ std::string find_program(const std::string& name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t colon = path.find(':', start);
-        std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        const std::size_t length = colon == std::string::npos ? std::string::npos : colon - start;
+        std::string_view dir = std::string_view(path).substr(start, length);
         if (dir.empty())
             dir = ".";
-        const std::string candidate = dir + "/" + name;
+        std::string candidate;
+        candidate.append(dir).append("/").append(name);
         struct stat st {};
         if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return candidate;
@@ -119,8 +122,9 @@ std::string find_program(const std::string& name) {
 }
 
 // Starts `program` in a process group of its own; stdin and stderr are
-// /dev/null, stdout the pipe's write end. Returns the pid, or -1.
-pid_t spawn(const std::string& program, std::vector<std::string>& args, int stdout_fd) {
+// /dev/null, stdout the pipe's write end. Returns the pid, or -1 with the
+// error in `error`.
+pid_t spawn(const std::string& program, std::vector<std::string>& args, int stdout_fd, int& error) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -145,6 +149,7 @@ pid_t spawn(const std::string& program, std::vector<std::string>& args, int stdo
     const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    error = rc;
     return rc == 0 ? pid : -1;
 }
 
@@ -207,13 +212,22 @@ struct Command {
     }
 };
 
-std::string run_command(const std::string& command_line, milliseconds limit) {
+// Runs the command; `end` (and `detail`: exit status or signal) tell how it
+// ended, also when the text is empty.
+std::string run_command(const std::string& command_line, milliseconds limit, CommandEnd& end, int& detail) {
+    end = CommandEnd::could_not_start;
     std::vector<std::string> args = split_command_line(command_line);
-    if (args.empty() || args[0].empty() || limit <= milliseconds(0))
+    if (args.empty() || args[0].empty())
         return {};
+    if (limit <= milliseconds(0)) {
+        end = CommandEnd::time_limit;
+        return {};
+    }
     const std::string program = find_program(args[0]);
-    if (program.empty())
+    if (program.empty()) {
+        end = CommandEnd::not_found;
         return {};
+    }
     Fd read_end, write_end;
     if (!make_pipe(read_end, write_end))
         return {};
@@ -222,13 +236,21 @@ std::string run_command(const std::string& command_line, milliseconds limit) {
     Command command;
     {
         std::lock_guard<std::mutex> lock(g_lock);
-        if (g_stopping)
+        if (g_stopping) {
+            end = CommandEnd::killed;
             return {};
-        command.pid = spawn(program, args, write_end.fd);
-        if (command.pid < 0)
+        }
+        int spawn_error = 0;
+        command.pid = spawn(program, args, write_end.fd, spawn_error);
+        if (command.pid < 0) {
+            // The file went away since the PATH look-up.
+            if (spawn_error == ENOENT)
+                end = CommandEnd::not_found;
             return {};
+        }
         command.slot = register_group_locked(command.pid);
     }
+    end = CommandEnd::failed;
     write_end.reset();
 
     std::string output;
@@ -263,17 +285,30 @@ std::string run_command(const std::string& command_line, milliseconds limit) {
             break;
         }
         // Past the bound it is no answer: stop, and the group dies below.
-        if (output.size() + static_cast<std::size_t>(n) > COMMAND_OUTPUT_LIMIT)
+        if (output.size() + static_cast<std::size_t>(n) > COMMAND_OUTPUT_LIMIT) {
+            end = CommandEnd::output_too_long;
             return {};
+        }
         output.append(buffer, static_cast<std::size_t>(n));
     }
-    if (!exited && !(complete && wait_for_exit(command.pid, deadline)))
-        return {};  // still running at the limit
+    if (!exited && !(complete && wait_for_exit(command.pid, deadline))) {
+        end = CommandEnd::time_limit;  // still running at the limit
+        return {};
+    }
     read_end.reset();
     const int status = command.finish();
-    if (status >= 0 && WIFEXITED(status))
-        notify_command_exit(WEXITSTATUS(status));
-    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (status < 0)
+        return {};
+    if (WIFSIGNALED(status)) {
+        end = CommandEnd::killed;
+        detail = WTERMSIG(status);
+        return {};
+    }
+    if (!WIFEXITED(status))
+        return {};
+    end = CommandEnd::exited;
+    detail = WEXITSTATUS(status);
+    if (detail != 0)
         return {};
     const std::string text =
         is_utf16le_output(output) ? utf16le_to_utf8(output) : utf8_drop_invalid(output);
@@ -283,13 +318,19 @@ std::string run_command(const std::string& command_line, milliseconds limit) {
 }  // namespace
 
 std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
+    const auto start = Clock::now();
+    CommandOutcome outcome{command_line};
+    std::string text;
     // Whatever fails (memory too), everything is released on the way out and
     // the command counts as failed.
     try {
-        return run_command(command_line, limit);
+        text = run_command(command_line, limit, outcome.end, outcome.exit_status);
     } catch (...) {
-        return {};
+        outcome.end = CommandEnd::failed;
     }
+    outcome.elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+    notify_command(outcome);
+    return text;
 }
 
 void kill_running_commands() noexcept {

@@ -174,7 +174,8 @@ constexpr DWORD AFTER_EXIT_GRACE_MS = 200;
 struct PipeReader {
     HANDLE pipe = nullptr;  // owned
     std::string bytes;
-    bool failed = false;  // more than COMMAND_OUTPUT_LIMIT, or out of memory
+    bool failed = false;    // more than COMMAND_OUTPUT_LIMIT, or out of memory
+    bool too_long = false;  // failed for the first reason
     ~PipeReader() {
         if (pipe)
             CloseHandle(pipe);
@@ -190,6 +191,7 @@ DWORD WINAPI read_pipe(void* arg) {
         while (ReadFile(r.pipe, buf, sizeof buf, &got, nullptr) && got > 0) {
             if (r.bytes.size() + got > COMMAND_OUTPUT_LIMIT) {
                 r.failed = true;  // no answer: the runner ends the command
+                r.too_long = true;
                 break;
             }
             r.bytes.append(buf, got);
@@ -238,9 +240,18 @@ bool end_job(HANDLE job, HANDLE process, HANDLE reader_thread) {
     return WaitForSingleObject(reader_thread, 1000) == WAIT_OBJECT_0;
 }
 
-std::string run_command(const std::string& command_line, std::chrono::milliseconds limit) {
-    if (limit <= std::chrono::milliseconds(0))
+// cmd.exe's exit status for a command it cannot find.
+constexpr DWORD CMD_NOT_FOUND_EXIT = 9009;
+
+// Runs the command; `end` (and `detail`: the exit status) tell how it ended,
+// also when the text is empty.
+std::string run_command(const std::string& command_line, std::chrono::milliseconds limit, CommandEnd& end,
+                        int& detail) {
+    end = CommandEnd::could_not_start;
+    if (limit <= std::chrono::milliseconds(0)) {
+        end = CommandEnd::time_limit;
         return {};
+    }
     const auto deadline = std::chrono::steady_clock::now() + limit;
 
     const std::wstring sysdir = system_directory();
@@ -312,8 +323,10 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
         struct Unlock {
             ~Unlock() { ReleaseSRWLockExclusive(&g_jobs_lock); }
         } unlock;
-        if (g_stopping)
+        if (g_stopping) {
+            end = CommandEnd::killed;
             return {};
+        }
         if (!CreateProcessW(cmd_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
                             CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                             sysdir.c_str(), &si.StartupInfo, &pi))
@@ -344,6 +357,13 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
         return {};
     }
     ResumeThread(thread.h);
+    end = CommandEnd::failed;
+    const auto ended_early = [&] {
+        if (job_killed(slot_guard.slot))
+            end = CommandEnd::killed;
+        else if (reader->too_long)
+            end = CommandEnd::output_too_long;
+    };
 
     // The deadline ends the command whatever it still prints; so does output
     // beyond the bound (the reader stops and ends).
@@ -352,26 +372,45 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
     if (first == WAIT_OBJECT_0 + 1) {
         // The pipe is closed or the reader gave up; the command should end.
         if (reader->failed || WaitForSingleObject(process.h, wait_ms(deadline)) != WAIT_OBJECT_0) {
+            if (!reader->failed)
+                end = CommandEnd::time_limit;  // the output closed, the command ran on
             end_job(job.h, process.h, nullptr);
+            ended_early();
             return {};
         }
     } else if (first == WAIT_OBJECT_0) {
         // cmd.exe has ended; what it left behind may hold the pipe a moment.
         const DWORD grace = std::min<DWORD>(AFTER_EXIT_GRACE_MS, wait_ms(deadline));
         if (WaitForSingleObject(reader_thread.h, grace) != WAIT_OBJECT_0 &&
-            !end_job(job.h, process.h, reader_thread.h))
+            !end_job(job.h, process.h, reader_thread.h)) {
+            ended_early();
             return {};
-        if (reader->failed)
+        }
+        if (reader->failed) {
+            ended_early();
             return {};
+        }
     } else {
+        end = first == WAIT_TIMEOUT ? CommandEnd::time_limit : CommandEnd::failed;
         end_job(job.h, process.h, reader_thread.h);
+        ended_early();
         return {};
     }
 
     DWORD exit_code = 1;
-    if (GetExitCodeProcess(process.h, &exit_code) && !job_killed(slot_guard.slot))
-        notify_command_exit(static_cast<int>(exit_code));
-    if (!GetExitCodeProcess(process.h, &exit_code) || exit_code != 0 || job_killed(slot_guard.slot))
+    if (job_killed(slot_guard.slot)) {
+        end = CommandEnd::killed;
+        return {};
+    }
+    if (!GetExitCodeProcess(process.h, &exit_code))
+        return {};
+    if (exit_code == CMD_NOT_FOUND_EXIT) {
+        end = CommandEnd::not_found;
+        return {};
+    }
+    end = CommandEnd::exited;
+    detail = static_cast<int>(exit_code);
+    if (exit_code != 0)
         return {};
     // The job handle closes on return: whatever the command left running ends.
     return decode_command_output(reader->bytes, GetOEMCP());
@@ -380,13 +419,20 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
 }  // namespace
 
 std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    CommandOutcome outcome{command_line};
+    std::string text;
     // Whatever fails (memory too), every handle is released on the way out,
     // the job's processes end with it, and the command counts as failed.
     try {
-        return run_command(command_line, limit);
+        text = run_command(command_line, limit, outcome.end, outcome.exit_status);
     } catch (...) {
-        return {};
+        outcome.end = CommandEnd::failed;
     }
+    outcome.elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    notify_command(outcome);
+    return text;
 }
 
 void kill_running_commands() noexcept {

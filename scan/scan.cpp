@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "scan/command_observer.h"
 #include "scan/probes.h"
 
 namespace norvesta {
@@ -24,8 +25,10 @@ ScanRecord scan_until(const ScanSources& given, Clock::time_point deadline) {
     ScanSources src = given;
     if (given.run_cmd)
         src.run_cmd = [&given, deadline](const std::string& cmd) -> std::string {
-            if (Clock::now() >= deadline)
+            if (Clock::now() >= deadline) {
+                notify_command(CommandOutcome{cmd, CommandEnd::not_started});
                 return {};
+            }
             return given.run_cmd(cmd);
         };
 

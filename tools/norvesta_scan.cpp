@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Uso: norvesta-scan [--help | --extended | --report | --report --extended]\n"
+    "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose]]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -26,17 +26,28 @@ constexpr const char* USAGE =
     "inicio, versión y soporte del sistema) como clave \"extended\".\n"
     "Con --report imprime en cambio el informe en texto (equipo, puntajes y\n"
     "recomendaciones), el mismo que copia \"Copiar informe\" en Informes, para\n"
-    "pegarlo en un ticket; con las dos, el informe con el inventario ampliado.\n";
+    "pegarlo en un ticket; con las dos, el informe con el inventario ampliado.\n"
+    "Con --verbose escribe además por la salida de errores una línea por\n"
+    "comando ejecutado: el comando, cómo terminó (estado de salida o motivo\n"
+    "del fallo) y su duración en ms, separados por tabuladores.\n";
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
 // NORVESTA_FIXTURE would pass for a scan of the fixture machine.
 constexpr int STANDIN_UNREADABLE_FIXTURE = 3;
 std::atomic<bool> g_fixture_unreadable{false};
+std::atomic<bool> g_verbose{false};
 
-void note_command_exit(int exit_status) noexcept {
-    if (exit_status == STANDIN_UNREADABLE_FIXTURE)
+void note_command(const norvesta::CommandOutcome& outcome) noexcept {
+    if (outcome.end == norvesta::CommandEnd::exited && outcome.exit_status == STANDIN_UNREADABLE_FIXTURE)
         g_fixture_unreadable.store(true);
+    if (!g_verbose.load())
+        return;
+    try {
+        std::cerr << norvesta::command_outcome_line(outcome) << '\n' << std::flush;
+    } catch (...) {
+        // A line that cannot be written changes nothing in the scan.
+    }
 }
 
 void warn_if_fixture_unreadable() {
@@ -50,30 +61,26 @@ void warn_if_fixture_unreadable() {
 
 int main(int argc, char** argv) {
     norvesta::put_standins_on_path();
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::cout << USAGE;
+        return 0;
+    }
     bool extended = false;
     bool report = false;
-    if (argc > 1) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::cout << USAGE;
-            return 0;
-        }
-        // --extended, --report, or both.
-        for (int i = 1; i < argc; ++i) {
-            bool* flag = std::strcmp(argv[i], "--extended") == 0 ? &extended
-                         : std::strcmp(argv[i], "--report") == 0 ? &report
-                                                                  : nullptr;
-            if (!flag || *flag) {
-                std::cerr << USAGE;
-                return 2;
-            }
-            *flag = true;
-        }
-        if (!extended && !report) {
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        bool* flag = std::strcmp(argv[i], "--extended") == 0  ? &extended
+                     : std::strcmp(argv[i], "--report") == 0  ? &report
+                     : std::strcmp(argv[i], "--verbose") == 0 ? &verbose
+                                                               : nullptr;
+        if (!flag || *flag) {
             std::cerr << USAGE;
             return 2;
         }
+        *flag = true;
     }
-    norvesta::set_command_exit_observer(note_command_exit);
+    g_verbose.store(verbose);
+    norvesta::set_command_observer(note_command);
     try {
         const norvesta::ScanRecord record = norvesta::scan_pc();
         // The second look comes after the scan, as in the dashboard.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_recorder.h"
 #include "scan/helpers.h"
 #include "scan/platform.h"
 
@@ -66,6 +67,40 @@ TEST(RunnerPosix, OutputCountsOnlyWithExitStatusZero) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(c.line), c.expected) << c.line;
+}
+
+// Every way a command can end is reported once, with the command as given
+// and its time; the text stays empty for all but a clean exit.
+TEST(RunnerPosix, ReportsHowEachCommandEnded) {
+    const struct {
+        const char* name;
+        std::string line;
+        milliseconds limit;
+        CommandEnd end;
+        int exit_status;  // the status, or the signal for killed
+    } cases[] = {
+        {"exit_0", "echo hola", milliseconds(20000), CommandEnd::exited, 0},
+        {"exit_3", "sh -c \"echo salida; exit 3\"", milliseconds(20000), CommandEnd::exited, 3},
+        {"missing_program", "norvesta-no-such-program-7f3a", milliseconds(20000), CommandEnd::not_found, 0},
+        {"missing_path", "/nonexistent/dir/program", milliseconds(20000), CommandEnd::not_found, 0},
+        {"not_executable", "/etc/passwd", milliseconds(20000), CommandEnd::could_not_start, 0},
+        {"empty_line", "", milliseconds(20000), CommandEnd::could_not_start, 0},
+        {"past_the_limit", "sleep 5", milliseconds(300), CommandEnd::time_limit, 0},
+        {"no_time_left", "echo hola", milliseconds(0), CommandEnd::time_limit, 0},
+        {"killed_by_signal", "sh -c \"kill -9 $$\"", milliseconds(20000), CommandEnd::killed, SIGKILL},
+        {"endless_output", "yes", milliseconds(20000), CommandEnd::output_too_long, 0},
+    };
+    for (const auto& c : cases) {
+        CommandRecorder recorder;
+        const std::string text = run(c.line, c.limit);
+        EXPECT_EQ(text.empty(), c.end != CommandEnd::exited || c.exit_status != 0) << c.name;
+        const auto seen = recorder.take();
+        ASSERT_EQ(seen.size(), 1u) << c.name;
+        EXPECT_EQ(seen[0].command, c.line) << c.name;
+        EXPECT_STREQ(end_name(seen[0].end), end_name(c.end)) << c.name;
+        EXPECT_EQ(seen[0].exit_status, c.exit_status) << c.name;
+        EXPECT_GE(seen[0].elapsed, c.end == CommandEnd::time_limit ? c.limit : milliseconds(0)) << c.name;
+    }
 }
 
 TEST(RunnerPosix, QuotingKeepsPipelinesAsOneArgumentWithoutShellExpansion) {
@@ -258,6 +293,7 @@ TEST(RunnerPosix, RunCmdUsesTheSettableLimit) {
 }
 
 TEST(RunnerPosix, KillRunningCommandsEndsAWaitFromAnotherThread) {
+    CommandRecorder recorder;
     std::string result = "unset";
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -270,6 +306,9 @@ TEST(RunnerPosix, KillRunningCommandsEndsAWaitFromAnotherThread) {
     }
     worker.join();
     EXPECT_EQ(result, "");
+    const auto seen = recorder.take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_STREQ(end_name(seen[0].end), "killed");
 }
 
 TEST(RunnerPosix, KillWithNothingRunningIsHarmless) {
@@ -285,8 +324,11 @@ TEST(RunnerPosixDeathTest, AfterStopForExitNoCommandStarts) {
     EXPECT_EXIT(
         {
             platform::stop_commands_for_exit();
+            CommandRecorder recorder;
             const std::string out = run("touch " + marker.string());
-            std::_Exit(out.empty() && !std::filesystem::exists(marker) ? 0 : 1);
+            const auto seen = recorder.take();
+            const bool stopped = seen.size() == 1 && seen[0].end == CommandEnd::killed;
+            std::_Exit(out.empty() && !std::filesystem::exists(marker) && stopped ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(std::filesystem::exists(marker));

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command_recorder.h"
 #include "scan/platform.h"
 #include "scan/windows_text.h"
 
@@ -87,7 +88,40 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"utf16_without_bom", "{H} bytes 4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
         RunCase{"nul_dropped", "{H} bytes 4465660000000D0A", "Def\r\n"},
         RunCase{"empty_output", "{H} bytes \"\"", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Every way a command can end is reported once, with the command as given
+// and its time; the text stays empty for all but a clean exit.
+TEST(WindowsRunner, ReportsHowEachCommandEnded) {
+    using norvesta::CommandEnd;
+    const struct {
+        const char* name;
+        std::string command;  // {H} stands for the quoted helper path
+        std::chrono::milliseconds limit;
+        CommandEnd end;
+        int exit_status;
+    } cases[] = {
+        {"cmd_builtin", "echo hello", 60s, CommandEnd::exited, 0},
+        {"program_exit_3", "{H} exit 3", 60s, CommandEnd::exited, 3},
+        {"cmd_exit_1_after_output", "echo text& exit /b 1", 60s, CommandEnd::exited, 1},
+        {"missing_program", "norvesta-no-such-program --version", 60s, CommandEnd::not_found, 0},
+        {"past_the_limit", "{H} sleep 60000", 2s, CommandEnd::time_limit, 0},
+        {"no_time_left", "echo hello", 0s, CommandEnd::time_limit, 0},
+        {"endless_output", "{H} endless", 60s, CommandEnd::output_too_long, 0},
+    };
+    for (const auto& c : cases) {
+        norvesta::CommandRecorder recorder;
+        const std::string command = expand(c.command);
+        const std::string text = run_command_line(command, c.limit);
+        EXPECT_EQ(text.empty(), c.end != CommandEnd::exited || c.exit_status != 0) << c.name;
+        const auto seen = recorder.take();
+        ASSERT_EQ(seen.size(), 1u) << c.name;
+        EXPECT_EQ(seen[0].command, command) << c.name;
+        EXPECT_STREQ(norvesta::end_name(seen[0].end), norvesta::end_name(c.end)) << c.name;
+        EXPECT_EQ(seen[0].exit_status, c.exit_status) << c.name;
+        EXPECT_GE(seen[0].elapsed, c.end == CommandEnd::time_limit ? c.limit : 0ms) << c.name;
+    }
+}
 
 // PowerShell 5.1 and wmic write into a pipe in the console's OEM code page
 // (850 on Spanish Windows, 437 on English; both have ñ at A4 and á at A0).
@@ -211,6 +245,7 @@ TEST(WindowsRunner, TimeLimitEndsTheWholeProcessTree) {
 }
 
 TEST(WindowsRunner, KillRunningCommandsEndsAWaitingRunAndItsChildren) {
+    norvesta::CommandRecorder recorder;
     const std::string file = pid_file("kill");
     std::thread killer([&] {
         // Wait until the grandchild exists, so that the whole tree is up.
@@ -223,6 +258,9 @@ TEST(WindowsRunner, KillRunningCommandsEndsAWaitingRunAndItsChildren) {
     killer.join();
     EXPECT_EQ(out, "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 50s) << "the run waited for the command after the kill";
+    const auto seen = recorder.take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_STREQ(norvesta::end_name(seen[0].end), "killed");
     const DWORD grandchild = read_pid(file);
     ASSERT_NE(grandchild, 0u);
     EXPECT_TRUE(process_ends(grandchild));
@@ -300,6 +338,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "Adaptador de pantalla b\xC3\xA1sico de Microsoft"},
         DecodeCase{"utf16_without_bom", 850, "P\0e\0\xF1\0a\0"s, "Pe\xC3\xB1" "a"},
         DecodeCase{"nul_dropped", 850, "ESET\r\n\0\0\0\0"s, "ESET\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

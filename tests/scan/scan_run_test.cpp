@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "command_recorder.h"
 #include "scan/probes.h"
 #include "scan/scan.h"
 
@@ -185,6 +186,29 @@ TEST_F(ScanRun, PastTheBudgetNoCommandStartsAndTheirProbesFallBack) {
     EXPECT_EQ(r.gpu, std::vector<Gpu>{fallback_gpu()});
     EXPECT_EQ(r.antivirus, std::vector<std::string>{"No detectado"});
     EXPECT_EQ(r.fecha, "03/03/2025 09:05:07");
+}
+
+// The commands past the budget never reach a runner; they are reported as
+// not started, in the scan's order, so that a verbose run shows all ten.
+TEST_F(ScanRun, PastTheBudgetTheCommandsNotStartedAreReported) {
+    const CommandRunner answer = src.run_cmd;
+    src.run_cmd = [&answer](const std::string& line) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return answer(line);
+    };
+    const auto before = scan_time_budget();
+    set_scan_time_budget(std::chrono::milliseconds(500));
+    CommandRecorder recorder;
+    scan_pc(src);
+    set_scan_time_budget(before);
+
+    const auto seen = recorder.take();
+    ASSERT_EQ(started.size(), 3u);
+    ASSERT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen.front().command, COMMAND_OS_CAPTION);
+    EXPECT_EQ(seen.back().command, COMMAND_ANTIVIRUS);
+    for (const auto& s : seen)
+        EXPECT_STREQ(end_name(s.end), "not_started") << s.command;
 }
 
 }  // namespace

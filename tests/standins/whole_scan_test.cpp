@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -122,7 +123,7 @@ TEST_P(MachineScan, PrintsTheExpectedRecordAfterTheExpectedCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MachineScan, ::testing::ValuesIn(machine_names()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& p) { return p.param; });
 
 TEST(MachineFolder, HoldsMachines) { EXPECT_FALSE(machine_names().empty()) << machines_dir(); }
 
@@ -185,6 +186,100 @@ TEST(UnreadableFixture, TheScanSaysSoOnStandardError) {
     fs::remove_all(work);
 }
 
+// ---- --verbose: how each command ended, on standard error --------------------
+
+// The record without the two values that change between any two runs.
+ojson steady_record(const std::string& out) {
+    ojson record = ojson::parse(out);
+    record.erase("fecha");
+    record.erase("c_free");
+    return record;
+}
+
+std::vector<std::string> tab_fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+TEST(VerboseScan, OneLinePerCommandOnStandardErrorAndTheSameRecord) {
+    if (scan_command_overridden())
+        GTEST_SKIP() << "native layout only";
+    const std::regex end_text(
+        "estado de salida -?[0-9]+|no encontrado|no se pudo iniciar|límite de tiempo|detenido( \\(señal [0-9]+\\))?|"
+        "salida demasiado larga|no iniciado: se agotó el tiempo del escaneo|falló");
+    const std::regex time_text("[0-9]+ ms");
+    const struct {
+        const char* name;
+        fs::path fixture;
+        std::vector<std::string> flags;
+        const char* every_end;  // how every command ended, when the fixture decides it
+    } cases[] = {
+        {"a fixture machine", machines_dir() / "desktop_nvidia/fixture.json", {}, "estado de salida 0"},
+        {"tools that fail", machines_dir() / "every_tool_fails/fixture.json", {}, nullptr},
+        {"an unreadable fixture", machines_dir() / "desktop_nvidai/fixture.json", {}, "estado de salida 3"},
+        {"with the report", machines_dir() / "desktop_nvidia/fixture.json", {"--report"}, "estado de salida 0"},
+    };
+    std::string templ = (fs::temp_directory_path() / "norvesta-verbose-XXXXXX").string();
+    const fs::path work = mkdtemp(templ.data());
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = scan_command();
+        argv.insert(argv.end(), c.flags.begin(), c.flags.end());
+        const auto plain = run_process(argv, {{"NORVESTA_FIXTURE", c.fixture.string()}});
+        argv.push_back("--verbose");
+        const fs::path log = work / "calls.log";
+        fs::remove(log);
+        const auto verbose =
+            run_process(argv, {{"NORVESTA_FIXTURE", c.fixture.string()}, {"NORVESTA_STANDIN_LOG", log.string()}});
+        ASSERT_EQ(plain.exit_status, 0) << c.name << ": " << plain.err;
+        ASSERT_EQ(verbose.exit_status, 0) << c.name << ": " << verbose.err;
+
+        if (c.flags.empty()) {
+            EXPECT_EQ(steady_record(verbose.out), steady_record(plain.out)) << c.name;
+        } else {
+            EXPECT_EQ(verbose.out, plain.out) << c.name;
+        }
+        EXPECT_EQ(plain.err.find('\t'), std::string::npos) << c.name << ": without --verbose: " << plain.err;
+
+        std::vector<std::string> commands;
+        for (const auto& line : lines_of(verbose.err)) {
+            if (line.rfind("Aviso: ", 0) == 0)
+                continue;
+            const auto fields = tab_fields(line);
+            ASSERT_EQ(fields.size(), 3u) << c.name << ": " << line;
+            EXPECT_TRUE(std::regex_match(fields[1], end_text)) << c.name << ": " << line;
+            EXPECT_TRUE(std::regex_match(fields[2], time_text)) << c.name << ": " << line;
+            if (c.every_end) {
+                EXPECT_EQ(fields[1], c.every_end) << c.name << ": " << line;
+            }
+            commands.push_back(fields[0]);
+        }
+        // One line for every command the stand-ins saw start; the missing
+        // wmic of "tools that fail" starts nothing but has its line too.
+        EXPECT_GE(commands.size(), lines_of(read_file(log)).size()) << c.name;
+        ASSERT_GE(commands.size(), 9u) << c.name << ": " << verbose.err;
+        EXPECT_EQ(commands.front().rfind("powershell ", 0), 0u) << c.name;
+        EXPECT_EQ(commands[3], "wmic os get Caption") << c.name;
+        EXPECT_EQ(std::set<std::string>(commands.begin(), commands.end()).size(), commands.size())
+            << c.name << ": a command reported twice";
+    }
+    fs::remove_all(work);
+}
+
+TEST(VerboseScan, FlagsOutsideTheUsageAreRefused) {
+    for (const auto& flags : std::vector<std::vector<std::string>>{
+             {"--verbose", "--verbose"}, {"--verbose", "--help"}, {"--help", "--verbose"}, {"-v"}}) {
+        std::vector<std::string> argv = scan_command();
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        const auto r = run_process(argv, {{"NORVESTA_FIXTURE", "/nonexistent"}});
+        EXPECT_EQ(r.exit_status, 2) << flags.front() << " " << flags.back();
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 // ---- live: this machine's own inventory -------------------------------------
 
 std::map<std::string, std::string> first_cpuinfo_block() {
@@ -222,7 +317,9 @@ std::optional<std::string> sys_value(const fs::path& p) {
     return v;
 }
 
-double tenths_of_gib(long double bytes) { return std::nearbyint(bytes / (1ull << 30) * 10) / 10; }
+double tenths_of_gib(long double bytes) {
+    return static_cast<double>(std::nearbyint(bytes / (1ull << 30) * 10) / 10);
+}
 
 class LiveScan : public ::testing::Test {
 protected:
@@ -238,17 +335,21 @@ protected:
 
 TEST_F(LiveScan, ProcessorMatchesProcCpuinfo) {
     const auto cpu = first_cpuinfo_block();
-    if (cpu.count("model name"))
+    if (cpu.count("model name")) {
         EXPECT_EQ(record["cpu"]["name"], cpu.at("model name"));
+    }
     // cpuinfo's per-package counts; the stand-in reads them from the topology.
-    if (cpu.count("cpu cores"))
+    if (cpu.count("cpu cores")) {
         EXPECT_EQ(record["cpu"]["cores"], std::stoll(cpu.at("cpu cores")));
-    if (cpu.count("siblings"))
+    }
+    if (cpu.count("siblings")) {
         EXPECT_EQ(record["cpu"]["threads"], std::stoll(cpu.at("siblings")));
-    if (const auto khz = sys_value("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))
+    }
+    if (const auto khz = sys_value("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq")) {
         EXPECT_EQ(record["cpu"]["max_clock"], std::to_string((std::stoll(*khz) + 500) / 1000));
-    else if (cpu.count("cpu MHz"))
+    } else if (cpu.count("cpu MHz")) {
         EXPECT_EQ(record["cpu"]["max_clock"], std::to_string(std::llround(std::stod(cpu.at("cpu MHz")))));
+    }
 }
 
 TEST_F(LiveScan, MemoryTotalMatchesProcMeminfo) {
