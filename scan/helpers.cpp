@@ -204,10 +204,6 @@ std::optional<Json> ps_json(std::string_view command, const CommandRunner& run) 
     }
 }
 
-std::optional<Json> ps_json(std::string_view command) {
-    return ps_json(command, CommandRunner(run_cmd));
-}
-
 std::vector<Json> as_list(const std::optional<Json>& value) {
     if (!value)
         return {};

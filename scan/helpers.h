@@ -50,8 +50,8 @@ bool json_depth_within(std::string_view text, int limit = MAX_JSON_DEPTH);
 // The JSON answer in a PowerShell output: nothing for blank or malformed text,
 // and for an answer nested deeper than MAX_JSON_DEPTH.
 std::optional<Json> parse_json_answer(std::string_view output);
-// Runs a PowerShell pipeline and returns its parsed JSON answer, or nothing.
-std::optional<Json> ps_json(std::string_view command);
+// Runs a PowerShell pipeline through `run` and returns its parsed JSON
+// answer, or nothing.
 std::optional<Json> ps_json(std::string_view command, const CommandRunner& run);
 
 // Nothing: empty list; an array: its elements; anything else: one element.

@@ -258,12 +258,4 @@ std::vector<std::string> get_antivirus_basic(const ScanSources& src) {
     return decode_antivirus(run(src, COMMAND_ANTIVIRUS));
 }
 
-SystemInfo get_system_info() { return get_system_info(platform_sources()); }
-OsInfo get_os_info() { return get_os_info(platform_sources()); }
-CpuInfo get_cpu_basic() { return get_cpu_basic(platform_sources()); }
-RamInfo get_ram_basic() { return get_ram_basic(platform_sources()); }
-DiskScan get_disks_basic() { return get_disks_basic(platform_sources()); }
-std::vector<Gpu> get_gpu_basic() { return get_gpu_basic(platform_sources()); }
-std::vector<std::string> get_antivirus_basic() { return get_antivirus_basic(platform_sources()); }
-
 }  // namespace norvesta

@@ -83,14 +83,6 @@ DiskScan get_disks_basic(const ScanSources& src);
 std::vector<Gpu> get_gpu_basic(const ScanSources& src);
 std::vector<std::string> get_antivirus_basic(const ScanSources& src);
 
-SystemInfo get_system_info();
-OsInfo get_os_info();
-CpuInfo get_cpu_basic();
-RamInfo get_ram_basic();
-DiskScan get_disks_basic();
-std::vector<Gpu> get_gpu_basic();
-std::vector<std::string> get_antivirus_basic();
-
 // Every probe once, in order, then the time stamp; see scan/scan.h.
 ScanRecord scan_pc(const ScanSources& src);
 
