@@ -8,45 +8,21 @@
 #include <unistd.h>
 
 #include "run_process.h"
+#include "support/files.h"
 #include "standins/commands.h"
 #include "standins/fixture.h"
 #include "standins/live.h"
 
 namespace fs = std::filesystem;
 using namespace norvesta::standins;
+using norvesta::testing::read_file;
 using norvesta::testing::run_process;
+using norvesta::testing::TempDir;
 using ojson = nlohmann::ordered_json;
 
 namespace {
 
 const fs::path STANDINS = NORVESTA_STANDINS_DIR;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "norvesta-standins-XXXXXX").string();
-        path_ = mkdtemp(templ.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path write(const std::string& relative, const std::string& content) const {
-        const fs::path p = path_ / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-
-private:
-    fs::path path_;
-};
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // ---- live readers -------------------------------------------------------
 
