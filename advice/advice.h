@@ -4,6 +4,8 @@
 // no Qt; every text is Spanish with voseo.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,27 @@ std::string ram_phrase(const scoring::RamReading& ram);
 // "HP Laptop 14-cf0xxx" for maker "HP" and that model (the maker is not
 // repeated when the model starts with it); "Dell Inc. OptiPlex 7090".
 std::string maker_and_model(const std::string& maker, const std::string& model);
+
+// ---- Component health (the extended inventory's readings) ------------------
+
+// "Disco del sistema · desgaste 7 % · 12 340 h · 38 °C (máx. 51 °C) · sin
+// errores"; the readings not obtained are left out, a health status other
+// than healthy is said ("con fallas").
+std::string disk_health_text(const inventory::DiskHealth& disk);
+// "78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos"; "Sin
+// batería"; "N/D — requiere permisos de administrador".
+std::string battery_text(const inventory::Battery& battery);
+// The battery's full charge as a whole share of its design capacity, when
+// both are known.
+std::optional<int> battery_percent(const inventory::Battery& battery);
+// "Controlador de red Ethernet — código 28: sin controlador instalado"
+std::string problem_device_text(const inventory::ProblemDevice& device);
+// The problem alone: "código 28: sin controlador instalado"
+std::string device_problem(const inventory::ProblemDevice& device);
+// A whole number with a narrow no-break space every three digits: "12 340".
+std::string thousands(std::uint64_t n);
+// A battery below this share of its design capacity is worth replacing.
+inline constexpr int BATTERY_REPLACE_BELOW = 60;
 
 // ---- Recommendations -------------------------------------------------------
 

@@ -66,7 +66,52 @@ std::string free_space_text(const GibFigure& free) {
     return "en C: quedan " + free.text() + " GB libres";
 }
 
-AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s) {
+// A part of the extended inventory that was asked and not obtained, said as
+// such; nothing when it was never asked.
+void part_not_obtained(std::vector<Finding>& f, const char* what, const inventory::PartStatus& status) {
+    if (!status.ok() && !status.reason.empty())
+        f.push_back({State::Neutral, std::string(what) + ": N/D — " + status.reason + "."});
+}
+
+void component_health(std::vector<Finding>& f, const inventory::ExtendedInventory& ext) {
+    const auto& b = ext.battery;
+    if (!b.status.ok()) {
+        part_not_obtained(f, "Batería", b.status);
+    } else if (b.present) {
+        const auto percent = battery_percent(b);
+        if (!percent)
+            f.push_back({State::Neutral, "Batería: " + battery_text(b) + "."});
+        else if (*percent < BATTERY_REPLACE_BELOW)
+            f.push_back({State::Critico, "Batería: " + battery_text(b) + ": conviene reemplazarla."});
+        else
+            f.push_back({*percent >= 80 ? State::Ok : State::Atencion, "Batería: " + battery_text(b) + "."});
+    }
+    const auto& devices = ext.devices;
+    if (!devices.status.ok())
+        part_not_obtained(f, "Dispositivos con problemas", devices.status);
+    else if (devices.items.empty())
+        f.push_back({State::Ok, "Ningún dispositivo con problemas."});
+    else
+        for (const auto& d : devices.items)
+            f.push_back({d.code == 0 ? State::Neutral : State::Atencion,
+                         "Dispositivo con problemas: " + problem_device_text(d) + "."});
+}
+
+void disk_health_findings(std::vector<Finding>& f, const inventory::DiskHealthPart& health) {
+    if (!health.status.ok()) {
+        part_not_obtained(f, "Salud de los discos", health.status);
+        return;
+    }
+    for (const auto& d : health.disks) {
+        std::optional<int> v = scoring::disk_health_value(d);
+        if (d.temperature_c)
+            v = std::min(v.value_or(100), scoring::temperature_value(*d.temperature_c));
+        f.push_back({v ? state_of_value(*v) : State::Neutral, "Salud: " + disk_health_text(d) + "."});
+    }
+    part_not_obtained(f, "Contadores de los discos (desgaste, horas, temperatura, errores)", health.counters);
+}
+
+AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s, const inventory::ExtendedInventory* ext) {
     std::vector<Finding> f;
 
     const auto& cpu = s.of(Category::Cpu);
@@ -124,10 +169,14 @@ AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s) {
             f.push_back({state_of(gpu), "Gráficos: " + g.name + " (" + gpu.reason + "), puntaje " + gpu.text() +
                                             ": alcanzan para la oficina y el video, no para juegos ni programas 3D."});
     }
-    return make_agent("Agente de hardware", "Procesador, memoria y gráficos", std::move(f));
+    if (ext)
+        component_health(f, *ext);
+    return make_agent("Agente de hardware", ext ? "Procesador, memoria, gráficos, batería y dispositivos"
+                                                : "Procesador, memoria y gráficos",
+                      std::move(f));
 }
 
-AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s) {
+AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const inventory::ExtendedInventory* ext) {
     std::vector<Finding> f;
     if (disks_unknown(r)) {
         f.push_back({State::Neutral, "No se pudo leer la lista de discos."});
@@ -166,9 +215,13 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s) {
             f.push_back({hidden_worst, more_text(r.disks.size())});
     }
 
+    if (ext)
+        disk_health_findings(f, ext->disk_health);
+
     // What DISCO was computed from, in the tone of its score.
     const auto& disco = s.of(Category::Disco);
-    const auto basis = scoring::disk_basis(r.disks, r.c_free);
+    const auto basis = scoring::disk_basis(r.disks, r.c_free,
+                                           ext ? scoring::system_disk_of(r.disks, ext->disk_health) : nullptr);
     std::string which;
     switch (basis.how) {
     case scoring::DiskBasis::How::None:
@@ -190,10 +243,24 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s) {
     return make_agent("Agente de almacenamiento", "Discos, su estado y el espacio libre en C:", std::move(f));
 }
 
+bool checklist_read(const inventory::SecurityChecks& checks) {
+    for (const auto& c : checks.items)
+        if (c.status.ok() && c.result != inventory::CheckResult::unknown)
+            return true;
+    return false;
+}
+
 AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const inventory::ExtendedInventory* ext) {
     std::vector<Finding> f;
     const auto& seguridad = s.of(Category::Seguridad);
-    if (!no_antivirus(r))
+    if (ext && checklist_read(ext->security)) {
+        // The checklist's score, then what fails, each with what to do.
+        f.push_back({state_of(seguridad), "Verificaciones de seguridad: " + seguridad.reason + "."});
+        for (const auto& c : ext->security.items)
+            if (c.status.ok() && c.result == inventory::CheckResult::fail)
+                f.push_back({c.key == "antivirus" || c.key == "firewall" ? State::Critico : State::Atencion,
+                             c.name + ": " + c.detail + (c.action.empty() ? std::string(".") : ". " + c.action)});
+    } else if (!no_antivirus(r))
         f.push_back({state_of(seguridad),
                      "Antivirus informado por Windows: " + join_shown(antivirus_products(r), ", ") + "."});
     else if (seguridad.value)
@@ -292,7 +359,8 @@ AgentReport system_agent(const ScanRecord& r, const scoring::Scores& s) {
 
 std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores,
                                     const inventory::ExtendedInventory* extended) {
-    return {hardware_agent(record, scores), storage_agent(record, scores), security_agent(record, scores, extended),
+    return {hardware_agent(record, scores, extended), storage_agent(record, scores, extended),
+            security_agent(record, scores, extended),
             system_agent(record, scores)};
 }
 

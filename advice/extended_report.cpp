@@ -111,6 +111,39 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
                     : reading.release.state == inventory::SupportState::unknown ? reading.release.text
                                                                             : scoring::release_support_text(reading.release));
 
+    heading("VERIFICACIONES DE SEGURIDAD");
+    if (ext.security.items.empty())
+        line("Verificaciones", "N/D");
+    for (const auto& c : ext.security.items) {
+        if (!c.status.ok() || c.result == inventory::CheckResult::unknown)
+            line(c.name, not_obtained(c.status));
+        else if (c.result == inventory::CheckResult::pass)
+            line(c.name, "✓ " + c.detail);
+        else
+            line(c.name, "✗ " + c.detail + (c.action.empty() ? std::string() : " — " + c.action));
+    }
+
+    heading("SALUD DE COMPONENTES");
+    const auto& disks = ext.disk_health;
+    if (!disks.status.ok()) {
+        line("Discos", not_obtained(disks.status));
+    } else {
+        for (const auto& d : disks.disks)
+            line("Disco", disk_health_text(d));
+        if (!disks.counters.ok())
+            line("Contadores de los discos", not_obtained(disks.counters));
+    }
+    line("Batería", battery_text(ext.battery));
+    const auto& devices = ext.devices;
+    if (!devices.status.ok()) {
+        line("Dispositivos con problemas", not_obtained(devices.status));
+    } else {
+        line("Dispositivos con problemas", std::to_string(devices.items.size()));
+        for (std::size_t i = 0; i < count(devices.items.size()); ++i)
+            line("Dispositivo", problem_device_text(devices.items[i]));
+        more(devices.items.size());
+    }
+
     heading("PROGRAMAS DE INICIO");
     const auto& startup = ext.startup;
     if (!startup.status.ok()) {

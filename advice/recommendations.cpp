@@ -86,6 +86,112 @@ void updates_stale(const ScanRecord& r, const inventory::ExtendedInventory& ext,
             "reiniciá el equipo.");
 }
 
+// What each failing check of the checklist asks for; the check's own detail
+// and action are the why and the what.
+struct CheckAdvice {
+    const char* key;
+    Priority priority;
+    const char* title;
+};
+constexpr CheckAdvice CHECK_ADVICE[] = {
+    {"antivirus", Priority::Alta, "Activá el antivirus"},
+    {"firewall", Priority::Alta, "Activá el firewall"},
+    {"encryption", Priority::Media, "Cifrá el disco del sistema"},
+    {"uac", Priority::Media, "Activá el Control de cuentas de usuario"},
+    {"secure_boot", Priority::Baja, "Activá el arranque seguro"},
+    {"tpm", Priority::Baja, "Activá el TPM"},
+};
+
+std::string sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty() && text.back() != '.')
+        text += '.';
+    return text;
+}
+
+void failing_checks(const inventory::SecurityChecks& checks, const AddRecommendation& add) {
+    for (const auto& advice : CHECK_ADVICE)
+        for (const auto& c : checks.items)
+            if (c.key == advice.key && c.status.ok() && c.result == inventory::CheckResult::fail)
+                // An antivirus that is on only needs its definitions.
+                add(advice.priority, Area::Seguridad,
+                    c.key == "antivirus" && c.detail.find("definiciones") != std::string::npos
+                        ? "Actualizá el antivirus"
+                        : advice.title,
+                    c.name + ": " + c.detail + ".",
+                    c.action.empty() ? "Revisalo en Seguridad de Windows." : sentence(c.action));
+}
+
+bool antivirus_checked(const inventory::SecurityChecks& checks) {
+    for (const auto& c : checks.items)
+        if (c.key == "antivirus" && c.status.ok() && c.result != inventory::CheckResult::unknown)
+            return true;
+    return false;
+}
+
+// Disks whose counters show uncorrected read errors, unless the scan's own
+// status already asked for a copy of that disk.
+void disks_with_errors(const ScanRecord& r, const inventory::DiskHealthPart& health, const AddRecommendation& add) {
+    if (!health.status.ok())
+        return;
+    for (const auto& d : health.disks) {
+        if (!d.uncorrected_read_errors || *d.uncorrected_read_errors == 0)
+            continue;
+        const bool told = std::any_of(r.disks.begin(), r.disks.end(), [&](const Disk& disk) {
+            const auto* h = scoring::disk_health(disk.status);
+            return h && h->value < 80 && !d.name.empty() && disk.model == d.name;
+        });
+        if (told)
+            continue;
+        const std::string which = d.system ? std::string("El disco del sistema") +
+                                                 (d.name.empty() ? "" : " (" + d.name + ")")
+                                           : "El disco " + scoring::disk_label(d);
+        const auto n = *d.uncorrected_read_errors;
+        add(Priority::Alta, Area::Almacenamiento, "Hacé ya una copia de seguridad del disco",
+            which + " tiene " + thousands(n) +
+                (n == 1 ? " error de lectura que no pudo corregir" : " errores de lectura que no pudo corregir") +
+                ": es la señal más clara de que puede fallar.",
+            "Copiá hoy tus archivos importantes a otro disco o a la nube y después reemplazá ese disco.");
+    }
+}
+
+void worn_battery(const inventory::Battery& battery, const AddRecommendation& add) {
+    const auto percent = battery_percent(battery);
+    if (!percent || *percent >= BATTERY_REPLACE_BELOW)
+        return;
+    add(Priority::Media, Area::Hardware, "Reemplazá la batería",
+        "La batería conserva " + battery_text(battery) + ": dura bastante menos que cuando era nueva.",
+        "Pedí una batería para tu modelo al fabricante o a un servicio técnico; mientras tanto, usá el equipo "
+        "enchufado.");
+}
+
+void problem_devices(const inventory::ProblemDevices& devices, const AddRecommendation& add) {
+    if (!devices.status.ok())
+        return;
+    for (const auto& d : devices.items) {
+        // 28: no driver installed; 1, 18, 24, 31, 37, 39: the driver is missing or broken.
+        const bool driver = d.code == 28 || d.code == 1 || d.code == 18 || d.code == 24 || d.code == 31 ||
+                            d.code == 37 || d.code == 39;
+        if (driver)
+            add(Priority::Media, Area::Hardware, "Instalá el controlador de «" + d.name + "»",
+                "Windows informa un problema con " + d.name + " (" + device_problem(d) +
+                    ").",
+                "Buscalo en Windows Update (Opciones avanzadas > Actualizaciones opcionales) o en la página del "
+                "fabricante del equipo, instalalo y reiniciá.");
+        else if (d.code == 0)
+            add(Priority::Baja, Area::Hardware, "Revisá el dispositivo «" + d.name + "»",
+                d.name + ": " + d.problem + ".",
+                "Si usás ese dispositivo, instalá el controlador que indique su fabricante para tu sistema.");
+        else
+            add(Priority::Baja, Area::Hardware, "Revisá «" + d.name + "» en el Administrador de dispositivos",
+                "Windows informa un problema con " + d.name + " (" + device_problem(d) +
+                    ").",
+                "Abrí el Administrador de dispositivos, buscá el dispositivo marcado y seguí lo que indica en "
+                "Propiedades > Estado del dispositivo.");
+    }
+}
+
 }  // namespace
 
 std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory::ExtendedInventory* extended) {
@@ -118,9 +224,16 @@ std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory
                 "herramienta de su fabricante.");
     }
 
+    if (extended)
+        disks_with_errors(r, extended->disk_health, add);
+
+    // The checklist read after the scan; its antivirus check, when read,
+    // speaks instead of the scan's list of products.
+    if (extended)
+        failing_checks(extended->security, add);
     // Only a Windows client edition is asked for its antivirus; elsewhere an
     // empty answer is no finding.
-    if (no_antivirus(r)) {
+    if (no_antivirus(r) && !(extended && antivirus_checked(extended->security))) {
         if (windows.is_client())
             add(Priority::Alta, Area::Seguridad, "Activá un antivirus",
                 "Windows no informó ningún antivirus en este equipo.",
@@ -198,6 +311,9 @@ std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory
             "Agregá o cambiá módulos hasta llegar a 8 GB o más (16 GB es lo ideal); en Hardware ves los módulos "
             "instalados.");
 
+    if (extended)
+        worn_battery(extended->battery, add);
+
     if (slow_system_disk(r)) {
         const bool all_hdd = std::all_of(r.disks.begin(), r.disks.end(), [](const Disk& d) { return d.type == "HDD"; });
         add(Priority::Media, Area::Almacenamiento, "Pasá a un disco SSD",
@@ -216,6 +332,9 @@ std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory
         add(Priority::Media, Area::Hardware, "Instalá el controlador de gráficos",
             "No se detectó ningún adaptador de video: suele pasar cuando falta el controlador de gráficos.",
             "Descargá el controlador de la página del fabricante (NVIDIA, AMD o Intel) o buscalo en Windows Update.");
+
+    if (extended)
+        problem_devices(extended->devices, add);
 
     std::stable_sort(out.begin(), out.end(),
                      [](const Recommendation& a, const Recommendation& b) { return a.priority < b.priority; });

@@ -227,7 +227,8 @@ std::string disco_rule() {
                              : "; si quedan menos de " + tenths_gb(c.below_tenths) + " GB, " + std::to_string(c.minus);
     return "Tipo del disco que tiene C: (" + kinds +
            "). Si no se sabe cuál es, el promedio de los discos que pueden tenerlo (uno más chico que el espacio "
-           "libre de C: no puede). Un disco de tipo no informado no cuenta; si ninguno lo informa, N/D. " +
+           "libre de C: no puede); una vez que se sabe cuál es, por lo leído después del escaneo, ese disco. Un disco "
+           "de tipo no informado no cuenta; si ninguno lo informa, N/D. " +
            cuts + ".";
 }
 
@@ -242,7 +243,10 @@ std::string seguridad_rule() {
     return "Un antivirus informado por Windows: " + std::to_string(scoring::ANTIVIRUS_REPORTED) +
            "; una edición cliente de Windows que no informa ninguno: " +
            std::to_string(scoring::ANTIVIRUS_NONE_REPORTED) +
-           ". Windows Server (sin Centro de seguridad), un sistema que no es Windows o una edición no leída: N/D.";
+           ". Windows Server (sin Centro de seguridad), un sistema que no es Windows o una edición no leída: N/D. "
+           "Con las verificaciones leídas después del escaneo (antivirus activo y al día, firewall, arranque seguro, "
+           "TPM, cifrado del disco del sistema, UAC): el porcentaje de las verificadas que están en orden, todas "
+           "con el mismo peso; las que no se pudieron leer no cuentan.";
 }
 
 std::string estabilidad_rule() {
@@ -262,7 +266,33 @@ std::string estabilidad_rule() {
         const auto& g = groups[values[i]];
         out += (i == 0 ? "" : "; ") + g.first + " (" + g.second + "): " + std::to_string(values[i]);
     }
-    return out + ". Si algún disco no informa su estado y ninguno está peor, N/D.";
+    out += ". Si algún disco no informa su estado y ninguno está peor, N/D.";
+    // "desgaste desde 95 %: 20; desde 80 %: 60; menos: 100"
+    std::string wear;
+    for (std::size_t i = 0; i < std::size(scoring::DISK_WEAR_PERCENT); ++i) {
+        const auto& t = scoring::DISK_WEAR_PERCENT[i];
+        wear += (i == 0 ? "" : "; ") +
+                (i + 1 == std::size(scoring::DISK_WEAR_PERCENT) ? std::string("menos")
+                                                                 : "desde " + std::to_string(t.from) + " %") +
+                ": " + std::to_string(t.value);
+    }
+    return out + " Con los contadores leídos después del escaneo, cada disco vale además lo que dejan su desgaste (" +
+           wear + ") y sus errores de lectura sin corregir (alguno: " +
+           std::to_string(scoring::DISK_UNCORRECTED_ERRORS) + "); cuenta el peor.";
+}
+
+std::string temperatura_rule() {
+    std::string bands;
+    for (std::size_t i = 0; i < std::size(scoring::DISK_TEMPERATURES); ++i) {
+        const auto& b = scoring::DISK_TEMPERATURES[i];
+        bands += (i == 0 ? "" : "; ") +
+                 (i + 1 == std::size(scoring::DISK_TEMPERATURES)
+                      ? "más de " + std::to_string(scoring::DISK_TEMPERATURES[i - 1].up_to_c) + " °C"
+                      : "hasta " + std::to_string(b.up_to_c) + " °C") +
+                 ": " + std::to_string(b.value);
+    }
+    return "El escaneo no lee sensores. Con las lecturas de los discos hechas después del escaneo, la temperatura "
+           "del disco más caliente (" + bands + "). Sin lectura: N/D.";
 }
 
 constexpr int LONG_ENDED_BEFORE = 2025;
@@ -325,7 +355,7 @@ std::vector<Rule> scoring_rules() {
         {"GPU", gpu_rule()},
         {"SEGURIDAD", seguridad_rule()},
         {"ESTABILIDAD", estabilidad_rule()},
-        {"TEMPERATURA", "El escaneo no lee sensores de temperatura: siempre N/D."},
+        {"TEMPERATURA", temperatura_rule()},
         {"ACTUALIZACIONES", actualizaciones_rule()},
         {"GENERAL", general_rule()},
     };

@@ -1,5 +1,6 @@
 #include "scoring/model.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <string_view>
@@ -249,6 +250,57 @@ std::string last_update_text(const ServicingReading& s) {
     return "última actualización: " + s.update_missing;
 }
 
+// ---- Component health ------------------------------------------------------
+
+std::string disk_label(const inventory::DiskHealth& d) {
+    if (d.system)
+        return "Disco del sistema";
+    if (!d.name.empty())
+        return d.name;
+    return d.number ? "Disco " + std::to_string(*d.number) : std::string("Disco");
+}
+
+std::optional<int> disk_health_value(const inventory::DiskHealth& d) {
+    std::optional<int> worst;
+    const auto take = [&worst](int v) { worst = worst ? std::min(*worst, v) : v; };
+    if (const auto* h = disk_health(d.health_status))
+        take(h->value);
+    if (d.wear_percent)
+        if (const auto v = tier_value(DISK_WEAR_PERCENT, *d.wear_percent))
+            take(*v);
+    if (d.uncorrected_read_errors)
+        take(*d.uncorrected_read_errors > 0 ? DISK_UNCORRECTED_ERRORS : 100);
+    return worst;
+}
+
+int temperature_value(int celsius) {
+    for (const auto& band : DISK_TEMPERATURES)
+        if (celsius <= band.up_to_c)
+            return band.value;
+    return DISK_TEMPERATURES[std::size(DISK_TEMPERATURES) - 1].value;
+}
+
+const Disk* system_disk_of(const std::vector<Disk>& disks, const inventory::DiskHealthPart& health) {
+    if (!health.status.ok())
+        return nullptr;
+    const inventory::DiskHealth* system = nullptr;
+    for (const auto& d : health.disks)
+        if (d.system)
+            system = &d;
+    if (system == nullptr || system->name.empty())
+        return nullptr;
+    // Two disks of the same name are the same model: either will do when
+    // their kinds agree.
+    const Disk* found = nullptr;
+    for (const auto& d : disks)
+        if (trimmed(d.model) == trimmed(system->name)) {
+            if (found != nullptr && found->type != d.type)
+                return nullptr;
+            found = &d;
+        }
+    return found;
+}
+
 // ---- Disks -----------------------------------------------------------------
 
 bool disks_unknown(const std::vector<Disk>& disks) {
@@ -275,6 +327,22 @@ const HealthWord* disk_health(const std::string& status) {
 std::string health_words(const std::string& status) {
     const auto* h = disk_health(status);
     return h ? h->words : HEALTH_UNKNOWN_WORDS;
+}
+
+DiskBasis disk_basis(const std::vector<Disk>& disks, const GibFigure& c_free, const Disk* system_disk) {
+    if (system_disk != nullptr)
+        if (const auto v = disk_kind_value(system_disk->type)) {
+            DiskBasis b;
+            for (const auto& d : disks)
+                if (is_real_disk(d))
+                    ++b.real_disks;
+            b.how = DiskBasis::How::SystemDisk;
+            b.disks = {system_disk};
+            b.kind_value = *v;
+            b.known_system_disk = true;
+            return b;
+        }
+    return disk_basis(disks, c_free);
 }
 
 DiskBasis disk_basis(const std::vector<Disk>& disks, const GibFigure& c_free) {

@@ -59,6 +59,11 @@ inline constexpr int GPU_SHARED_MEMORY = 25;  // 0.0 GB of its own
 inline constexpr int ANTIVIRUS_REPORTED = 100;
 inline constexpr int ANTIVIRUS_NONE_REPORTED = 20;  // only on a Windows client edition
 
+// With the extended inventory's checklist (antivirus, firewall, Secure Boot,
+// TPM, system drive encryption, UAC): the share of the checks that were read
+// and pass, each worth the same, rounded. A check not read is left out; with
+// none read, the reading above.
+
 // ---- ESTABILIDAD: the worst disk health ------------------------------------
 struct HealthWord {
     const char* status;  // HealthStatus as in the record (a word, or its number)
@@ -71,6 +76,17 @@ inline constexpr HealthWord DISK_HEALTH[] = {
     {"Unhealthy", 10, "con fallas"},     {"2", 10, "con fallas"},
 };
 inline constexpr const char* HEALTH_UNKNOWN_WORDS = "en estado desconocido";
+// With the extended inventory's reliability counters, a disk is also worth
+// what its wear and its errors leave: the worst of the three.
+inline constexpr Tier DISK_WEAR_PERCENT[] = {{95, 20}, {80, 60}, {0, 100}};  // share of the rated life used
+inline constexpr int DISK_UNCORRECTED_ERRORS = 10;                            // any uncorrected read error
+
+// ---- TEMPERATURA: the hottest disk, from the extended inventory ------------
+struct TemperatureBand {
+    int up_to_c;  // this many °C and below …
+    int value;    // … scores this
+};
+inline constexpr TemperatureBand DISK_TEMPERATURES[] = {{45, 100}, {55, 60}, {999, 20}};
 
 // ---- ACTUALIZACIONES: Microsoft's end of security updates, at the scan date
 inline constexpr int SUPPORT_CURRENT = 100;
@@ -249,6 +265,18 @@ std::string release_support_text(const inventory::SupportStatus& release);
 // "última actualización hace 12 días", "última actualización: requiere permisos de administrador"
 std::string last_update_text(const ServicingReading& servicing);
 
+// ---- Component health: the extended inventory's disk readings --------------
+// "Disco del sistema", else the disk's name, else "Disco 2".
+std::string disk_label(const inventory::DiskHealth& disk);
+// The score a disk's health status, wear and errors leave it (the worst of
+// them), or nothing when none of the three was read.
+std::optional<int> disk_health_value(const inventory::DiskHealth& disk);
+// The score of a temperature.
+int temperature_value(int celsius);
+// The disk of the scan's list that holds C:, by the name of the disk the
+// extended inventory marked as the system's; nullptr when not known.
+const Disk* system_disk_of(const std::vector<Disk>& disks, const inventory::DiskHealthPart& health);
+
 // ---- Disks -----------------------------------------------------------------
 // The disk list is only the fallback entry (no disk could be read).
 bool disks_unknown(const std::vector<Disk>& disks);
@@ -270,7 +298,11 @@ struct DiskBasis {
     int kind_value = 0;              // their kind's value, or the rounded mean
     std::size_t real_disks = 0;      // disks in the list other than the fallback entry
     bool untyped_may_hold_c = false; // a disk of type not informed may be the one with C:
+    bool known_system_disk = false;  // the extended inventory said which disk holds C:
 };
 DiskBasis disk_basis(const std::vector<Disk>& disks, const GibFigure& c_free);
+// The same, when the disk that holds C: is known (system_disk_of): that disk
+// alone, if its kind is.
+DiskBasis disk_basis(const std::vector<Disk>& disks, const GibFigure& c_free, const Disk* system_disk);
 
 }  // namespace norvesta::scoring

@@ -1,5 +1,6 @@
 #include "scoring/scores.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <string_view>
@@ -93,15 +94,16 @@ std::string kinds_text(const std::vector<const Disk*>& disks) {
     return out;
 }
 
-Score score_disco(const std::vector<Disk>& disks, const GibFigure& c_free) {
-    const DiskBasis basis = disk_basis(disks, c_free);
+Score score_disco(const std::vector<Disk>& disks, const GibFigure& c_free, const Disk* system_disk = nullptr) {
+    const DiskBasis basis = disk_basis(disks, c_free, system_disk);
     std::string reason;
     switch (basis.how) {
     case DiskBasis::How::None:
         return not_measurable(disks_unknown(disks) ? "Ningún disco detectado" : "Tipo de disco no informado");
     case DiskBasis::How::SystemDisk:
-        reason = basis.real_disks == 1 ? "Disco " + basis.disks.front()->type
-                                       : basis.disks.front()->type + ", el único disco que puede tener C:";
+        reason = basis.real_disks == 1       ? "Disco " + basis.disks.front()->type
+                 : basis.known_system_disk ? basis.disks.front()->type + ", el disco que tiene C:"
+                                           : basis.disks.front()->type + ", el único disco que puede tener C:";
         break;
     case DiskBasis::How::Mean:
         reason = basis.disks.size() == 1
@@ -235,6 +237,96 @@ Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w, const 
     return measured(v, support + "; " + last_update_text(s));
 }
 
+// ---- With the extended inventory's checklist and disk readings -------------
+
+Score score_seguridad(const ScanRecord& r, const WindowsReading& w, const inventory::SecurityChecks& checks) {
+    int known = 0, pass = 0;
+    std::vector<std::string> failing;
+    for (const auto& c : checks.items) {
+        if (!c.status.ok() || c.result == inventory::CheckResult::unknown)
+            continue;
+        ++known;
+        if (c.result == inventory::CheckResult::pass)
+            ++pass;
+        else
+            failing.push_back(c.name);
+    }
+    if (known == 0)
+        return score_seguridad(r, w);
+    std::string reason = std::to_string(pass) + " de " + std::to_string(known) + " verificados";
+    if (!failing.empty())
+        reason += (failing.size() == 1 ? "; falla: " : "; fallan: ") + join_shown(failing, ", ");
+    return measured(scale_to_100(pass, known), std::move(reason));
+}
+
+Score score_temperatura(const inventory::DiskHealthPart& health) {
+    if (!health.status.ok())
+        return not_measurable(health.status.reason.empty() ? std::string("El escaneo no mide temperaturas")
+                                                           : "Temperatura de los discos: " + health.status.reason);
+    const inventory::DiskHealth* hottest = nullptr;
+    for (const auto& d : health.disks)
+        if (d.temperature_c && (hottest == nullptr || *d.temperature_c > *hottest->temperature_c))
+            hottest = &d;
+    if (hottest == nullptr)
+        return not_measurable(health.counters.ok() ? std::string("Ningún disco informó su temperatura")
+                                                   : "Temperatura de los discos: " + health.counters.reason);
+    const int t = *hottest->temperature_c;
+    std::string label = disk_label(*hottest);
+    if (hottest->system && !hottest->name.empty())
+        label += " (" + hottest->name + ")";
+    return measured(temperature_value(t), label + ": " + std::to_string(t) + " °C" +
+                                              (health.disks.size() > 1 ? ", el más caliente" : ""));
+}
+
+// What lowers a disk's health value, in words: "2 errores de lectura sin
+// corregir", "desgaste 85 %", "con fallas".
+std::string health_lowered_by(const inventory::DiskHealth& d, int value) {
+    if (d.uncorrected_read_errors && *d.uncorrected_read_errors > 0 && value == DISK_UNCORRECTED_ERRORS)
+        return std::to_string(*d.uncorrected_read_errors) +
+               (*d.uncorrected_read_errors == 1 ? " error de lectura sin corregir" : " errores de lectura sin corregir");
+    if (const auto* h = disk_health(d.health_status); h && h->value == value)
+        return h->words;
+    return "desgaste " + std::to_string(d.wear_percent.value_or(0)) + " %";
+}
+
+Score score_estabilidad(const std::vector<Disk>& disks, const inventory::DiskHealthPart& health) {
+    const Score from_scan = score_estabilidad(disks);
+    if (!health.status.ok())
+        return from_scan;
+    const inventory::DiskHealth* worst = nullptr;
+    int worst_value = 101;
+    bool errors_read = false;
+    std::optional<int> most_wear;
+    for (const auto& d : health.disks) {
+        const auto v = disk_health_value(d);
+        if (!v)
+            continue;
+        errors_read = errors_read || d.uncorrected_read_errors.has_value();
+        if (d.wear_percent)
+            most_wear = std::max(most_wear.value_or(0), *d.wear_percent);
+        if (*v < worst_value) {
+            worst_value = *v;
+            worst = &d;
+        }
+    }
+    if (worst == nullptr)
+        return from_scan;
+    // The scan's own status words may say worse of a disk the counters missed.
+    if (from_scan.value && *from_scan.value < worst_value)
+        return from_scan;
+    if (worst_value < 100)
+        return measured(worst_value, disk_label(*worst) + ": " + health_lowered_by(*worst, worst_value));
+    std::string reason = health.disks.size() == 1 ? "Disco en buen estado" : "Todos los discos en buen estado";
+    std::vector<std::string> read;
+    if (errors_read)
+        read.push_back("sin errores de lectura");
+    if (most_wear)
+        read.push_back((health.disks.size() == 1 ? "desgaste " : "desgaste máximo ") + std::to_string(*most_wear) + " %");
+    if (!read.empty())
+        reason += ": " + join_shown(read, ", ");
+    return measured(100, std::move(reason));
+}
+
 }  // namespace
 
 const char* category_name(Category category) {
@@ -267,12 +359,15 @@ Scores score_record(const ScanRecord& r, const inventory::ExtendedInventory* ext
     auto at = [&](Category c) -> Score& { return s.categories[static_cast<std::size_t>(c)]; };
     at(Category::Cpu) = score_cpu(r.cpu);
     at(Category::Ram) = score_ram(r.ram);
-    at(Category::Disco) = score_disco(r.disks, r.c_free);
+    at(Category::Disco) =
+        score_disco(r.disks, r.c_free, extended ? system_disk_of(r.disks, extended->disk_health) : nullptr);
     at(Category::Gpu) = score_gpu(r.gpu);
     const WindowsReading windows = read_windows(r.os.name);
-    at(Category::Seguridad) = score_seguridad(r, windows);
-    at(Category::Estabilidad) = score_estabilidad(r.disks);
-    at(Category::Temperatura) = not_measurable("El escaneo no mide temperaturas");
+    at(Category::Seguridad) = extended ? score_seguridad(r, windows, extended->security) : score_seguridad(r, windows);
+    at(Category::Estabilidad) =
+        extended ? score_estabilidad(r.disks, extended->disk_health) : score_estabilidad(r.disks);
+    at(Category::Temperatura) =
+        extended ? score_temperatura(extended->disk_health) : not_measurable("El escaneo no mide temperaturas");
     at(Category::Actualizaciones) =
         extended ? score_actualizaciones(r, windows, *extended) : score_actualizaciones(r, windows);
 

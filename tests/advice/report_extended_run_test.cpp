@@ -181,4 +181,59 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
     }
 }
 
+// The four machines of the checklist and component health, each joined with
+// a scan machine of the same kind.
+TEST(ReportExtendedRun, ChecklistAndComponentHealth) {
+    const std::string nnbsp = "\u202F";
+    struct Case {
+        const char* scan_machine;
+        const char* extended_machine;
+        std::vector<std::string> lines;
+        std::vector<std::string> absent_starts;
+    };
+    const Case cases[] = {
+        {"laptop_integrated",
+         "win11_laptop_healthy",
+         {"Firewall: ✓ activo en los perfiles Dominio, Privado y Público",
+          "Disco: Disco del sistema · desgaste 7 % · 12" + nnbsp + "340 h · 38 °C (máx. 51 °C) · sin errores",
+          "Batería: 78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos", "Dispositivos con problemas: 0",
+          "SEGURIDAD: 100 / 100 — 6 de 6 verificados",
+          "TEMPERATURA: 100 / 100 — Disco del sistema (SAMSUNG MZVL2512HCJQ-00B00): 38 °C"},
+         {"Alta —", "Media — Reemplazá la batería"}},
+        {"desktop_nvidia",
+         "desktop_firewall_off_av_outdated",
+         {"Firewall: ✗ el perfil Público está desactivado — Activá el firewall para el perfil Público.",
+          "Dispositivo: Controlador de comunicaciones PCI simple — código 28: sin controlador instalado",
+          "ESTABILIDAD: 10 / 100 — WDC WD10EZEX-08WN4A0: 12 errores de lectura sin corregir",
+          "Alta — Activá el firewall: Firewall: el perfil Público está desactivado. Activá el firewall para el perfil "
+          "Público."},
+         {}},
+        {"laptop_integrated",
+         "standard_user_admin_denied",
+         {"TPM: N/D — requiere permisos de administrador",
+          "Cifrado del disco del sistema: N/D — requiere permisos de administrador",
+          "Contadores de los discos: N/D — requiere permisos de administrador",
+          "Batería: N/D — requiere permisos de administrador", "SEGURIDAD: 100 / 100 — 4 de 4 verificados",
+          "TEMPERATURA: N/D — Temperatura de los discos: requiere permisos de administrador"},
+         {"Alta —", "Media —"}},
+        {"two_baseboards",
+         "server_without_security_center",
+         {"Antivirus: ✓ Microsoft Defender activo, definiciones al día", "SEGURIDAD: 75 / 100 — 3 de 4 verificados; falla: TPM"},
+         {"Baja — Comprobá el antivirus a mano"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scan_machine) + " + " + c.extended_machine);
+        TempDir dir;
+        const fs::path fixture = joined_fixture(dir, c.scan_machine, c.extended_machine);
+        const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report", "--extended"},
+                                   {{"NORVESTA_FIXTURE", fixture.string()}});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const auto got = lines_of(r.out);
+        for (const auto& line : c.lines)
+            EXPECT_TRUE(contains_line(got, line)) << line << "\n---\n" << r.out;
+        for (const auto& start : c.absent_starts)
+            EXPECT_FALSE(has_line_starting(got, start)) << start << "\n---\n" << r.out;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,84 @@
+#include <cmath>
+#include <cstdio>
+
+#include "advice/advice.h"
+
+namespace norvesta::advice {
+
+namespace {
+
+constexpr const char* NARROW_NBSP = "\u202F";
+
+std::string one_decimal(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", value);
+    return buf;
+}
+
+}  // namespace
+
+std::string thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    std::string out;
+    const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out = digits.substr(0, first);
+    for (std::size_t i = first; i < digits.size(); i += 3)
+        out += NARROW_NBSP + digits.substr(i, 3);
+    return out;
+}
+
+std::string disk_health_text(const inventory::DiskHealth& d) {
+    std::string out = scoring::disk_label(d);
+    const auto add = [&out](const std::string& piece) { out += " · " + piece; };
+    if (const auto* h = scoring::disk_health(d.health_status); h && h->value < 100)
+        add(h->words);
+    if (d.wear_percent)
+        add("desgaste " + std::to_string(*d.wear_percent) + " %");
+    if (d.power_on_hours)
+        add(thousands(*d.power_on_hours) + " h");
+    if (d.temperature_c)
+        add(std::to_string(*d.temperature_c) + " °C" +
+            (d.max_temperature_c ? " (máx. " + std::to_string(*d.max_temperature_c) + " °C)" : std::string()));
+    if (d.uncorrected_read_errors)
+        add(*d.uncorrected_read_errors == 0 ? std::string("sin errores")
+            : *d.uncorrected_read_errors == 1
+                ? std::string("1 error de lectura sin corregir")
+                : thousands(*d.uncorrected_read_errors) + " errores de lectura sin corregir");
+    return out;
+}
+
+std::optional<int> battery_percent(const inventory::Battery& b) {
+    if (!b.status.ok() || !b.present || !b.design_wh || !b.full_wh || *b.design_wh <= 0)
+        return std::nullopt;
+    return static_cast<int>(std::lround(*b.full_wh * 100.0 / *b.design_wh));
+}
+
+std::string battery_text(const inventory::Battery& b) {
+    if (!b.status.ok())
+        return b.status.reason.empty() ? std::string("N/D") : "N/D — " + b.status.reason;
+    if (!b.present)
+        return "Sin batería";
+    std::string out;
+    if (const auto percent = battery_percent(b))
+        out = std::to_string(*percent) + " % de la capacidad original (" + one_decimal(*b.full_wh) + " de " +
+              one_decimal(*b.design_wh) + " Wh)";
+    else if (b.full_wh)
+        out = "carga completa de " + one_decimal(*b.full_wh) + " Wh (capacidad original no informada)";
+    else
+        out = "capacidad no informada";
+    if (b.cycles)
+        out += ", " + thousands(static_cast<std::uint64_t>(*b.cycles)) + (*b.cycles == 1 ? " ciclo" : " ciclos");
+    return out;
+}
+
+std::string device_problem(const inventory::ProblemDevice& d) {
+    // Code 0: a source without Windows' codes (a PCI device with no driver bound).
+    if (d.code == 0)
+        return d.problem;
+    const std::string code = "código " + std::to_string(d.code);
+    return d.problem == code || d.problem.empty() ? code : code + ": " + d.problem;
+}
+
+std::string problem_device_text(const inventory::ProblemDevice& d) { return d.name + " — " + device_problem(d); }
+
+}  // namespace norvesta::advice
