@@ -49,6 +49,68 @@ void overall_card(Panel* screen, const scoring::Score& overall) {
     add_stacked(static_cast<QVBoxLayout*>(screen->layout()), c, Place::Stretch, 0, 8);
 }
 
+// Disks, battery and devices as the extended inventory read them.
+void health_card(Panel* screen, const SectionData& data) {
+    auto c = section_card(screen, QStringLiteral("Salud de componentes"), "component_health");
+    const auto* ext = extended_or_note(c, data);
+    if (ext == nullptr)
+        return;
+    const QColor bg = c.card->background();
+    const auto heading = [&](const QString& text) {
+        add_stacked(c.body, label(c.card, text, arial(9, true), QColor(palette::C_MUTED), bg), Place::Left, 4, 2);
+    };
+    const auto line = [&](const QString& text, const QColor& colour, const char* id) {
+        auto* l = wrapped(c.card, text, arial(9), colour, bg);
+        l->setObjectName(QString::fromLatin1(id));
+        add_stacked(c.body, l, Place::Stretch, 1, 1);
+    };
+
+    heading(QStringLiteral("Discos"));
+    const auto& dh = ext->disk_health;
+    if (!dh.status.ok()) {
+        line(nd_text(dh.status), QColor(palette::C_MUTED), "disk_health");
+    } else if (dh.disks.empty()) {
+        line(QStringLiteral("No se leyó ningún disco."), QColor(palette::C_MUTED), "disk_health");
+    } else {
+        for (std::size_t i = 0; i < shown_count(dh.disks.size()); ++i) {
+            const auto& disk = dh.disks[i];
+            const bool bad = disk.health_status == "Unhealthy" ||
+                             (disk.uncorrected_read_errors && *disk.uncorrected_read_errors > 0);
+            const bool warn = disk.health_status == "Warning" || (disk.wear_percent && *disk.wear_percent >= 80);
+            line(qs(advice::disk_health_text(disk)),
+                 bad ? QColor(palette::C_BAD) : warn ? QColor(palette::C_WARN) : QColor(palette::C_TEXT), "disk_health");
+        }
+        more_line(c.body, c.card, dh.disks.size());
+        if (!dh.counters.ok())
+            line(QStringLiteral("Temperatura, desgaste y errores: ") + nd_text(dh.counters), QColor(palette::C_MUTED),
+                 "disk_counters");
+    }
+
+    const auto& bat = ext->battery;
+    if (!bat.status.ok() || bat.present) {
+        heading(QStringLiteral("Batería"));
+        const auto pct = advice::battery_percent(bat);
+        const bool worn = pct && *pct < advice::BATTERY_REPLACE_BELOW;
+        line(qs(advice::battery_text(bat)), worn ? QColor(palette::C_WARN) : QColor(palette::C_TEXT), "battery");
+        if (worn)
+            line(QStringLiteral("La batería ya guarda menos del %1 % de su carga original: conviene reemplazarla.")
+                     .arg(advice::BATTERY_REPLACE_BELOW),
+                 QColor(palette::C_WARN), "battery_advice");
+    }
+
+    heading(QStringLiteral("Dispositivos con problemas"));
+    const auto& dev = ext->devices;
+    if (!dev.status.ok()) {
+        line(nd_text(dev.status), QColor(palette::C_MUTED), "devices");
+    } else if (dev.items.empty()) {
+        line(QStringLiteral("Ninguno: todos los dispositivos tienen su controlador."), QColor(palette::C_OK), "devices");
+    } else {
+        for (std::size_t i = 0; i < shown_count(dev.items.size()); ++i)
+            line(qs(advice::problem_device_text(dev.items[i])), QColor(palette::C_WARN), "devices");
+        more_line(c.body, c.card, dev.items.size());
+    }
+}
+
 }  // namespace
 
 void _screen_prevanta(Panel* screen, const SectionData& data) {
@@ -59,6 +121,7 @@ void _screen_prevanta(Panel* screen, const SectionData& data) {
     auto cats = section_card(screen, QStringLiteral("Puntajes por categoría"), "prevanta_categories");
     for (const auto c : scoring::CATEGORIES)
         score_bar_row(cats.body, cats.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
+    health_card(screen, data);
 
     auto how = section_card(screen, QStringLiteral("Cómo se calcula"), "prevanta_rules");
     for (const auto& rule : advice::scoring_rules()) {

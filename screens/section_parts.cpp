@@ -52,6 +52,31 @@ void header_score(const SectionCard& parts, const scoring::Score& score) {
     parts.header->addWidget(l, 0, Qt::AlignVCenter);
 }
 
+QString nd_text(const inventory::PartStatus& status) {
+    return QStringLiteral("N/D — ") + qs(status.reason.empty() ? std::string(inventory::NO_ANSWER_TEXT) : status.reason);
+}
+
+// A line in the card's own words: "Analizando…" while the second look runs,
+// or why there is nothing.
+QLabel* note_line(const SectionCard& c, const QString& text, const QColor& colour, const char* id) {
+    auto* l = wrapped(c.card, text, arial(9), colour, c.card->background());
+    l->setObjectName(QString::fromLatin1(id));
+    add_stacked(c.body, l, Place::Stretch, 2, 2);
+    return l;
+}
+
+// Whether the extended inventory is there; if not, says why in the card.
+const inventory::ExtendedInventory* extended_or_note(const SectionCard& c, const SectionData& data) {
+    if (data.extended != nullptr)
+        return data.extended;
+    if (data.extended_pending)
+        note_line(c, QStringLiteral("Analizando…"), QColor(palette::C_WARN), "analyzing");
+    else
+        note_line(c, QStringLiteral("No disponible: no se pudo reunir el inventario ampliado de este equipo."),
+                  QColor(palette::C_MUTED), "not_collected");
+    return nullptr;
+}
+
 QPushButton* action_button(QWidget* parent, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setFont(arial(9, true));

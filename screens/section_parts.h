@@ -11,6 +11,7 @@
 #include "advice/advice.h"
 #include "scoring/scores.h"
 #include "screens/screen_parts.h"
+#include "screens/sections.h"
 #include "screens/style.h"
 
 class QHBoxLayout;
@@ -64,6 +65,14 @@ private:
 // it, aligned with the bar, the score's reason (Arial 9, C_TEXT).
 void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, const scoring::Score& score,
                    int name_chars = 18);
+
+// Of the extended inventory: "N/D — requiere permisos de administrador".
+QString nd_text(const inventory::PartStatus& status);
+// A wrapped line in the card, named `id` for tests.
+QLabel* note_line(const SectionCard& c, const QString& text, const QColor& colour, const char* id);
+// The extended inventory when it is there; else says in the card that it is
+// being collected ("Analizando…") or could not be, and gives null.
+const inventory::ExtendedInventory* extended_or_note(const SectionCard& c, const SectionData& data);
 
 // A flat button inside a card: white on ACTIVE, a C_BLUE border.
 QPushButton* action_button(QWidget* parent, const QString& text);

@@ -7,17 +7,79 @@
 
 namespace norvesta {
 
+namespace {
+
+// One row per protection: ✓, ✗ or N/D, what was seen and, for ✗, what to do.
+void checklist_card(Panel* screen, const SectionData& data) {
+    using inventory::CheckResult;
+    auto c = section_card(screen, QStringLiteral("Lista de verificación"), "security_checklist");
+    header_score(c, data.scores->of(scoring::Category::Seguridad));
+    const auto* ext = extended_or_note(c, data);
+    if (ext == nullptr)
+        return;
+    const QColor bg = c.card->background();
+    for (const auto& check : ext->security.items) {
+        const bool known = check.status.ok() && check.result != CheckResult::unknown;
+        const bool pass = known && check.result == CheckResult::pass;
+        auto* line = new Panel(c.card, bg);
+        line->setObjectName(QStringLiteral("check_row"));
+        auto* r = row(line);
+        const QColor colour = !known ? QColor(palette::C_MUTED) : pass ? QColor(palette::C_OK) : QColor(palette::C_BAD);
+        auto* mark = label(line, !known ? QStringLiteral("N/D") : pass ? QStringLiteral("✓") : QStringLiteral("✗"),
+                           arial(10, true), colour, bg);
+        mark->setObjectName(QStringLiteral("check_mark"));
+        mark->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        mark->setFixedWidth(chars_width(mark->font(), 3));
+        auto* text = new Panel(line, bg);
+        auto* t = stack(text);
+        auto* name = wrapped(text, qs(check.name), arial(9, true), QColor(palette::C_TEXT), bg);
+        add_stacked(t, name, Place::Stretch);
+        const std::string why = !check.status.ok() ? check.status.reason : check.detail;
+        QLabel* detail = nullptr;
+        if (!why.empty()) {
+            detail = wrapped(text, qs(why), arial(9), QColor(palette::C_MUTED), bg);
+            detail->setObjectName(QStringLiteral("check_detail"));
+            add_stacked(t, detail, Place::Stretch);
+        }
+        QString sentence = qs(check.name) + QStringLiteral(": ") +
+                           (!known ? QStringLiteral("no disponible") : pass ? QStringLiteral("correcto") : QStringLiteral("a corregir"));
+        if (!why.empty())
+            sentence += QStringLiteral(", ") + qs(why);
+        if (known && !pass && !check.action.empty()) {
+            auto* todo = wrapped(text, QStringLiteral("Qué hacer: ") + qs(check.action), arial(9), QColor(palette::C_WARN), bg);
+            todo->setObjectName(QStringLiteral("check_action"));
+            add_stacked(t, todo, Place::Stretch);
+            sentence += QStringLiteral(". Qué hacer: ") + qs(check.action);
+        }
+        r->addWidget(mark, 0, Qt::AlignTop);
+        r->addSpacing(6);
+        r->addWidget(text, 1);
+        add_stacked(c.body, line, Place::Stretch, 3, 3);
+        a11y::line(line, sentence);
+    }
+    // How many were known and how many of those pass.
+    const auto& seguridad = data.scores->of(scoring::Category::Seguridad);
+    note_line(c, qs(seguridad.reason + "."), QColor(palette::C_MUTED), "checklist_summary");
+}
+
+}  // namespace
+
 void _screen_seguridad(Panel* screen, const SectionData& data) {
     using scoring::Category;
     const ScanRecord& d = *data.record;
     const auto& scores = *data.scores;
     const QColor bg(palette::CARD);
+    checklist_card(screen, data);
 
     auto av = section_card(screen, QStringLiteral("Antivirus"), "antivirus_card");
-    header_score(av, scores.of(Category::Seguridad));
+    if (data.extended == nullptr)
+        header_score(av, scores.of(Category::Seguridad));
     const auto products = advice::antivirus_products(d);
     if (products.empty()) {
         field_row(av.body, av.card, QStringLiteral("Antivirus"), QString::fromUtf8(NOT_DETECTED), arial(9), 18);
+    }
+    // The checklist above explains the score once the extended inventory is in.
+    if (products.empty() && data.extended == nullptr) {
         // Why there is none: a finding on a Windows client edition, a question
         // that could not be asked anywhere else.
         const auto& seguridad = scores.of(Category::Seguridad);

@@ -24,34 +24,9 @@ constexpr int LABEL_CHARS = 22;  // "Última actualización"
 // Rows of the programs table shown at once; more scroll inside it.
 constexpr int TABLE_ROWS = 14;
 
-using inventory::PartStatus;
 
 void row_text(const SectionCard& c, const QString& name, const QString& value) {
     field_row(c.body, c.card, name, value, arial(9), LABEL_CHARS);
-}
-
-QString nd_text(const PartStatus& status) {
-    return QStringLiteral("N/D — ") + qs(status.reason.empty() ? std::string(inventory::NO_ANSWER_TEXT) : status.reason);
-}
-
-// A line in the card's own words: "Analizando…" while the second look runs,
-// or why there is nothing.
-void note_line(const SectionCard& c, const QString& text, const QColor& colour, const char* id) {
-    auto* l = wrapped(c.card, text, arial(9), colour, c.card->background());
-    l->setObjectName(QString::fromLatin1(id));
-    add_stacked(c.body, l, Place::Stretch, 2, 2);
-}
-
-// Whether the extended inventory is there; if not, says why in the card.
-const inventory::ExtendedInventory* extended_or_note(const SectionCard& c, const SectionData& data) {
-    if (data.extended != nullptr)
-        return data.extended;
-    if (data.extended_pending)
-        note_line(c, QStringLiteral("Analizando…"), QColor(palette::C_WARN), "analyzing");
-    else
-        note_line(c, QStringLiteral("No disponible: no se pudo reunir el inventario ampliado de este equipo."),
-                  QColor(palette::C_MUTED), "not_collected");
-    return nullptr;
 }
 
 // The scan's local time from its "dd/mm/aaaa hh:mm:ss" stamp.

@@ -390,6 +390,80 @@ private slots:
         QCOMPARE(shown_rules.size(), 9);
     }
 
+    void security_checklist_marks_every_check() {
+        const ScanRecord r = fixtures::record("typical");
+        auto ext = extended_inventory();
+        using inventory::CheckResult;
+        using inventory::PartStatus;
+        ext.security.items = {
+            {"antivirus", "Antivirus", PartStatus::ok_status(), CheckResult::pass, "Microsoft Defender activo", ""},
+            {"firewall", "Firewall", PartStatus::ok_status(), CheckResult::fail, "el perfil Público está desactivado",
+             "Activá el firewall para el perfil Público."},
+            {"secure_boot", "Arranque seguro (Secure Boot)", PartStatus::ok_status(), CheckResult::pass, "activado", ""},
+            {"tpm", "TPM", PartStatus::needs_admin(), CheckResult::unknown, "", ""},
+            {"encryption", "Cifrado del disco del sistema", PartStatus::needs_admin(), CheckResult::unknown, "", ""},
+            {"uac", "Control de cuentas de usuario (UAC)", PartStatus::ok_status(), CheckResult::pass, "activado", ""},
+        };
+        auto cf = sections::build("seguridad", &r, sections::NARROW, &ext);
+        auto* card = cf->findChild<QWidget*>(QStringLiteral("security_checklist"));
+        QVERIFY(card != nullptr);
+        QStringList marks;
+        for (auto* m : card->findChildren<QLabel*>(QStringLiteral("check_mark")))
+            marks << m->text();
+        QCOMPARE(marks, (QStringList{"✓", "✗", "✓", "N/D", "N/D", "✓"}));
+        // Only the failing check says what to do; the unknown ones say why.
+        const auto actions = card->findChildren<QLabel*>(QStringLiteral("check_action"));
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Qué hacer: Activá el firewall para el perfil Público."));
+        QCOMPARE(card->findChildren<QLabel*>(QStringLiteral("check_detail"))[3]->text(),
+                 QStringLiteral("requiere permisos de administrador"));
+        const auto scores = scoring::score_record(r, &ext);
+        const auto& seguridad = scores.of(scoring::Category::Seguridad);
+        QVERIFY(seguridad.value.has_value());
+        QVERIFY(shows(card, QString::fromStdString(seguridad.reason)));
+
+        auto pending = sections::build("seguridad", &r, sections::NARROW, nullptr, true);
+        QVERIFY(pending->findChild<QWidget*>(QStringLiteral("security_checklist"))->findChild<QLabel*>(QStringLiteral("analyzing")));
+    }
+
+    void component_health_card() {
+        const ScanRecord r = fixtures::record("typical");
+        auto ext = extended_inventory();
+        ext.disk_health.status = inventory::PartStatus::ok_status();
+        ext.disk_health.counters = inventory::PartStatus::ok_status();
+        ext.disk_health.disks = {{0, "Samsung SSD 980", true, 38, 51, 7, 12340, 0, "Healthy"},
+                                 {1, "WDC WD10EZEX", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 3,
+                                  "Warning"}};
+        ext.disk_health.system_disk = 0;
+        ext.battery.status = inventory::PartStatus::ok_status();
+        ext.battery.present = true;
+        ext.battery.design_wh = 48.4;
+        ext.battery.full_wh = 26.0;
+        ext.battery.cycles = 512;
+        ext.devices.status = inventory::PartStatus::ok_status();
+        ext.devices.items = {{"Controlador Ethernet", 28, "sin controlador instalado"}};
+        auto cf = sections::build("prevanta", &r, sections::NARROW, &ext);
+        auto* card = cf->findChild<QWidget*>(QStringLiteral("component_health"));
+        QVERIFY(card != nullptr);
+        const auto disks = card->findChildren<QLabel*>(QStringLiteral("disk_health"));
+        QCOMPARE(disks.size(), 2);
+        QCOMPARE(disks[0]->text(), QString::fromStdString(advice::disk_health_text(ext.disk_health.disks[0])));
+        // Uncorrected errors are shown in the alarm colour.
+        QCOMPARE(disks[1]->palette().color(QPalette::WindowText), QColor(palette::C_BAD));
+        QVERIFY(card->findChild<QLabel*>(QStringLiteral("battery_advice")) != nullptr);  // 54 %
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("devices"))->text(),
+                 QString::fromStdString(advice::problem_device_text(ext.devices.items[0])));
+
+        // A desktop without a battery has no battery lines; a denied part says so.
+        ext.battery = {inventory::PartStatus::ok_status(), false, std::nullopt, std::nullopt, std::nullopt};
+        ext.devices = {inventory::PartStatus::needs_admin(), {}};
+        auto desktop = sections::build("prevanta", &r, sections::NARROW, &ext);
+        card = desktop->findChild<QWidget*>(QStringLiteral("component_health"));
+        QVERIFY(card->findChild<QLabel*>(QStringLiteral("battery")) == nullptr);
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("devices"))->text(),
+                 QStringLiteral("N/D — requiere permisos de administrador"));
+    }
+
     void copies_carry_the_extended_inventory() {
         const ScanRecord r = fixtures::record("typical");
         const auto ext = extended_inventory();
