@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include "advice/advice.h"
 #include "advice/extended_records.h"
@@ -362,6 +364,32 @@ TEST(HealthReport, EveryCheckAndReading) {
                              "Contadores de los discos: N/D — requiere permisos de administrador",
                              "Batería: N/D — requiere permisos de administrador"})
         EXPECT_NE(std::find(denied_lines.begin(), denied_lines.end(), line), denied_lines.end()) << line;
+}
+
+// "Cómo se calcula" is written from the same tables the scores use.
+TEST(HealthRules, FromTheirTables) {
+    std::map<std::string, std::string> rules;
+    for (const auto& r : scoring_rules())
+        rules[r.category] = r.rule;
+    const auto& bands = scoring::DISK_TEMPERATURES;
+    for (std::size_t i = 0; i + 1 < std::size(bands); ++i)
+        EXPECT_NE(rules["TEMPERATURA"].find("hasta " + std::to_string(bands[i].up_to_c) + " °C: " +
+                                            std::to_string(bands[i].value)),
+                  std::string::npos)
+            << rules["TEMPERATURA"];
+    const auto& last = bands[std::size(bands) - 1];
+    EXPECT_NE(rules["TEMPERATURA"].find("más de " + std::to_string(bands[std::size(bands) - 2].up_to_c) +
+                                        " °C: " + std::to_string(last.value)),
+              std::string::npos);
+    for (const auto& t : scoring::DISK_WEAR_PERCENT)
+        if (t.from > 0) {
+            EXPECT_NE(rules["ESTABILIDAD"].find("desde " + std::to_string(t.from) + " %: " + std::to_string(t.value)),
+                      std::string::npos)
+                << rules["ESTABILIDAD"];
+        }
+    EXPECT_NE(rules["ESTABILIDAD"].find("(alguno: " + std::to_string(scoring::DISK_UNCORRECTED_ERRORS) + ")"),
+              std::string::npos);
+    EXPECT_NE(rules["SEGURIDAD"].find("las que no se pudieron leer no cuentan"), std::string::npos);
 }
 
 }  // namespace
