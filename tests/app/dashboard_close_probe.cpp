@@ -3,6 +3,8 @@
 //   idle     no scan is started
 //   block    the scan blocks for ever
 //   command  the scan waits for the command "sleep 987.25"
+//   extended the scan ends at once; the extended inventory after it waits
+//            for the command "sleep 987.25"
 // Prints "ready" once the window is up (and the scan started); the line
 // "close" on standard input closes the window as the user would.
 #include <QApplication>
@@ -23,7 +25,14 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "block";
     QApplication app(argc, argv);
     norvesta::ScanFunction scan;
-    if (mode == "command") {
+    norvesta::ExtendedFunction extended;
+    if (mode == "extended") {
+        scan = [] { return norvesta::test::fixture_record(); };
+        extended = [] {
+            norvesta::platform::run_command_line("sleep 987.25", std::chrono::minutes(10));
+            return norvesta::inventory::ExtendedInventory{};
+        };
+    } else if (mode == "command") {
         scan = [] {
             norvesta::platform::run_command_line("sleep 987.25", std::chrono::minutes(10));
             return norvesta::test::fixture_record();
@@ -34,7 +43,7 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::hours(1));
         };
     }
-    norvesta::DashboardWindow window(scan);
+    norvesta::DashboardWindow window(scan, extended);
     window.dialog_hook = [](QMessageBox::Icon, const QString&, const QString&) {};
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -41,6 +41,7 @@ private slots:
         QTest::newRow("idle") << "idle";
         QTest::newRow("scan blocked") << "block";
         QTest::newRow("scan waiting for a command") << "command";
+        QTest::newRow("extended inventory waiting for a command") << "extended";
     }
     void close_ends_process() {
         QFETCH(QString, mode);
@@ -63,7 +64,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("ready"),
                                   (out + probe.readAllStandardError()).constData(), 20000);
         QList<int> ours;
-        if (mode == "command") {
+        if (mode == "command" || mode == "extended") {
             const auto started = [&] {
                 ours = processes_running(child);
                 for (int pid : earlier)
