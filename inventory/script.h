@@ -119,9 +119,9 @@ inline const std::vector<ScriptPart>& health_inventory_parts() {
         // The reliability counters of each disk in a try of their own: most
         // need administrator rights, and the disk's own health still counts.
         {"disks",
-         "$r['disks']=@(Get-PhysicalDisk -ErrorAction Stop | ForEach-Object { $c=$null; $e='ok'; "
-         "try{ $c=$_ | Get-StorageReliabilityCounter -ErrorAction Stop }catch{ $e=(F $_).error }; "
-         "[ordered]@{DeviceId=$_.DeviceId;FriendlyName=$_.FriendlyName;HealthStatus=$_.HealthStatus;"
+         "$r['disks']=@(Get-PhysicalDisk -ErrorAction Stop | ForEach-Object { $d=$_; $c=$null; $e='ok'; "
+         "try{ $c=$d | Get-StorageReliabilityCounter -ErrorAction Stop }catch{ $e=(F $_).error }; "
+         "[ordered]@{DeviceId=$d.DeviceId;FriendlyName=$d.FriendlyName;HealthStatus=$d.HealthStatus;"
          "Counters=$e;Temperature=$c.Temperature;TemperatureMax=$c.TemperatureMax;Wear=$c.Wear;"
          "PowerOnHours=$c.PowerOnHours;ReadErrorsUncorrected=$c.ReadErrorsUncorrected} })"},
         {"system_disk",
