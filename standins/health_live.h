@@ -3,6 +3,7 @@
 // UAC) is "unsupported"; what needs root and is refused is "access_denied".
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
