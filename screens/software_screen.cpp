@@ -255,11 +255,13 @@ void programs_card(Panel* screen, const SectionData& data) {
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(ProgramsModel::Name, QHeaderView::Stretch);
+    // The name takes what the others leave; they fit their usual values, and
+    // a longer one is cut with "…" (whole in its tooltip).
     const QFontMetrics fm(table->font());
-    header->resizeSection(ProgramsModel::Version, fm.horizontalAdvance(QStringLiteral("10.0.19041.1234")) + 16);
-    header->resizeSection(ProgramsModel::Publisher, fm.horizontalAdvance(QStringLiteral("Microsoft Corporation")) + 16);
-    header->resizeSection(ProgramsModel::Installed, fm.horizontalAdvance(QStringLiteral("Instalado 00/00/0000")) + 8);
-    header->resizeSection(ProgramsModel::Size, fm.horizontalAdvance(QStringLiteral("Tamaño 000 MB")) + 8);
+    header->resizeSection(ProgramsModel::Version, fm.horizontalAdvance(QStringLiteral("1.2.5.1-2+b1")) + 12);
+    header->resizeSection(ProgramsModel::Publisher, fm.horizontalAdvance(QStringLiteral("Microsoft Corpor")) + 12);
+    header->resizeSection(ProgramsModel::Installed, fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 18);
+    header->resizeSection(ProgramsModel::Size, fm.horizontalAdvance(QStringLiteral("000 MB")) + 22);
     const int rows = std::min(static_cast<int>(pr.items.size()), TABLE_ROWS);
     table->setFixedHeight(header->sizeHint().height() + rows * row_height + 2 * table->frameWidth() + 14);
     add_stacked(c.body, table, Place::Stretch);
