@@ -55,7 +55,12 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Libe
 
 norvesta_wine_standins "$bin"
 
-machine="$NORVESTA_ROOT/tests/standins/machines/desktop_nvidia/fixture.json"
+# A desktop's scan answers with a healthy laptop's second look (installed and
+# start-up programs, servicing, security checks, component health).
+machine="$work/machine.json"
+jq -s '.[0] * {powershell: (.[0].powershell + .[1].powershell)}' \
+  "$NORVESTA_ROOT/tests/standins/machines/desktop_nvidia/fixture.json" \
+  "$NORVESTA_ROOT/tests/standins/machines/extended/win11_laptop_healthy/fixture.json" >"$machine"
 export NORVESTA_FIXTURE
 NORVESTA_FIXTURE="$(norvesta_winpath "$machine")"
 
@@ -151,6 +156,25 @@ for key in resumen hardware rendimiento seguridad prevanta agentes software info
   previous="$now"
   i=$((i + 1))
 done
+
+# --- the second look -------------------------------------------------------
+# Once it has arrived, "Copiar JSON" on Informes carries the same extended
+# inventory as norvesta-scan.exe --extended of the same machine.
+pick='select(.extended) | .extended | {programs, startup, servicing, security, disk_health, battery, devices}'
+want_ext="$(wine "$scan_exe" --extended | tr -d '\r' | jq -c "$pick")"
+got_ext=""
+for ((try = 0; try < 20; try++)); do
+  click "$section_x" "$((first_section_y + 7 * section_step))"  # Informes
+  sleep 0.7
+  click 403 164                                                  # "Copiar JSON"
+  sleep 0.5
+  got_ext="$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | jq -c "$pick" 2>/dev/null || true)"
+  [ -n "$got_ext" ] && break
+  sleep 1
+done
+shot 5-informes-copied
+[ -n "$want_ext" ] || fail "norvesta-scan.exe --extended printed no extended inventory"
+check "\"Copiar JSON\" carries the second look of norvesta-scan.exe --extended" "$want_ext" "$got_ext"
 
 xdotool key --window "$win" alt+F4 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
