@@ -5,9 +5,13 @@
 
 #include "inventory/inventory.h"
 
+#include "inventory/answer_fields.h"
+
 namespace norvesta::inventory {
 
 namespace {
+
+using namespace fields;
 
 // Definitions older than this are out of date (Windows itself warns after a
 // week without an update).
@@ -16,44 +20,12 @@ constexpr std::int64_t MAX_SIGNATURE_AGE_DAYS = 7;
 const char* const NOT_UEFI_TEXT = "no es UEFI";
 const char* const UNKNOWN_PROTECTION_TEXT = "estado de protección desconocido";
 
-std::optional<Json> member(const Json& answer, const char* key) {
-    const auto it = answer.find(key);
-    if (it == answer.end())
-        return std::nullopt;
-    return *it;
-}
-
-std::string text_of(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return std::string(trim(it->get_ref<const std::string&>()));
-    if (it->is_number_integer() || it->is_number_unsigned())
-        return it->dump();
-    return {};
-}
-
-std::optional<std::int64_t> whole_of(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end())
-        return std::nullopt;
-    return to_whole_number(*it);
-}
-
 // A whole number in [lo, hi], else nothing.
 std::optional<int> int_in(const Json& object, const char* key, std::int64_t lo, std::int64_t hi) {
     const auto n = whole_of(object, key);
     if (!n || *n < lo || *n > hi)
         return std::nullopt;
     return static_cast<int>(*n);
-}
-
-std::optional<std::uint64_t> count_of(const Json& object, const char* key) {
-    const auto n = whole_of(object, key);
-    if (!n || *n < 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(*n);
 }
 
 // JSON booleans, 1/0, and PowerShell's "True"/"False" in any case.
@@ -74,19 +46,6 @@ std::optional<bool> bool_of(const Json& object, const char* key) {
     const auto n = to_whole_number(*it);
     if (n == 0 || n == 1)
         return *n == 1;
-    return std::nullopt;
-}
-
-// A list part: an array, {"value": [...], "Count": n}, or one object alone.
-std::optional<std::vector<Json>> items_of(const Json& value) {
-    if (value.is_array())
-        return std::vector<Json>(value.begin(), value.end());
-    if (value.is_object()) {
-        const auto v = value.find("value");
-        if (v != value.end() && v->is_array() && value.size() <= 2)
-            return std::vector<Json>(v->begin(), v->end());
-        return std::vector<Json>{value};
-    }
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "inventory/answer_fields.h"
 #include "inventory/script.h"
 #include "scan/platform.h"
 
@@ -10,43 +11,9 @@ namespace norvesta::inventory {
 
 namespace {
 
+using namespace fields;
+
 using namespace std::chrono;
-
-// A part's value, or nothing when the answer lacks the key.
-std::optional<Json> member(const Json& answer, const char* key) {
-    const auto it = answer.find(key);
-    if (it == answer.end())
-        return std::nullopt;
-    return *it;
-}
-
-// A field as text: texts trimmed, whole numbers in decimal, anything else
-// (null, absent, lists) empty.
-std::string text_of(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return std::string(trim(it->get_ref<const std::string&>()));
-    if (it->is_number_integer() || it->is_number_unsigned())
-        return it->dump();
-    return {};
-}
-
-// The elements of a list part. ConvertTo-Json gives an array; Windows
-// PowerShell with extended array types gives {"value": [...], "Count": n};
-// one object alone is a list of one. Nothing for anything else.
-std::optional<std::vector<Json>> items_of(const Json& value) {
-    if (value.is_array())
-        return std::vector<Json>(value.begin(), value.end());
-    if (value.is_object()) {
-        const auto v = value.find("value");
-        if (v != value.end() && v->is_array() && value.size() <= 2)
-            return std::vector<Json>(v->begin(), v->end());
-        return std::vector<Json>{value};
-    }
-    return std::nullopt;
-}
 
 bool all_digits(std::string_view s) {
     if (s.empty())
@@ -103,15 +70,6 @@ std::optional<Date> parse_registry_date(const Json& object, const char* key) {
                       digits_value(std::string_view(s).substr(6, 2)));
 }
 
-std::optional<std::uint64_t> whole_field(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end())
-        return std::nullopt;
-    const auto n = to_whole_number(*it);
-    if (!n || *n < 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(*n);
-}
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -278,12 +236,12 @@ InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
         p.name = text_of(e, "DisplayName");
         // Entries without a name, and system components, are not shown by
         // Windows either.
-        if (p.name.empty() || whole_field(e, "SystemComponent") == 1u)
+        if (p.name.empty() || count_of(e, "SystemComponent") == 1u)
             return std::nullopt;
         p.version = text_of(e, "DisplayVersion");
         p.publisher = text_of(e, "Publisher");
         p.installed = parse_registry_date(e, "InstallDate");
-        p.size_kb = whole_field(e, "EstimatedSize");
+        p.size_kb = count_of(e, "EstimatedSize");
         return p;
     });
 }
@@ -321,7 +279,7 @@ Servicing decode_servicing(const std::optional<Json>& part) {
         out.family = OsFamily::windows;
         out.build_number = digits_value(build);
         out.build = build;
-        if (const auto ubr = whole_field(v, "UBR"))
+        if (const auto ubr = count_of(v, "UBR"))
             out.build += "." + std::to_string(*ubr);
         // Windows 11 still calls itself "Windows 10" in ProductName.
         if (*out.build_number >= 22000 && starts_with(out.product, "Windows 10"))
