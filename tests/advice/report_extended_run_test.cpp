@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_process.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -37,21 +38,7 @@ ojson read_json(const fs::path& p) {
     return ojson::parse(in);
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "norvesta-report-XXXXXX").string();
-        path_ = mkdtemp(templ.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using norvesta::testing::TempDir;
 
 // The scan machine's answers plus the extended machine's answer to the
 // inventory script.
@@ -158,7 +145,7 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scan_machine) + " + " + c.extended_machine);
-        TempDir dir;
+        TempDir dir("norvesta-report");
         const fs::path fixture = joined_fixture(dir, c.scan_machine, c.extended_machine);
         const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report", "--extended"},
                                    {{"NORVESTA_FIXTURE", fixture.string()}});
@@ -223,7 +210,7 @@ TEST(ReportExtendedRun, ChecklistAndComponentHealth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scan_machine) + " + " + c.extended_machine);
-        TempDir dir;
+        TempDir dir("norvesta-report");
         const fs::path fixture = joined_fixture(dir, c.scan_machine, c.extended_machine);
         const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report", "--extended"},
                                    {{"NORVESTA_FIXTURE", fixture.string()}});
