@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Packs the Windows programs into dist/norvesta-dashboard-<version>-windows-x64.zip:
 # norvesta-dashboard.exe, norvesta-scan.exe, a short read-me in Spanish and the
-# Ansible fact script. Builds them first (scripts/build-windows-dashboard.sh).
+# Ansible fact script. Builds them first (scripts/build-windows-dashboard.sh,
+# which gets this script's arguments).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ "${NORVESTA_SKIP_BUILD:-}" = 1 ] || bash scripts/build-windows-dashboard.sh
+[ "${NORVESTA_SKIP_BUILD:-}" = 1 ] || bash scripts/build-windows-dashboard.sh "$@"
 version="$(sed -n 's/^project(NorvestaDashboard VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 name="norvesta-dashboard-$version-windows-x64"
 stage="build-win-gui/package/$name"

@@ -4,6 +4,8 @@
 # tests, then whole scans of the fixture machines through norvesta-scan.exe.
 # Needs no display. Run after the native build (scripts/test.sh does), whose
 # whole-scan driver compares the records; without one it builds its own.
+# Arguments go to the CMake configure step of the Windows build
+# (e.g. -DNORVESTA_WERROR=ON).
 set -euo pipefail
 source "$(dirname "$0")/../tests/wine/wine-env.sh"
 norvesta_fixed_layout "$0" "$@"
@@ -14,7 +16,7 @@ started=$(date +%s)
 norvesta_wine_start
 trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true' EXIT
 
-bash scripts/build-windows.sh
+bash scripts/build-windows.sh "$@"
 
 native_driver=build/bin/norvesta_whole_scan_tests
 if [ ! -x "$native_driver" ]; then

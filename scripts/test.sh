@@ -6,7 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2
 if [ -f scripts/test-windows.sh ]; then
   bash scripts/test-windows.sh
