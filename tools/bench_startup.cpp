@@ -28,7 +28,7 @@ namespace {
 double boot_seconds_now() {
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 double process_start_seconds() {

@@ -41,8 +41,9 @@ TEST(WindowsSystem, UserNameIsTheAccountsName) {
     EXPECT_EQ(user.find('\0'), std::string::npos);
     char env[256];
     const DWORD n = GetEnvironmentVariableA("USERNAME", env, sizeof env);
-    if (n > 0 && n < sizeof env)
+    if (n > 0 && n < sizeof env) {
         EXPECT_EQ(upper(user), upper(std::string(env, n)));
+    }
 }
 
 TEST(WindowsSystem, ProcessorCountsAreConsistent) {

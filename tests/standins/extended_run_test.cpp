@@ -146,7 +146,7 @@ TEST_P(ExtendedMachine, PrintsTheExpectedInventoryAfterTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, ExtendedMachine, ::testing::ValuesIn(machine_names()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& p) { return p.param; });
 
 TEST(ExtendedFolder, HoldsMachines) { EXPECT_GE(machine_names().size(), 4u) << MACHINES; }
 

@@ -195,9 +195,9 @@ const char* PCI_IDS =
 TEST(LiveVideo, NamesCardsThroughThePciDatabaseAndReadsVram) {
     TempDir t;
     t.write("usr/share/hwdata/pci.ids", PCI_IDS);
-    auto card = [&](const std::string& card, const char* vendor, const char* device) {
-        t.write("sys/class/drm/" + card + "/device/vendor", std::string(vendor) + "\n");
-        t.write("sys/class/drm/" + card + "/device/device", std::string(device) + "\n");
+    auto card = [&](const std::string& name, const char* vendor, const char* device) {
+        t.write("sys/class/drm/" + name + "/device/vendor", std::string(vendor) + "\n");
+        t.write("sys/class/drm/" + name + "/device/device", std::string(device) + "\n");
     };
     card("card0", "0x8086", "0x3ea0");
     card("card1", "0x1002", "0x67df");

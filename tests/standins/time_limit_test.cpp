@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // nvidia-smi too slow: the video-controller query answers instead.
                       SlowCase{"NvidiaSmi", "/nvidia-smi", {{"/gpu/0/name", "NVIDIA GeForce RTX 3060"}, {"/gpu/0/vram_gb", 4.0}}},
                       SlowCase{"Antivirus", "/powershell/AntivirusProduct", {{"/antivirus", ojson::array({"No detectado"})}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 // Machines that need shortened limits (their expectations carry
 // "time_limits"): the scan runs with them and must give the expected record
@@ -122,6 +122,6 @@ TEST_P(LimitedMachine, PrintsTheExpectedRecordAfterTheExpectedCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, LimitedMachine, ::testing::ValuesIn(limited_machines()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& p) { return p.param; });
 
 }  // namespace
