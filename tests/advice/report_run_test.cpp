@@ -54,8 +54,9 @@ TEST(ReportRun, IsTheReportOfTheScannedRecord) {
         const auto got = lines_of(r.out);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i)
-            if (!live(got[i]) || !live(expected[i]))
+            if (!live(got[i]) || !live(expected[i])) {
                 EXPECT_EQ(got[i], expected[i]);
+            }
         EXPECT_EQ(got.front(), "Informe de Norvesta Dashboard");
     }
 }

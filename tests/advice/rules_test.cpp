@@ -123,9 +123,9 @@ TEST(ScoringRules, DiscoFromItsTables) {
         r.c_free = GibFigure::from_tenths(c.below_tenths - 1);
         // The first cut that applies.
         int minus = 0;
-        for (const auto& first : scoring::C_FREE_CUTS)
-            if (c.below_tenths - 1 < first.below_tenths) {
-                minus = first.minus;
+        for (const auto& cut : scoring::C_FREE_CUTS)
+            if (c.below_tenths - 1 < cut.below_tenths) {
+                minus = cut.minus;
                 break;
             }
         EXPECT_EQ(score_of(r, Category::Disco), scoring::DISK_KINDS[0].value - minus);
@@ -172,9 +172,10 @@ TEST(ScoringRules, ActualizacionesFromTheSupportTable) {
     const std::string text = rule_of("ACTUALIZACIONES");
     for (const auto& s : scoring::SUPPORT_ENDS) {
         SCOPED_TRACE(s.shown);
-        if (!s.earliest)  // with its date, or among those that ended long ago
+        if (!s.earliest) {  // with its date, or among those that ended long ago
             EXPECT_TRUE(text.find(std::string(s.shown) + ", " + scoring::month_year(s.end)) != std::string::npos ||
                         (s.end.year < 2025 && text.find(s.shown) != std::string::npos));
+        }
         ScanRecord r = base();
         r.os.name = std::string("Microsoft ") + s.shown + " Pro";
         const auto on = [](const scoring::Date& d) {
@@ -185,8 +186,9 @@ TEST(ScoringRules, ActualizacionesFromTheSupportTable) {
         r.fecha = on(s.end);  // the last day: still supported, ending
         EXPECT_EQ(score_of(r, Category::Actualizaciones), scoring::SUPPORT_ENDING);
         r.fecha = on({s.end.year, s.end.month, s.end.day + 1 > 28 ? 28 : s.end.day + 1});
-        if (s.end.day < 28)
+        if (s.end.day < 28) {
             EXPECT_EQ(score_of(r, Category::Actualizaciones), s.ended_value);
+        }
         r.fecha = on({s.end.year - 2, s.end.month, s.end.day});
         EXPECT_EQ(score_of(r, Category::Actualizaciones), scoring::SUPPORT_CURRENT);
     }

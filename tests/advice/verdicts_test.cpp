@@ -128,8 +128,9 @@ TEST(Verdicts, RealisticMachines) {
         for (const auto& rec : recommendations(r)) {
             for (const auto& title : m.not_advised)
                 EXPECT_NE(rec.title, title);
-            if (m.no_alta)
+            if (m.no_alta) {
                 EXPECT_NE(rec.priority, Priority::Alta) << rec.title;
+            }
             texts.push_back(rec.title + ": " + rec.why + " " + rec.what);
         }
         for (const auto& a : run_agents(r, scores)) {
@@ -152,21 +153,27 @@ TEST(Verdicts, MissingIsNeverBad) {
         const ScanRecord r = m.record();
         const auto scores = scoring::score_record(r);
         for (const auto c : scoring::CATEGORIES)
-            if (!scores.of(c).value)
+            if (!scores.of(c).value) {
                 EXPECT_EQ(scoring::tone_of(scores.of(c)), scoring::Tone::Unknown);
+            }
         const auto agents = run_agents(r, scores);
         // Lines about categories scored N/D are neutral.
         const auto& hw = agents[0].findings;
-        if (!scores.of(Category::Cpu).value)
+        if (!scores.of(Category::Cpu).value) {
             EXPECT_EQ(hw[0].level, State::Neutral);
-        if (!scores.of(Category::Ram).value)
+        }
+        if (!scores.of(Category::Ram).value) {
             EXPECT_EQ(hw[1].level, State::Neutral);
-        if (!scores.of(Category::Gpu).value)
+        }
+        if (!scores.of(Category::Gpu).value) {
             EXPECT_EQ(hw[2].level, State::Neutral);
-        if (!scores.of(Category::Seguridad).value)
+        }
+        if (!scores.of(Category::Seguridad).value) {
             EXPECT_EQ(agents[2].findings[0].level, State::Neutral);
-        if (!scores.of(Category::Actualizaciones).value)
+        }
+        if (!scores.of(Category::Actualizaciones).value) {
             EXPECT_EQ(agents[2].findings[1].level, State::Neutral);
+        }
     }
 }
 
