@@ -62,8 +62,9 @@ TEST(ReadWindows, KindFamilyAndSupportEnd) {
             EXPECT_EQ(w.support, nullptr);
         else
             ASSERT_NE(w.support, nullptr) << "no support entry";
-        if (c.support != nullptr)
+        if (c.support != nullptr) {
             EXPECT_STREQ(w.support->shown, c.support);
+        }
     }
 }
 
