@@ -22,7 +22,7 @@ QList<int> processes_running(const QStringList& argv) {
         QFile stat("/proc/" + entry + "/stat");
         if (stat.open(QIODevice::ReadOnly)) {
             const QByteArray s = stat.readAll();
-            const int paren = s.lastIndexOf(')');
+            const qsizetype paren = s.lastIndexOf(')');
             if (paren >= 0 && s.mid(paren + 2, 1) == "Z")
                 continue;
         }
