@@ -35,8 +35,11 @@ inline std::string join_shown(const std::vector<std::string>& items, std::string
             out += sep;
         out += items[i];
     }
-    if (items.size() > SHOWN_ENTRIES)
-        out += (out.empty() ? "" : " ") + more_text(items.size());
+    if (items.size() > SHOWN_ENTRIES) {
+        if (!out.empty())
+            out += ' ';
+        out += more_text(items.size());
+    }
     return out;
 }
 

@@ -87,10 +87,16 @@ std::string kinds_text(const std::vector<const Disk*>& disks) {
     const std::size_t shown = shown_count(disks.size());
     const bool cut = shown < disks.size();
     std::string out;
-    for (std::size_t i = 0; i < shown; ++i)
-        out += (i == 0 ? "" : i + 1 == shown && !cut ? " y " : ", ") + disks[i]->type;
-    if (cut)
-        out += " " + more_text(disks.size());
+    // Appended piece by piece: a literal + string here sets off GCC 12's
+    // false -Wrestrict report.
+    for (std::size_t i = 0; i < shown; ++i) {
+        out += i == 0 ? "" : i + 1 == shown && !cut ? " y " : ", ";
+        out += disks[i]->type;
+    }
+    if (cut) {
+        out += ' ';
+        out += more_text(disks.size());
+    }
     return out;
 }
 

@@ -46,6 +46,8 @@ struct AntivirusCase {
     std::string detail;
     bool has_action;
 };
+// Named by the case alone, so CTest's names stay short and the same from run to run.
+void PrintTo(const AntivirusCase& c, std::ostream* os) { *os << c.name; }
 
 class Antivirus : public ::testing::TestWithParam<AntivirusCase> {};
 
@@ -121,6 +123,7 @@ struct CheckCase {
     std::string detail;
     std::string action;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
 
