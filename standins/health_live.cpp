@@ -504,15 +504,7 @@ ojson linux_problem_devices(const LiveRoot& r) {
 
 ojson health_inventory_answer(const HealthSources& s) {
     ojson answer = ojson::object();
-    auto part = [&](const char* key, auto&& read) {
-        try {
-            answer[key] = read();
-        } catch (const PartError& e) {
-            answer[key] = ojson{{"error", e.kind}};
-        } catch (const std::exception&) {
-            answer[key] = ojson{{"error", "failed"}};
-        }
-    };
+    auto part = [&](const char* key, auto&& read) { put_part(answer, key, read); };
     const LiveRoot& r = s.where.live;
     part("antivirus", [&] { return linux_antivirus(s); });
     part("defender", []() -> ojson { throw PartError{"unsupported"}; });

@@ -345,15 +345,7 @@ ojson linux_last_update(const LiveRoot& r) {
 
 ojson extended_inventory_answer(const InventoryRoot& r) {
     ojson answer = ojson::object();
-    auto part = [&](const char* key, auto&& read) {
-        try {
-            answer[key] = read();
-        } catch (const PartError& e) {
-            answer[key] = ojson{{"error", e.kind}};
-        } catch (const std::exception&) {
-            answer[key] = ojson{{"error", "failed"}};
-        }
-    };
+    auto part = [&](const char* key, auto&& read) { put_part(answer, key, read); };
     part("programs", [&] { return programs_part(r); });
     part("startup", [&] {
         Objects all = systemd_startup(r.live);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -23,6 +24,19 @@ namespace norvesta::standins {
 struct PartError {
     const char* kind;  // "access_denied", "failed", "unsupported"
 };
+
+// Puts under `key` what `read` returns, or the part's marker when it throws,
+// as each part's try/catch does in the Windows scripts.
+template <class Json, class Read>
+void put_part(Json& answer, const char* key, Read&& read) {
+    try {
+        answer[key] = read();
+    } catch (const PartError& e) {
+        answer[key] = Json{{"error", e.kind}};
+    } catch (const std::exception&) {
+        answer[key] = Json{{"error", "failed"}};
+    }
+}
 
 // The powershell query key of the extended-inventory script.
 inline constexpr const char* EXTENDED_INVENTORY_KEY = "ExtendedInventory";

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -25,13 +23,7 @@ namespace {
 
 const fs::path MACHINES = NORVESTA_MACHINES_DIR;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using norvesta::testing::lines_of;
 
 ojson read_json(const fs::path& p) {
     std::ifstream in(p);

@@ -12,12 +12,11 @@
 #include <iostream>
 #include <map>
 #include <regex>
-#include <sstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "run_process.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -29,34 +28,9 @@ namespace {
 const fs::path SCAN = NORVESTA_SCAN_PROGRAM;
 const fs::path MACHINES = fs::path(NORVESTA_MACHINES_DIR) / "extended";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "norvesta-extended-XXXXXX").string();
-        path_ = mkdtemp(templ.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using norvesta::testing::lines_of;
+using norvesta::testing::read_file;
+using norvesta::testing::TempDir;
 
 struct ScanRun {
     ProcessResult result;
@@ -64,7 +38,7 @@ struct ScanRun {
 };
 
 ScanRun scan(const fs::path& fixture, const std::vector<std::string>& args = {"--extended"}) {
-    TempDir work;
+    TempDir work("norvesta-extended");
     std::vector<std::string> argv = {SCAN.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     ScanRun r;
@@ -219,7 +193,7 @@ TEST(ExtendedMany, FiveThousandProgramsArriveWhole) {
     const ojson answer = {{"programs", programs}, {"startup", ojson::array()}, {"servicing", nullptr},
                           {"last_update", nullptr}};
     const ojson fixture = {{"powershell", {{"ExtendedInventory", {{"stdout", ojson(answer.dump()).dump() + "\r\n"}}}}}};
-    TempDir dir;
+    TempDir dir("norvesta-extended");
     std::ofstream(dir.path() / "fixture.json") << fixture.dump();
 
     const auto start = std::chrono::steady_clock::now();
