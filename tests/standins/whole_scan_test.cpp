@@ -28,6 +28,7 @@
 
 #include "machine_compare.h"
 #include "run_process.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -47,22 +48,8 @@ std::vector<std::string> scan_command() {
 fs::path machines_dir() { return env_or("NORVESTA_MACHINES_DIR", NORVESTA_DEFAULT_MACHINES_DIR); }
 bool system_wmic() { return env_or("NORVESTA_SYSTEM_WMIC", "") == "1"; }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using norvesta::testing::lines_of;
+using norvesta::testing::read_file;
 
 // Machines whose expectations carry "time_limits" need shortened limits, which
 // only an in-process scan can set: time_limit_test.cpp runs them.
