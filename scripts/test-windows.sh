@@ -5,7 +5,7 @@
 # Needs no display. Run after the native build (scripts/test.sh does), whose
 # whole-scan driver compares the records; without one it builds its own.
 # Arguments go to the CMake configure step of the Windows build
-# (e.g. -DNORVESTA_WERROR=ON).
+# (scripts/test.sh passes -DNORVESTA_WERROR=ON).
 set -euo pipefail
 source "$(dirname "$0")/../tests/wine/wine-env.sh"
 norvesta_fixed_layout "$0" "$@"

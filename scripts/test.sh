@@ -5,13 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Warnings are errors here: the tree builds warning-free natively and with
+# MinGW, and stays so.
+bash scripts/build.sh -DNORVESTA_WERROR=ON
 ctest --test-dir build --output-on-failure -j2
 if [ -f scripts/test-windows.sh ]; then
-  bash scripts/test-windows.sh
+  bash scripts/test-windows.sh -DNORVESTA_WERROR=ON
 fi
 # The Windows dashboard: Qt for Windows (built once, then cached), the
 # packaged programs, the window used under Wine.
-bash scripts/test-windows-dashboard.sh
+bash scripts/test-windows-dashboard.sh -DNORVESTA_WERROR=ON
 # The scan's decoders under libFuzzer with ASan and UBSan, 20 s per target.
 bash scripts/fuzz.sh 20
