@@ -49,15 +49,6 @@ std::optional<long long> read_whole(const fs::path& p, int base = 10) {
     }
 }
 
-std::vector<fs::path> entries(const fs::path& dir) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        out.push_back(it->path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 bool there(const fs::path& p) {
     std::error_code ec;
     return fs::exists(p, ec);
@@ -80,7 +71,7 @@ bool running(const HealthSources& s, const std::string& name) {
 // scan's disk answer): their /sys/block names.
 std::vector<std::string> whole_disks(const LiveRoot& r) {
     std::vector<std::string> out;
-    for (const auto& dev : entries(r.root / "sys/block")) {
+    for (const auto& dev : sorted_entries(r.root / "sys/block")) {
         const std::string name = dev.filename().string();
         bool skip = false;
         for (const char* prefix : {"loop", "ram", "zram", "dm-", "md", "sr", "fd", "nbd"})
@@ -124,7 +115,7 @@ bool on_dm_crypt(const fs::path& dev, int depth = 0) {
         return false;
     if (trimmed(read_text(dev / "dm/uuid").value_or("")).rfind("CRYPT-", 0) == 0)
         return true;
-    for (const auto& slave : entries(dev / "slaves")) {
+    for (const auto& slave : sorted_entries(dev / "slaves")) {
         std::error_code ec;
         const fs::path real = fs::canonical(slave, ec);
         if (!ec && on_dm_crypt(real, depth + 1))
@@ -140,7 +131,7 @@ std::optional<std::string> disk_under(const fs::path& dev, int depth = 0) {
         return std::nullopt;
     if (there(dev / "partition"))
         return dev.parent_path().filename().string();
-    const auto slaves = entries(dev / "slaves");
+    const auto slaves = sorted_entries(dev / "slaves");
     if (slaves.empty())
         return dev.filename().string();
     std::error_code ec;
@@ -171,7 +162,7 @@ std::optional<ojson> hwmon_temperature(const LiveRoot& r, const std::string& dis
     const fs::path disk_device = fs::canonical(r.root / "sys/block" / disk / "device", ec);
     if (ec)
         return std::nullopt;
-    for (const auto& hw : entries(r.root / "sys/class/hwmon")) {
+    for (const auto& hw : sorted_entries(r.root / "sys/class/hwmon")) {
         const std::string name = trimmed(read_text(hw / "name").value_or(""));
         if (name != "drivetemp" && name != "nvme")
             continue;
@@ -208,7 +199,7 @@ HealthSources HealthSources::of_this_machine() {
     s.run = [](const std::vector<std::string>& argv) { return program_result(argv); };
     s.processes = [] {
         std::vector<std::string> names;
-        for (const auto& p : entries("/proc"))
+        for (const auto& p : sorted_entries("/proc"))
             if (const auto comm = read_text(p / "comm"))
                 names.push_back(trimmed(*comm));
         return names;
@@ -223,7 +214,7 @@ ojson linux_antivirus(const HealthSources& s) {
     if (!installed_program(r, "clamd") || !running(s, "clamd"))
         throw PartError{"unsupported"};
     std::optional<std::chrono::system_clock::time_point> newest;
-    for (const auto& f : entries(r.root / "var/lib/clamav")) {
+    for (const auto& f : sorted_entries(r.root / "var/lib/clamav")) {
         const std::string name = f.filename().string();
         if (name.rfind("daily.", 0) != 0)
             continue;
@@ -318,7 +309,7 @@ ojson linux_secure_boot(const LiveRoot& r) {
 }
 
 ojson linux_tpm(const LiveRoot& r) {
-    for (const auto& dev : entries(r.root / "sys/class/tpm")) {
+    for (const auto& dev : sorted_entries(r.root / "sys/class/tpm")) {
         if (dev.filename().string().rfind("tpm", 0) != 0)
             continue;
         const auto major = read_whole(dev / "tpm_version_major");
@@ -431,7 +422,7 @@ ojson linux_system_disk(const LiveRoot& r) {
 }
 
 ojson linux_battery(const LiveRoot& r) {
-    for (const auto& supply : entries(r.root / "sys/class/power_supply")) {
+    for (const auto& supply : sorted_entries(r.root / "sys/class/power_supply")) {
         if (trimmed(read_text(supply / "type").value_or("")) != "Battery")
             continue;
         // sysfs gives µWh, or µAh with the design voltage in µV; the
@@ -469,7 +460,7 @@ ojson linux_problem_devices(const LiveRoot& r) {
         if ((ids = read_text(r.root / p)))
             break;
     ojson out = ojson::array();
-    for (const auto& dev : entries(bus)) {
+    for (const auto& dev : sorted_entries(bus)) {
         if (there(dev / "driver"))
             continue;
         const auto cls = read_whole(dev / "class", 0);

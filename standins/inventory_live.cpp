@@ -16,13 +16,6 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-std::string trim(std::string s) {
-    const char* ws = " \t\r\n\v\f";
-    s.erase(s.find_last_not_of(ws) + 1);
-    s.erase(0, s.find_first_not_of(ws));
-    return s;
-}
-
 ojson or_null(const std::optional<std::string>& v) { return v && !v->empty() ? ojson(*v) : ojson(nullptr); }
 
 // Opens a file that must be there; a refusal is the access-denied marker.
@@ -140,15 +133,6 @@ std::map<std::string, std::string> desktop_entry(const fs::path& file) {
             continue;
         out.emplace(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));  // first wins
     }
-    return out;
-}
-
-std::vector<fs::path> sorted_entries(const fs::path& dir) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        out.push_back(it->path());
-    std::sort(out.begin(), out.end());
     return out;
 }
 

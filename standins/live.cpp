@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 namespace norvesta::standins {
 
@@ -15,12 +16,6 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-std::string trim(std::string s) {
-    const char* ws = " \t\r\n\v\f";
-    s.erase(s.find_last_not_of(ws) + 1);
-    s.erase(0, s.find_first_not_of(ws));
-    return s;
-}
 
 std::optional<std::string> read_raw(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -133,6 +128,22 @@ bool starts_with_any(const std::string& name, std::initializer_list<const char*>
 }
 
 }  // namespace
+
+std::string trim(std::string s) {
+    const char* ws = " \t\r\n\v\f";
+    s.erase(s.find_last_not_of(ws) + 1);
+    s.erase(0, s.find_first_not_of(ws));
+    return s;
+}
+
+std::vector<fs::path> sorted_entries(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        out.push_back(it->path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 Objects computer_system(const LiveRoot& r) {
     return dmi_object(r, {{"Manufacturer", "sys_vendor"}, {"Model", "product_name"}});
