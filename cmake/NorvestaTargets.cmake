@@ -39,6 +39,14 @@ function(norvesta_add_qt_test)
     TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
+# A GoogleTest program whose cases ctest lists when it runs, not at build
+# time (in the MinGW build listing means starting Wine), with room for a
+# slow Wine start on a busy machine.
+#   norvesta_add_gtest(program)
+function(norvesta_add_gtest target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+endfunction()
+
 # The project's own warnings on every target it compiles from its own
 # sources: libraries, programs, tests, stand-ins and fuzz targets alike.
 # Targets of code compiled from outside the tree (GoogleTest in the MinGW

@@ -15,21 +15,29 @@ Date d(int y, unsigned m, unsigned day) { return year{y} / month{m} / std::chron
 
 // ---- the script -------------------------------------------------------------
 
-class Script : public ::testing::TestWithParam<std::pair<const std::string*, const std::vector<ScriptPart>*>> {};
+struct ScriptCase {
+    const char* name;
+    const std::string* script;
+    const std::vector<ScriptPart>* parts;
+};
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class Script : public ::testing::TestWithParam<ScriptCase> {};
 
 INSTANTIATE_TEST_SUITE_P(BothScripts, Script,
-                         ::testing::Values(std::pair{&extended_inventory_script(), &extended_inventory_parts()},
-                                           std::pair{&health_inventory_script(), &health_inventory_parts()}));
+                         ::testing::Values(ScriptCase{"inventory", &extended_inventory_script(), &extended_inventory_parts()},
+                                           ScriptCase{"health", &health_inventory_script(), &health_inventory_parts()}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_P(Script, SurvivesCmdExeAndFillsEveryPart) {
-    const std::string& s = *GetParam().first;
+    const std::string& s = *GetParam().script;
     // cmd.exe ends the quoted argument at a double quote and expands %NAME%;
     // a line break would end the command.
     EXPECT_EQ(s.find('"'), std::string::npos);
     EXPECT_EQ(s.find('%'), std::string::npos);
     EXPECT_EQ(s.find('\n'), std::string::npos);
     EXPECT_LT(ps_json_command_line(s).size(), 8000u) << "cmd.exe takes at most 8191 characters";
-    for (const auto& p : *GetParam().second) {
+    for (const auto& p : *GetParam().parts) {
         EXPECT_NE(s.find(std::string("$r['") + p.key + "']="), std::string::npos) << p.key;
         EXPECT_NE(s.find(std::string("catch{ $r['") + p.key + "']=F $_ }"), std::string::npos) << p.key;
     }
