@@ -75,6 +75,24 @@ bool has_line_starting(const std::vector<std::string>& lines, const std::string&
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
 }
 
+// norvesta-scan's report on the answers in `fixture`, with the extended
+// inventory or without.
+norvesta::testing::ProcessResult report_on(const fs::path& fixture, bool extended) {
+    std::vector<std::string> argv = {NORVESTA_SCAN_COMMAND, "--report"};
+    if (extended)
+        argv.push_back("--extended");
+    return run_process(argv, {{"NORVESTA_FIXTURE", fixture.string()}});
+}
+
+// Each of `lines` printed as it is, no line starting with one of `absent_starts`.
+void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& lines,
+                  const std::vector<std::string>& absent_starts, const std::string& report) {
+    for (const auto& line : lines)
+        EXPECT_TRUE(contains_line(got, line)) << line << "\n---\n" << report;
+    for (const auto& start : absent_starts)
+        EXPECT_FALSE(has_line_starting(got, start)) << start << "\n---\n" << report;
+}
+
 // The scan's own lines, up to the antivirus section, less what changes from
 // one scan to the next.
 std::vector<std::string> scan_part(const std::vector<std::string>& report) {
@@ -97,8 +115,7 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
         std::vector<std::string> absent_starts;  // no line starting so
     };
     const auto win10_days = [&] {
-        const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report"},
-                                   {{"NORVESTA_FIXTURE", (MACHINES / "laptop_integrated" / "fixture.json").string()}});
+        const auto r = report_on(MACHINES / "laptop_integrated" / "fixture.json", false);
         return days_since(lines_of(r.out), "2025-10-14");
     }();
     ASSERT_GT(win10_days, 120) << "the stale-update lines below assume a scan after February 2026";
@@ -139,21 +156,17 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
         SCOPED_TRACE(std::string(c.scan_machine) + " + " + c.extended_machine);
         TempDir dir("norvesta-report");
         const fs::path fixture = joined_fixture(dir, c.scan_machine, c.extended_machine);
-        const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report", "--extended"},
-                                   {{"NORVESTA_FIXTURE", fixture.string()}});
+        const auto r = report_on(fixture, true);
         ASSERT_EQ(r.exit_status, 0) << r.err;
         const auto got = lines_of(r.out);
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(got.front(), "Informe de Norvesta Dashboard");
-        for (const auto& line : c.lines)
-            EXPECT_TRUE(contains_line(got, line)) << line << "\n---\n" << r.out;
+        expect_lines(got, c.lines, c.absent_starts, r.out);
         for (const auto& start : c.starts)
             EXPECT_TRUE(has_line_starting(got, start)) << start << "\n---\n" << r.out;
-        for (const auto& start : c.absent_starts)
-            EXPECT_FALSE(has_line_starting(got, start)) << start;
 
         // The scan's lines are those of the report without the inventory.
-        const auto plain = run_process({NORVESTA_SCAN_COMMAND, "--report"}, {{"NORVESTA_FIXTURE", fixture.string()}});
+        const auto plain = report_on(fixture, false);
         ASSERT_EQ(plain.exit_status, 0) << plain.err;
         EXPECT_EQ(scan_part(got), scan_part(lines_of(plain.out)));
         EXPECT_FALSE(contains_line(lines_of(plain.out), "SISTEMA Y ACTUALIZACIONES"));
@@ -204,14 +217,9 @@ TEST(ReportExtendedRun, ChecklistAndComponentHealth) {
         SCOPED_TRACE(std::string(c.scan_machine) + " + " + c.extended_machine);
         TempDir dir("norvesta-report");
         const fs::path fixture = joined_fixture(dir, c.scan_machine, c.extended_machine);
-        const auto r = run_process({NORVESTA_SCAN_COMMAND, "--report", "--extended"},
-                                   {{"NORVESTA_FIXTURE", fixture.string()}});
+        const auto r = report_on(fixture, true);
         ASSERT_EQ(r.exit_status, 0) << r.err;
-        const auto got = lines_of(r.out);
-        for (const auto& line : c.lines)
-            EXPECT_TRUE(contains_line(got, line)) << line << "\n---\n" << r.out;
-        for (const auto& start : c.absent_starts)
-            EXPECT_FALSE(has_line_starting(got, start)) << start << "\n---\n" << r.out;
+        expect_lines(lines_of(r.out), c.lines, c.absent_starts, r.out);
     }
 }
 
