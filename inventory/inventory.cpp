@@ -124,8 +124,7 @@ Json disk_health_to_json(const DiskHealthPart& part) {
     Json j = status_json(part.status);
     if (!part.status.ok())
         return j;
-    const Json counters = status_json(part.counters);
-    j["counters_status"] = counters["status"];
+    j["counters_status"] = part_state_name(part.counters.state);
     if (!part.counters.ok())
         j["counters_reason"] = part.counters.reason;
     j["system_disk"] = or_null_value(part.system_disk);
@@ -316,7 +315,7 @@ LastUpdate decode_last_update(const std::optional<Json>& part) {
     return out;
 }
 
-ExtendedInventory decode_extended(std::string_view output, Date today) {
+ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today) {
     const auto answer = parse_extended_answer(output);
     const Json empty = Json::object();
     const Json& a = answer ? *answer : empty;
@@ -326,14 +325,12 @@ ExtendedInventory decode_extended(std::string_view output, Date today) {
     inv.servicing = decode_servicing(member(a, "servicing"));
     inv.last_update = decode_last_update(member(a, "last_update"));
     inv.support = support_status(inv.servicing, today);
-    decode_health({}, inv);
+    decode_health(health_output, inv);
     return inv;
 }
 
-ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today) {
-    ExtendedInventory inv = decode_extended(output, today);
-    decode_health(health_output, inv);
-    return inv;
+ExtendedInventory decode_extended(std::string_view output, Date today) {
+    return decode_extended(output, {}, today);
 }
 
 ExtendedInventory collect_extended(const CommandRunner& run, Date today) {
