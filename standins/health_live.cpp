@@ -150,7 +150,7 @@ const ojson* ata_attribute(const ojson& doc, int id) {
     if (table == doc.end() || !table->is_object() || !table->contains("table") || !(*table)["table"].is_array())
         return nullptr;
     for (const auto& a : (*table)["table"])
-        if (a.is_object() && a.value("id", -1) == id)
+        if (const auto k = a.is_object() ? a.find("id") : a.end(); k != a.end() && k->is_number_integer() && *k == id)
             return &a;
     return nullptr;
 }
@@ -348,7 +348,7 @@ ojson smartctl_readings(const std::string& json_text, int exit_status) {
         return out;
     }
     out["Counters"] = "ok";
-    if (const auto st = doc.find("smart_status"); st != doc.end() && st->is_object() && st->contains("passed"))
+    if (const auto st = doc.find("smart_status"); st != doc.end() && st->is_object() && st->contains("passed") && (*st)["passed"].is_boolean())
         out["HealthStatus"] = (*st)["passed"].get<bool>() ? "Healthy" : "Unhealthy";
     if (const auto t = doc.find("temperature"); t != doc.end() && t->is_object()) {
         out["Temperature"] = number_or_null(*t, "current");
@@ -367,7 +367,7 @@ ojson smartctl_readings(const std::string& json_text, int exit_status) {
         // Wear-levelling, life left, wearout: the normalized value counts
         // down from 100 as the flash wears.
         for (int id : {177, 231, 233})
-            if (const ojson* a = ata_attribute(doc, id); a && (*a)["value"].is_number()) {
+            if (const ojson* a = ata_attribute(doc, id); a && a->contains("value") && (*a)["value"].is_number()) {
                 const int left = (*a)["value"].get<int>();
                 if (left >= 0 && left <= 100) {
                     out["Wear"] = 100 - left;

@@ -232,6 +232,12 @@ TEST(Smartctl, ReadingsFromItsJson) {
         {"virtual disk", R"({"smartctl":{"messages":[{"string":"/dev/vda: Unable to detect device type"}]}})", 1,
          reading(nullptr, "failed", nullptr, nullptr, nullptr, nullptr, nullptr)},
         {"not json", "Segmentation fault", 0, reading(nullptr, "failed", nullptr, nullptr, nullptr, nullptr, nullptr)},
+        // Odd fields are left out one by one; the disk's other readings stay.
+        {"odd fields",
+         R"({"smart_status":{"passed":"yes"},"temperature":{"current":41},"ata_smart_attributes":{"table":[
+           {"id":"177","value":10},{"id":231,"name":"SSD_Life_Left"},{"id":233,"value":96},
+           {"id":187,"raw":{"value":3}}]}})",
+         0, reading(nullptr, "ok", 41, nullptr, 4, nullptr, 3)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(smartctl_readings(c.json, c.status), c.want) << c.name;
