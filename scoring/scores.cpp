@@ -226,6 +226,9 @@ Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w) {
 Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w, const inventory::ExtendedInventory& ext) {
     const Score from_scan = score_actualizaciones(r, w);
     const ServicingReading s = read_servicing(r, ext);
+    // Nothing the scan did not know: its score, word for word.
+    if (s.from != ServicingReading::From::Extended && !s.update_days)
+        return from_scan;
     std::string support;
     switch (s.from) {
     case ServicingReading::From::Extended: support = release_support_text(s.release); break;
@@ -234,9 +237,6 @@ Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w, const 
         support = s.product.empty() ? from_scan.reason : s.product + ": " + inventory::NO_SUPPORT_DATA_TEXT;
         break;
     }
-    // Nothing the scan did not know: its score, word for word.
-    if (s.from != ServicingReading::From::Extended && !s.update_days)
-        return from_scan;
     const int v = s.value();
     if (v == FROM_SCAN)
         return Score{from_scan.value, support + "; " + last_update_text(s)};
