@@ -111,23 +111,22 @@ std::string sentence(std::string text) {
 }
 
 void failing_checks(const inventory::SecurityChecks& checks, const AddRecommendation& add) {
-    for (const auto& advice : CHECK_ADVICE)
-        for (const auto& c : checks.items)
-            if (c.key == advice.key && c.status.ok() && c.result == inventory::CheckResult::fail)
-                // An antivirus that is on only needs its definitions.
-                add(advice.priority, Area::Seguridad,
-                    c.key == "antivirus" && c.detail.find("definiciones") != std::string::npos
-                        ? "Actualizá el antivirus"
-                        : advice.title,
-                    c.name + ": " + c.detail + ".",
-                    c.action.empty() ? "Revisalo en Seguridad de Windows." : sentence(c.action));
+    for (const auto& advice : CHECK_ADVICE) {
+        const inventory::SecurityCheck* c = checks.find(advice.key);
+        if (c != nullptr && c->status.ok() && c->result == inventory::CheckResult::fail)
+            // An antivirus that is on only needs its definitions.
+            add(advice.priority, Area::Seguridad,
+                c->key == "antivirus" && c->detail.find("definiciones") != std::string::npos
+                    ? "Actualizá el antivirus"
+                    : advice.title,
+                c->name + ": " + c->detail + ".",
+                c->action.empty() ? "Revisalo en Seguridad de Windows." : sentence(c->action));
+    }
 }
 
 bool antivirus_checked(const inventory::SecurityChecks& checks) {
-    for (const auto& c : checks.items)
-        if (c.key == "antivirus" && c.status.ok() && c.result != inventory::CheckResult::unknown)
-            return true;
-    return false;
+    const inventory::SecurityCheck* c = checks.find("antivirus");
+    return c != nullptr && c->status.ok() && c->result != inventory::CheckResult::unknown;
 }
 
 // Disks whose counters show uncorrected read errors, unless the scan's own
