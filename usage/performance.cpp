@@ -161,11 +161,6 @@ std::vector<ProcessUse> ProcessSampler::sample() {
     return out;
 }
 
-void ProcessSampler::reset() {
-    previous_.clear();
-    has_previous_ = false;
-}
-
 namespace {
 
 template <typename Key>

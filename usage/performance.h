@@ -86,8 +86,6 @@ std::vector<ProcessUse> process_use(const std::vector<ProcessReading>& before,
 class ProcessSampler {
 public:
     std::vector<ProcessUse> sample();
-    // Forget the previous reading (the section was hidden for a while).
-    void reset();
 
 private:
     std::vector<ProcessReading> previous_;
