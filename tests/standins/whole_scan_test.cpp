@@ -183,6 +183,16 @@ ojson steady_record(const std::string& out) {
     return record;
 }
 
+// The report less the same two values, wherever it prints them.
+std::string steady_report(const std::string& out) {
+    static const std::regex date("Fecha del escaneo: [^\n]*");
+    static const std::regex free_line("Libre en C: [^\n]*");
+    static const std::regex free_reason("[0-9.]+ GB libres en C:");
+    std::string text = std::regex_replace(out, date, "Fecha del escaneo:");
+    text = std::regex_replace(text, free_line, "Libre en C:");
+    return std::regex_replace(text, free_reason, "GB libres en C:");
+}
+
 std::vector<std::string> tab_fields(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -227,7 +237,7 @@ TEST(VerboseScan, OneLinePerCommandOnStandardErrorAndTheSameRecord) {
         if (c.flags.empty()) {
             EXPECT_EQ(steady_record(verbose.out), steady_record(plain.out)) << c.name;
         } else {
-            EXPECT_EQ(verbose.out, plain.out) << c.name;
+            EXPECT_EQ(steady_report(verbose.out), steady_report(plain.out)) << c.name;
         }
         EXPECT_EQ(plain.err.find('\t'), std::string::npos) << c.name << ": without --verbose: " << plain.err;
 
