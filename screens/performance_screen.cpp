@@ -17,6 +17,8 @@ namespace norvesta {
 namespace {
 
 constexpr std::size_t TOP_COUNT = 5;
+const QString UPTIME_LABEL = QStringLiteral("Encendido hace");
+const QString STARTUP_LABEL = QStringLiteral("Programas de inicio");
 
 struct LiveRow {
     QLabel* figure;
@@ -122,11 +124,9 @@ void live_strip(Panel* screen, const SectionData& data) {
     legend->setTextFormat(Qt::RichText);
     add_stacked(parts.body, legend, Place::Left, 0, 6);
 
-    field_row(parts.body, parts.card, QStringLiteral("Encendido hace"), qs(usage::uptime_text(usage::read_uptime())),
-              arial(9), 18);
-    auto* uptime = parts.card->findChildren<QLabel*>(QStringLiteral("field_value")).value(0);
-    field_row(parts.body, parts.card, QStringLiteral("Programas de inicio"), startup_text(data), arial(9), 18);
-    auto* startup = parts.card->findChildren<QLabel*>(QStringLiteral("field_value")).value(1);
+    QLabel* uptime = field_row(parts.body, parts.card, UPTIME_LABEL, qs(usage::uptime_text(usage::read_uptime())),
+                               arial(9), 18);
+    QLabel* startup = field_row(parts.body, parts.card, STARTUP_LABEL, startup_text(data), arial(9), 18);
 
     auto procs = section_card(screen, QStringLiteral("Procesos que más usan ahora"), "top_processes");
     auto* columns_panel = new Panel(procs.card, QColor(palette::CARD));
@@ -186,10 +186,8 @@ void live_strip(Panel* screen, const SectionData& data) {
                          state->memory.push(show_memory());
                          show_processes();
                          redraw();
-                         if (uptime != nullptr)
-                             uptime->setText(qs(usage::uptime_text(usage::read_uptime())));
-                         if (startup != nullptr)
-                             startup->setText(startup_text(*live));
+                         set_field_value(uptime, UPTIME_LABEL, qs(usage::uptime_text(usage::read_uptime())));
+                         set_field_value(startup, STARTUP_LABEL, startup_text(*live));
                      });
     timer->start();
 }

@@ -44,8 +44,8 @@ Panel* screen_panel(QWidget* parent, const char* object_name) {
     return screen;
 }
 
-void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, const QString& value_text,
-               const QFont& label_font, int label_chars) {
+QLabel* field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, const QString& value_text,
+                  const QFont& label_font, int label_chars) {
     const QColor card_bg(palette::CARD);
     auto* panel = new Panel(parent, card_bg);
     panel->setObjectName(QStringLiteral("field_row"));
@@ -60,6 +60,12 @@ void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, c
     r->addStretch(1);
     add_stacked(stack, panel, Place::Stretch, 1, 1);
     a11y::line(panel, a11y::pair(label_text, value_text));
+    return value;
+}
+
+void set_field_value(QLabel* value, const QString& label_text, const QString& value_text) {
+    value->setText(value_text);
+    a11y::line(value->parentWidget(), a11y::pair(label_text, value_text));
 }
 
 void more_line(QVBoxLayout* stack, QWidget* parent, std::size_t total, const QColor& bg, int below) {

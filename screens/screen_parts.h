@@ -36,9 +36,12 @@ Panel* screen_panel(QWidget* parent, const char* object_name);
 
 // A stretched row panel, 1 px above and below, holding a fixed-width field
 // label and a value label; the value starts at the same place in every row.
-// A screen reader hears the row as one line, "label: value".
-void field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, const QString& value_text,
-               const QFont& label_font, int label_chars);
+// A screen reader hears the row as one line, "label: value". Gives the value
+// label, for rows whose value changes while they are shown.
+QLabel* field_row(QVBoxLayout* stack, QWidget* parent, const QString& label_text, const QString& value_text,
+                  const QFont& label_font, int label_chars);
+// A new value for such a row: the label and the line a screen reader hears.
+void set_field_value(QLabel* value, const QString& label_text, const QString& value_text);
 
 // Under a list of `total` entries of which the first shown_count(total) were
 // shown: the line "… y N más" (Arial 9, C_MUTED) on bg, with 1 px above and

@@ -66,6 +66,13 @@ public:
         data_.extended_pending = pending;
     }
     const SectionData& data() const { return data_; }
+    // The extended inventory arriving while the section stays shown (the
+    // window would rebuild it; a live screen reads it on its next tick).
+    void arrive(const inventory::ExtendedInventory& extended) {
+        extended_ = extended;
+        data_.extended = &*extended_;
+        data_.extended_pending = false;
+    }
 
 private:
     std::optional<ScanRecord> record_;

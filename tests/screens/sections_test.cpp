@@ -300,6 +300,13 @@ private slots:
         QCOMPARE(chart->series().size(), std::size_t{2});
         QVERIFY(shows(cf.get(), QStringLiteral("Encendido hace")));
         QVERIFY(shows(cf.get(), QStringLiteral("Analizando…")));
+        const auto startup_line = [&] {
+            for (const auto* row : cf->findChildren<QWidget*>(QStringLiteral("field_row")))
+                if (row->accessibleName().startsWith(QStringLiteral("Programas de inicio")))
+                    return row->accessibleName();
+            return QString();
+        };
+        QCOMPARE(startup_line(), QStringLiteral("Programas de inicio: Analizando…"));
         // This test's own process is among those using memory.
         QVERIFY(!cf->findChild<QWidget*>(QStringLiteral("top_memory"))->findChildren<QLabel*>(QStringLiteral("process_name"))
                      .first()->text().isEmpty());
@@ -307,6 +314,13 @@ private slots:
         QTest::qWait(2300);
         QVERIFY(chart->series()[0].values.size() >= before + 2);
         QVERIFY(chart->series()[0].values.back().has_value());
+
+        // The start-up count arrives with the second look: shown and read
+        // out on the next tick.
+        static_cast<sections::Content*>(cf.get())->arrive(extended_inventory());
+        QTest::qWait(1200);
+        QVERIFY(shows(cf.get(), QStringLiteral("2")));
+        QCOMPARE(startup_line(), QStringLiteral("Programas de inicio: 2"));
     }
 
     void screen_texts_poor_machine_and_fallback() {
