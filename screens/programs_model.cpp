@@ -26,7 +26,7 @@ QString size_text(const std::optional<std::uint64_t>& size_kb) {
     return QString::fromLatin1(buf);
 }
 
-ProgramsModel::ProgramsModel(std::vector<inventory::InstalledProgram> programs, QObject* parent)
+ProgramsModel::ProgramsModel(const std::vector<inventory::InstalledProgram>& programs, QObject* parent)
     : QAbstractTableModel(parent) {
     rows_.reserve(programs.size());
     for (const auto& p : programs) {

@@ -19,7 +19,7 @@ public:
     // (a missing one sorts first).
     static constexpr int SortRole = Qt::UserRole + 1;
 
-    ProgramsModel(std::vector<inventory::InstalledProgram> programs, QObject* parent);
+    ProgramsModel(const std::vector<inventory::InstalledProgram>& programs, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -14,6 +14,7 @@
 #include "screens/programs_model.h"
 #include "screens/section_parts.h"
 #include "screens/text.h"
+#include "scoring/model.h"
 #include "usage/performance.h"
 
 namespace norvesta {
@@ -48,14 +49,6 @@ QString time_text(inventory::LocalTime t) {
     std::snprintf(buf, sizeof buf, " %02d:%02d", static_cast<int>(hms.hours().count()),
                   static_cast<int>(hms.minutes().count()));
     return qs(inventory::display_date(std::chrono::year_month_day(days))) + QString::fromLatin1(buf);
-}
-
-QString days_ago(long days) {
-    if (days <= 0)
-        return QStringLiteral("hoy");
-    if (days == 1)
-        return QStringLiteral("hace 1 día");
-    return QStringLiteral("hace %1 días").arg(days);
 }
 
 QColor support_colour(inventory::SupportState state) {
@@ -113,7 +106,7 @@ void servicing_card(Panel* screen, const SectionData& data) {
         text += qs(inventory::display_date(*lu.installed));
         if (scanned) {
             const auto days = (std::chrono::floor<std::chrono::days>(*scanned) - std::chrono::local_days(*lu.installed)).count();
-            text += QStringLiteral(" (") + days_ago(static_cast<long>(days)) + QStringLiteral(")");
+            text += QStringLiteral(" (") + qs(scoring::days_ago_text(static_cast<int>(days))) + QStringLiteral(")");
         }
         row_text(c, QStringLiteral("Última actualización"), text);
     } else {
@@ -236,8 +229,9 @@ void programs_card(Panel* screen, const SectionData& data) {
     table->setModel(shown);
     table->setFont(arial(9));
     table->setStyleSheet(sheets::table());
+    // Sorted once, by name: enabling sorting sorts by the header's indicator.
+    table->horizontalHeader()->setSortIndicator(ProgramsModel::Name, Qt::AscendingOrder);
     table->setSortingEnabled(true);
-    table->sortByColumn(ProgramsModel::Name, Qt::AscendingOrder);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
