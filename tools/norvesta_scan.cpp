@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "advice/advice.h"
+#include "history/history.h"
 #include "inventory/inventory.h"
 #include "scan/command_observer.h"
 #include "scan/platform.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose]]\n"
+    "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose] [--save] | --changes [--json]]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -29,7 +30,11 @@ constexpr const char* USAGE =
     "pegarlo en un ticket; con las dos, el informe con el inventario ampliado.\n"
     "Con --verbose escribe además por la salida de errores una línea por\n"
     "comando ejecutado: el comando, cómo terminó (estado de salida o motivo\n"
-    "del fallo) y su duración en ms, separados por tabuladores.\n";
+    "del fallo) y su duración en ms, separados por tabuladores.\n"
+    "Con --save guarda además el escaneo en el historial de este usuario (el\n"
+    "mismo del tablero); sin --save no escribe nada en el disco.\n"
+    "Con --changes no escanea: imprime los cambios entre los dos últimos\n"
+    "escaneos guardados, en texto o, con --json, como un objeto JSON.\n";
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
@@ -57,6 +62,38 @@ void warn_if_fixture_unreadable() {
                   << " (estado de salida 3); el resultado no es el de ese equipo.\n";
 }
 
+// The changes between the newest two kept scans, as text or JSON.
+int print_changes(bool json) {
+    const norvesta::history::Store store(norvesta::history::default_folder());
+    for (const auto& name : store.list().damaged)
+        std::cerr << "Aviso: se saltó el archivo dañado del historial " << name << '\n';
+    const auto kept = store.newest(2);
+    norvesta::history::ChangesSince changes;
+    if (kept.empty())
+        changes.heading = "Todavía no hay escaneos guardados en el historial";
+    else
+        changes = norvesta::history::changes_since(kept.size() > 1 ? &kept[1] : nullptr, kept[0]);
+    if (json)
+        std::cout << norvesta::history::changes_to_json(changes).dump(
+                         -1, ' ', false, norvesta::Json::error_handler_t::replace)
+                  << '\n';
+    else
+        std::cout << norvesta::history::changes_text(changes);
+    std::cout << std::flush;
+    return std::cout ? 0 : 1;
+}
+
+// Keeps the scan in the history; the scan itself stands whatever happens.
+void save_scan(const norvesta::ScanRecord& record, const norvesta::inventory::ExtendedInventory* more) {
+    norvesta::history::Store store(norvesta::history::default_folder());
+    norvesta::history::KeptScan kept{record, std::nullopt};
+    if (more)
+        kept.extended = *more;
+    std::string error;
+    if (!store.save(kept, error))
+        std::cerr << "Aviso: " << error << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,10 +105,16 @@ int main(int argc, char** argv) {
     bool extended = false;
     bool report = false;
     bool verbose = false;
+    bool save = false;
+    bool changes = false;
+    bool json = false;
     for (int i = 1; i < argc; ++i) {
         bool* flag = std::strcmp(argv[i], "--extended") == 0  ? &extended
                      : std::strcmp(argv[i], "--report") == 0  ? &report
                      : std::strcmp(argv[i], "--verbose") == 0 ? &verbose
+                     : std::strcmp(argv[i], "--save") == 0    ? &save
+                     : std::strcmp(argv[i], "--changes") == 0 ? &changes
+                     : std::strcmp(argv[i], "--json") == 0    ? &json
                                                                : nullptr;
         if (!flag || *flag) {
             std::cerr << USAGE;
@@ -79,6 +122,13 @@ int main(int argc, char** argv) {
         }
         *flag = true;
     }
+    // --changes reads the history and scans nothing; --json is its form.
+    if ((changes && (extended || report || verbose || save)) || (json && !changes)) {
+        std::cerr << USAGE;
+        return 2;
+    }
+    if (changes)
+        return print_changes(json);
     g_verbose.store(verbose);
     norvesta::set_command_observer(note_command);
     try {
@@ -89,6 +139,8 @@ int main(int argc, char** argv) {
             inventory = norvesta::inventory::collect_extended();
         const norvesta::inventory::ExtendedInventory* more = inventory ? &*inventory : nullptr;
         warn_if_fixture_unreadable();
+        if (save)
+            save_scan(record, more);
         if (report) {
             // The text of "Copiar informe": the record, its scores, the advice.
             const auto scores = norvesta::scoring::score_record(record, more);
