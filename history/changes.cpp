@@ -243,18 +243,26 @@ void graphics(const ScanRecord& a, const ScanRecord& b, Out& out) {
 // --- Windows -----------------------------------------------------------------
 
 // The edition from the second look's servicing when it read one: Windows 11
-// machines without wmic have only a fallback caption in the record.
-std::string edition(const KeptScan& s) {
+// machines without wmic have only a fallback caption in the record. Two
+// editions are compared only when both come from the same source (the
+// caption says "Microsoft Windows 11 Pro" where servicing says "Windows 11
+// Pro").
+struct Edition {
+    bool from_servicing = false;
+    std::string text;
+};
+
+Edition edition(const KeptScan& s) {
     if (const auto* e = second_look(s); e && e->servicing.status.ok() && !e->servicing.product.empty())
-        return e->servicing.product;
-    return text_obtained(s.record.os.name) ? s.record.os.name : std::string();
+        return {true, e->servicing.product};
+    return {false, text_obtained(s.record.os.name) ? s.record.os.name : std::string()};
 }
 
 void windows(const KeptScan& a, const KeptScan& b, Out& out) {
-    const std::string ea = edition(a), eb = edition(b);
-    if (!ea.empty() && !eb.empty() && ea != eb)
+    const Edition ea = edition(a), eb = edition(b);
+    if (!ea.text.empty() && !eb.text.empty() && ea.from_servicing == eb.from_servicing && ea.text != eb.text)
         out.add(ChangeKind::changed, Weight::informacion, Area::system,
-                "La edición de Windows pasó de " + ea + " a " + eb + ".");
+                "La edición de Windows pasó de " + ea.text + " a " + eb.text + ".");
     const auto *xa = second_look(a), *xb = second_look(b);
     if (!xa || !xb || !xa->servicing.status.ok() || !xb->servicing.status.ok())
         return;
