@@ -470,6 +470,8 @@ void DashboardWindow::_show_section(const std::string& key, bool keep_scroll) {
     canvas->verticalScrollBar()->setValue(0);
 
     _refresh_section_data();
+    if (key == "informes")
+        _list_history();  // read when first shown, then kept up to date
     build_section(*section, cf, section_data_);
     // Shown now rather than by the layout's posted call, so that the new
     // screen has its height before the scroll position is set.
@@ -562,6 +564,7 @@ void DashboardWindow::_on_done(ScanRecord record) {
     extended_.reset();
     scores_.reset();
     section_data_.extended_pending = static_cast<bool>(extended_fn_);
+    _keep_scan();
     _nav("resumen");
     // Collected while the dialog is read: posted now, run once it is shown.
     QTimer::singleShot(0, root, [this, generation = generation_] {
@@ -569,6 +572,110 @@ void DashboardWindow::_on_done(ScanRecord record) {
             _start_extended();
     });
     _show_dialog(QMessageBox::Information, QStringLiteral("Escaneo completado"), scan_done_text(*data));
+    if (!history_data_.error.empty() && !history_error_said_) {
+        history_error_said_ = true;  // once: the dashboard goes on without it
+        _show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
+                     QString::fromStdString(history_data_.error) +
+                         QStringLiteral(".\nEl tablero sigue funcionando sin guardar el historial."));
+    }
+}
+
+void DashboardWindow::keep_history(std::filesystem::path folder) {
+    history_.emplace(std::move(folder));
+    history_data_.compare = [this](const std::string& older, const std::string& newer)
+        -> std::optional<history::ChangesSince> {
+        if (!history_)
+            return std::nullopt;
+        const auto a = history_->load(older), b = history_->load(newer);
+        if (!a || !b)
+            return std::nullopt;
+        return history::changes_since(&*a, *b);
+    };
+    history_data_.clear = [this] {
+        // Posted: the section that asked is rebuilt.
+        QTimer::singleShot(0, root, [this] { _clear_history(); });
+    };
+    section_data_.history = &history_data_;
+}
+
+void DashboardWindow::_list_history() {
+    if (!history_ || history_listed_)
+        return;
+    auto listing = history_->list();
+    history_data_.entries = std::move(listing.entries);
+    history_data_.damaged = std::move(listing.damaged);
+    history_listed_ = true;
+}
+
+void DashboardWindow::_keep_scan() {
+    if (!history_ || !data)
+        return;
+    // The scan kept before this one: the newest file, whoever kept it.
+    const auto before = history_->newest(1);
+    kept_before_ = before.empty() ? std::nullopt : std::optional<history::KeptScan>(before.front());
+    kept_ = history::KeptScan{*data, std::nullopt};
+    std::string error;
+    const auto id = history_->save(*kept_, error);
+    kept_id_ = id.value_or(std::string());
+    history_data_.error = id ? std::string() : error;
+    history_data_.since = history::changes_since(kept_before_ ? &*kept_before_ : nullptr, *kept_);
+    if (id && history_listed_) {
+        auto& entries = history_data_.entries;
+        entries.insert(entries.begin(), history::Entry{*id, history::summarize(*kept_)});
+        if (entries.size() > history::KEEP_NEWEST)
+            entries.resize(history::KEEP_NEWEST);
+    }
+}
+
+void DashboardWindow::_keep_extended() {
+    if (!history_ || !kept_ || !extended_)
+        return;
+    kept_->extended = *extended_;
+    history_data_.since = history::changes_since(kept_before_ ? &*kept_before_ : nullptr, *kept_);
+    if (kept_id_.empty())
+        return;  // not kept: the error was said
+    std::string error;
+    if (!history_->save(*kept_, kept_id_, error)) {
+        history_data_.error = error;
+        return;
+    }
+    for (auto& e : history_data_.entries)
+        if (e.id == kept_id_)
+            e.summary = history::summarize(*kept_);
+}
+
+void DashboardWindow::_clear_history() {
+    if (!history_ || root == nullptr)
+        return;
+    _list_history();
+    const auto n = history_data_.entries.size() + history_data_.damaged.size();
+    if (!_confirm(QStringLiteral("Borrar historial"),
+                  QStringLiteral("¿Borrar los %1 escaneos guardados del historial de este equipo? No se puede "
+                                 "deshacer.")
+                      .arg(n)))
+        return;
+    std::string error;
+    if (!history_->clear(error))
+        _show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"), QString::fromStdString(error));
+    history_listed_ = false;
+    _list_history();
+    kept_id_.clear();
+    kept_.reset();
+    kept_before_.reset();
+    history_data_.since.reset();
+    if (find_section(sections_, current_) != nullptr)
+        _show_section(current_, true);
+}
+
+bool DashboardWindow::_confirm(const QString& title, const QString& text) {
+    if (confirm_hook)
+        return confirm_hook(title, text);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, root);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setFont(arial(10));
+    box.setStyleSheet(sheets::dialog());
+    return box.exec() == QMessageBox::Yes;
 }
 
 void DashboardWindow::_start_extended() {
@@ -612,6 +719,7 @@ void DashboardWindow::_on_extended(unsigned generation, std::optional<inventory:
     if (inventory)
         extended_ = std::move(*inventory);
     scores_.reset();
+    _keep_extended();
     const Section* shown = find_section(sections_, current_);
     if (shown != nullptr && shown->uses_extended && data)
         _show_section(current_, true);

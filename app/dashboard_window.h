@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <map>
@@ -76,6 +77,14 @@ public:
     DashboardWindow(const DashboardWindow&) = delete;
     DashboardWindow& operator=(const DashboardWindow&) = delete;
 
+    // Keeps each completed scan (and its extended inventory once it arrives)
+    // in the history of scans in `folder`, and gives the sections its
+    // changes and list. Without it the window keeps no history.
+    void keep_history(std::filesystem::path folder);
+    // Asks a yes/no question; replaceable so that tests can answer it.
+    using ConfirmHook = std::function<bool(const QString& title, const QString& text)>;
+    ConfirmHook confirm_hook;  // empty: a real modal QMessageBox
+
     // Shows the window and runs the event loop until it is closed. If a scan
     // is still running then, the commands it waits for are killed and the
     // process ends at once with status 0, without waiting for the worker.
@@ -131,6 +140,13 @@ private:
     // (an update of the section shown, not a navigation).
     void _show_section(const std::string& key, bool keep_scroll);
     void _return_to_idle();
+    // The history: keeps the stored record (again with its extended
+    // inventory), works out its changes and says once when it cannot write.
+    void _keep_scan();
+    void _keep_extended();
+    void _list_history();
+    void _clear_history();
+    bool _confirm(const QString& title, const QString& text);
     void _show_dialog(QMessageBox::Icon icon, const QString& title, const QString& text);
     void _fit_content();
     void _fit_sidebar();
@@ -144,6 +160,13 @@ private:
     std::optional<scoring::Scores> scores_;
     std::optional<inventory::ExtendedInventory> extended_;
     SectionData section_data_;
+    std::optional<history::Store> history_;
+    HistoryData history_data_;
+    bool history_listed_ = false;
+    bool history_error_said_ = false;
+    std::string kept_id_;                           // the stored record's file; empty when not kept
+    std::optional<history::KeptScan> kept_;         // the stored record as kept
+    std::optional<history::KeptScan> kept_before_;  // the scan kept before it
     // Counts the stored records: an extended inventory that arrives for an
     // older one is dropped.
     unsigned generation_ = 0;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "advice/history_mentions.h"
 #include "screens/section_parts.h"
 
 namespace norvesta {
@@ -23,7 +24,8 @@ void _screen_agentes(Panel* screen, const SectionData& data) {
                       QColor(palette::C_MUTED), bg),
                 Place::Left, 4, 0);
 
-    const auto agents = advice::run_agents(*data.record, *data.scores, data.extended);
+    auto agents = advice::run_agents(*data.record, *data.scores, data.extended);
+    advice::add_change_findings(agents, data.changes());
     for (const auto& agent : agents) {
         auto parts = section_card(screen, qs(agent.name), "agent_card");
         auto* state = badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)), state_colour(agent.state), bg);

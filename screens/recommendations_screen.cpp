@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "advice/history_mentions.h"
 #include "screens/section_parts.h"
 
 namespace norvesta {
@@ -24,7 +25,7 @@ QString count_text(const std::vector<advice::Recommendation>& recs) {
 
 void _screen_recomendaciones(Panel* screen, const SectionData& data) {
     const QColor bg(palette::CARD);
-    const auto recs = advice::recommendations(*data.record, data.extended);
+    const auto recs = advice::with_change_recommendations(advice::recommendations(*data.record, data.extended), data.changes());
 
     auto parts = section_card(screen, QStringLiteral("Recomendaciones para este equipo"), "recommendations_card");
     if (recs.empty()) {

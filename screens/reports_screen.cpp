@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "screens/history_view.h"
 #include "screens/section_parts.h"
 
 namespace norvesta {
@@ -88,6 +89,7 @@ void _screen_informes(Panel* screen, const SectionData& data) {
                                    ? std::make_shared<const inventory::ExtendedInventory>(*data.extended)
                                    : std::shared_ptr<const inventory::ExtendedInventory>();
 
+    history_cards(screen, data);
     auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
     add_stacked(parts.body,
                 wrapped(parts.card,

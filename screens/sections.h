@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "history/history.h"
 #include "inventory/inventory.h"
 #include "scan/record.h"
 #include "scoring/scores.h"
@@ -18,6 +20,23 @@ namespace norvesta {
 
 class Panel;
 
+// The local history of scans as the window keeps it: what Informes lists
+// and what the agents and recommendations mention.
+struct HistoryData {
+    std::vector<history::Entry> entries;  // newest first
+    std::vector<std::string> damaged;     // files that could not be read
+    std::string error;                    // why the stored record could not be kept; empty when it was
+    // The stored record's changes since the scan kept before it; nothing
+    // until it is kept.
+    std::optional<history::ChangesSince> since;
+    // The changes between two kept scans (older, newer); nothing when one
+    // cannot be read.
+    std::function<std::optional<history::ChangesSince>(const std::string&, const std::string&)> compare;
+    // Asks for confirmation, then empties the history (posted: it rebuilds
+    // the section).
+    std::function<void()> clear;
+};
+
 // What a section is built from. The window keeps it: the record and its
 // scores are set once per scan, the extended inventory when it arrives.
 struct SectionData {
@@ -27,6 +46,12 @@ struct SectionData {
     // collected (extended_pending) or when it was not collected at all.
     const inventory::ExtendedInventory* extended = nullptr;
     bool extended_pending = false;
+    // Null when the window keeps no history.
+    const HistoryData* history = nullptr;
+    // The stored record's changes since the last kept scan, or null.
+    const history::ChangesSince* changes() const {
+        return history != nullptr && history->since ? &*history->since : nullptr;
+    }
 };
 
 // Fills the screen panel of a section (BG, inner padding 16 x 12, already in

@@ -1,0 +1,212 @@
+#include "screens/history_view.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+#include "screens/history_chart.h"
+#include "screens/section_parts.h"
+
+namespace norvesta {
+
+namespace {
+
+QColor weight_colour(history::Weight weight) {
+    switch (weight) {
+    case history::Weight::problema: return QColor(palette::C_BAD);
+    case history::Weight::atencion: return QColor(palette::C_WARN);
+    default: return QColor(palette::C_MUTED);
+    }
+}
+
+// One change: its weight as a tag, then its sentence.
+void change_line(QVBoxLayout* body, QWidget* parent, const history::Change& change) {
+    const QColor bg(palette::CARD);
+    auto* line = new Panel(parent, bg);
+    line->setObjectName(QStringLiteral("change_line"));
+    auto* r = row(line);
+    auto* tag = badge(line, QString::fromUtf8(history::weight_name(change.weight)), weight_colour(change.weight), bg);
+    tag->setObjectName(QStringLiteral("change_weight"));
+    auto* text = wrapped(line, qs(change.text), arial(9), QColor(palette::C_TEXT), bg);
+    text->setObjectName(QStringLiteral("change_text"));
+    r->addWidget(tag, 0, Qt::AlignTop);
+    r->addSpacing(8);
+    r->addWidget(text, 1);
+    add_stacked(body, line, Place::Stretch, 2, 2);
+}
+
+void change_lines(QVBoxLayout* body, QWidget* parent, const history::ChangesSince& since) {
+    if (!since.since.empty() && since.changes.empty())
+        add_stacked(body,
+                    wrapped(parent, QString::fromUtf8(history::NO_CHANGES_TEXT), arial(9), QColor(palette::C_OK),
+                            QColor(palette::CARD)),
+                    Place::Stretch, 2, 2);
+    for (const auto& c : since.changes)
+        change_line(body, parent, c);
+}
+
+QString checkbox_sheet() {
+    return QStringLiteral("QCheckBox { color: %1; background-color: %2; spacing: 8px; }")
+        .arg(QString::fromLatin1(palette::C_TEXT), QString::fromLatin1(palette::CARD));
+}
+
+void changes_card(Panel* screen, const SectionData& data, const HistoryData& kept) {
+    const QString title = kept.since ? qs(kept.since->heading) : QStringLiteral("Cambios desde el último escaneo");
+    auto parts = section_card(screen, title, "changes_card");
+    if (!kept.error.empty())
+        note_line(parts, qs(kept.error) + QStringLiteral(". El tablero sigue funcionando sin guardar el historial."),
+                  QColor(palette::C_WARN), "history_error");
+    if (!kept.since)
+        return;
+    if (data.extended_pending && !kept.since->since.empty())
+        note_line(parts,
+                  QStringLiteral("Analizando… Los cambios en programas, seguridad y salud de los componentes se "
+                                 "suman en cuanto termine."),
+                  QColor(palette::C_WARN), "changes_pending");
+    change_lines(parts.body, parts.card, *kept.since);
+}
+
+void history_card(Panel* screen, const HistoryData& kept) {
+    const QColor bg(palette::CARD);
+    auto parts = section_card(screen, QStringLiteral("Historial"), "history_card");
+    if (!kept.damaged.empty()) {
+        QStringList names;
+        for (const auto& n : kept.damaged)
+            names << qs(n);
+        note_line(parts,
+                  QStringLiteral("No se pudieron leer estos archivos del historial y se saltaron: %1.")
+                      .arg(names.join(QStringLiteral(", "))),
+                  QColor(palette::C_WARN), "history_damaged");
+    }
+    if (kept.entries.empty()) {
+        note_line(parts, QStringLiteral("Todavía no hay escaneos guardados en este equipo."), QColor(palette::C_TEXT),
+                  "history_empty");
+        return;
+    }
+
+    if (kept.entries.size() >= 3) {
+        // Oldest at the left; free space as a share of the most there was.
+        double most_free = 0.0;
+        for (const auto& e : kept.entries)
+            most_free = std::max(most_free, static_cast<double>(e.summary.c_free.tenths()) / 10.0);
+        HistoryChart::Series score{{}, QColor(palette::C_BLUE)}, free{{}, QColor(palette::C_OK)};
+        for (auto it = kept.entries.rbegin(); it != kept.entries.rend(); ++it) {
+            const auto& s = it->summary;
+            score.values.push_back(s.overall ? std::optional<double>(*s.overall) : std::nullopt);
+            free.values.push_back(s.c_free.obtained() && most_free > 0.0
+                                      ? std::optional<double>(static_cast<double>(s.c_free.tenths()) / 10.0 /
+                                                              most_free * 100.0)
+                                      : std::nullopt);
+        }
+        auto* chart = new HistoryChart(parts.card, static_cast<int>(kept.entries.size()));
+        chart->setObjectName(QStringLiteral("history_trend"));
+        chart->setAccessibleName(QStringLiteral("Puntaje general y espacio libre en C: de los últimos %1 escaneos")
+                                     .arg(kept.entries.size()));
+        chart->set_series({score, free});
+        add_stacked(parts.body, chart, Place::Stretch, 2, 2);
+        auto* legend = wrapped(parts.card,
+                               QStringLiteral("<span style=\"color:%1\">━</span> Puntaje general (de 0 a 100)   "
+                                              "<span style=\"color:%2\">━</span> Espacio libre en C: (100 % = %3 GB)")
+                                   .arg(QString::fromLatin1(palette::C_BLUE), QString::fromLatin1(palette::C_OK))
+                                   .arg(most_free, 0, 'f', 1),
+                               arial(8), QColor(palette::C_MUTED), bg);
+        legend->setTextFormat(Qt::RichText);
+        legend->setObjectName(QStringLiteral("history_legend"));
+        add_stacked(parts.body, legend, Place::Stretch, 0, 6);
+    }
+
+    add_stacked(parts.body,
+                wrapped(parts.card, QStringLiteral("Marcá dos escaneos y presioná \"Comparar\" para ver qué cambió entre ellos."),
+                        arial(9), QColor(palette::C_MUTED), bg),
+                Place::Stretch, 0, 4);
+    auto boxes = std::make_shared<std::vector<std::pair<QCheckBox*, std::string>>>();
+    for (const auto& e : kept.entries) {
+        auto* box = new QCheckBox(history_entry_text(e), parts.card);
+        box->setObjectName(QStringLiteral("history_entry"));
+        box->setFont(arial(9));
+        box->setStyleSheet(checkbox_sheet());
+        add_stacked(parts.body, box, Place::Left, 1, 1);
+        boxes->emplace_back(box, e.id);
+    }
+
+    auto* actions = new Panel(parts.card, bg);
+    auto* r = row(actions);
+    auto* compare = action_button(actions, QStringLiteral("Comparar"));
+    compare->setObjectName(QStringLiteral("compare_scans"));
+    compare->setEnabled(false);
+    auto* clear = action_button(actions, QStringLiteral("Borrar historial"));
+    clear->setObjectName(QStringLiteral("clear_history"));
+    r->addWidget(compare, 0, Qt::AlignVCenter);
+    r->addSpacing(8);
+    r->addWidget(clear, 0, Qt::AlignVCenter);
+    r->addStretch(1);
+    add_stacked(parts.body, actions, Place::Stretch, 6, 4);
+
+    auto* result = new Panel(parts.card, bg);
+    result->setObjectName(QStringLiteral("comparison"));
+    auto* result_body = stack(result);
+    add_stacked(parts.body, result, Place::Stretch);
+
+    // The two marked, older first (the list is newest first).
+    auto marked = [boxes] {
+        std::vector<std::string> ids;
+        for (const auto& [box, id] : *boxes)
+            if (box->isChecked())
+                ids.push_back(id);
+        return ids;
+    };
+    for (const auto& [box, id] : *boxes)
+        QObject::connect(box, &QCheckBox::toggled, compare, [compare, marked] { compare->setEnabled(marked().size() == 2); });
+    QObject::connect(compare, &QPushButton::clicked, result,
+                     [result, result_body, marked, compare_fn = kept.compare] {
+                         const auto ids = marked();
+                         if (ids.size() != 2 || !compare_fn)
+                             return;
+                         while (QLayoutItem* item = result_body->takeAt(0)) {
+                             delete item->widget();
+                             delete item;
+                         }
+                         const auto since = compare_fn(ids[1], ids[0]);
+                         const QColor card_bg(palette::CARD);
+                         if (!since) {
+                             add_stacked(result_body,
+                                         wrapped(result, QStringLiteral("No se pudo leer uno de los dos escaneos."),
+                                                 arial(9), QColor(palette::C_WARN), card_bg),
+                                         Place::Stretch, 4, 2);
+                             return;
+                         }
+                         auto* heading = wrapped(result, qs(since->heading), arial(9, true), QColor(palette::C_BLUE), card_bg);
+                         heading->setObjectName(QStringLiteral("comparison_heading"));
+                         add_stacked(result_body, heading, Place::Stretch, 6, 2);
+                         change_lines(result_body, result, *since);
+                         for (QWidget* w : result->findChildren<QWidget*>())
+                             w->show();
+                     });
+    QObject::connect(clear, &QPushButton::clicked, clear, [clear_fn = kept.clear] {
+        if (clear_fn)
+            clear_fn();
+    });
+}
+
+}  // namespace
+
+QString history_entry_text(const history::Entry& entry) {
+    const auto& s = entry.summary;
+    return QStringLiteral("%1 · Puntaje %2 · %3")
+        .arg(qs(s.fecha), s.overall ? QString::number(*s.overall) : QStringLiteral("N/D"),
+             s.c_free.obtained() ? qs(s.c_free.text()) + QStringLiteral(" GB libres en C:")
+                                 : QStringLiteral("espacio libre en C: N/D"));
+}
+
+void history_cards(Panel* screen, const SectionData& data) {
+    if (data.history == nullptr)
+        return;
+    changes_card(screen, data, *data.history);
+    history_card(screen, *data.history);
+}
+
+}  // namespace norvesta
