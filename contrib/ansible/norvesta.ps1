@@ -18,6 +18,10 @@ $DefaultScan = Join-Path $env:ProgramFiles 'Norvesta\norvesta-scan.exe'
 # Under the gather_timeout the README gives the setup module (120 s), so a
 # stuck scan still ends in the error object rather than in no fact at all.
 $TimeLimitMs = 100000
+# 'yes': each run keeps its scan (with the extended inventory) in this PC's
+# history and the fact carries the changes since the previous one under
+# "changes" (norvesta-scan --changes --json).
+$KeepHistory = if ($env:NORVESTA_HISTORY) { $env:NORVESTA_HISTORY } else { 'no' }
 
 function New-NorvestaError([string]$Text) {
     New-Object -TypeName PSObject -Property @{ error = $Text }
@@ -45,6 +49,7 @@ function Get-NorvestaRecord {
     $utf8 = New-Object -TypeName System.Text.UTF8Encoding -ArgumentList $false
     $info = New-Object -TypeName System.Diagnostics.ProcessStartInfo
     $info.FileName = $scan
+    if ($KeepHistory -eq 'yes') { $info.Arguments = '--extended --save' }
     $info.UseShellExecute = $false
     $info.CreateNoWindow = $true
     $info.RedirectStandardOutput = $true
@@ -85,6 +90,19 @@ function Get-NorvestaRecord {
     }
     catch {
         return New-NorvestaError $invalid
+    }
+    if ($KeepHistory -eq 'yes') {
+        $changes = New-NorvestaError 'norvesta-scan --changes no devolvió los cambios.'
+        try {
+            $info.Arguments = '--changes --json'
+            $info.RedirectStandardError = $false
+            $second = [System.Diagnostics.Process]::Start($info)
+            $changesText = $second.StandardOutput.ReadToEnd()
+            $second.WaitForExit()
+            $changes = ConvertFrom-Json -InputObject $changesText.Trim() -ErrorAction Stop
+        }
+        catch { }
+        $record | Add-Member -NotePropertyName changes -NotePropertyValue $changes
     }
     return $record
 }

@@ -13,6 +13,7 @@
 #include "advice/advice.h"
 #include "support/records.h"
 #include "screens/hardware_screen.h"
+#include "screens/history_view.h"
 #include "screens/sections_harness.h"
 #include "screens/summary_screen.h"
 
@@ -90,6 +91,38 @@ void BM_ScoresAndAdvice(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ScoresAndAdvice)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The history's cards of Informes with 100 kept scans listed (the list
+// itself read from the disk: norvesta-bench-history's BM_ListHundred).
+void BM_HistoryCards(benchmark::State& state) {
+    const ScanRecord& record = record_of(200);
+    HistoryData kept;
+    for (int i = 0; i < 100; ++i)
+        kept.entries.push_back({"scan-" + std::to_string(i) + ".json",
+                                {"15/12/2026 10:30:00", 60 + i % 30, GibFigure::from_tenths(1200 - i), "ESCRITORIO-01"}});
+    history::ChangesSince since;
+    since.since = "02/12/2026";
+    since.heading = "Cambios desde el escaneo del 02/12/2026";
+    since.changes = {{history::ChangeKind::removed, history::Weight::atencion, history::Area::hardware,
+                      "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1)."},
+                     {history::ChangeKind::changed, history::Weight::problema, history::Area::security,
+                      "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."}};
+    kept.since = since;
+    SectionData data;
+    data.record = &record;
+    data.history = &kept;
+    for (auto _ : state) {
+        Panel screen(nullptr, QColor(palette::BG));
+        screen.setAttribute(Qt::WA_DontShowOnScreen);
+        stack(&screen, 16, 12);
+        history_cards(&screen, data);
+        screen.resize(sections::WIDE, 600);
+        screen.show();
+        screen.layout()->activate();
+        benchmark::DoNotOptimize(screen.sizeHint());
+    }
+}
+BENCHMARK(BM_HistoryCards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
