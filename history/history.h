@@ -142,6 +142,12 @@ private:
     std::filesystem::path folder_;
 };
 
+inline constexpr const char* NO_SCANS_KEPT_TEXT = "Todavía no hay escaneos guardados en el historial";
+// The changes between the newest two kept scans that can be read: the
+// first scan's heading for one, NO_SCANS_KEPT_TEXT for none. What
+// norvesta-scan --changes prints and a report can show.
+ChangesSince latest_changes(const Store& store);
+
 // --- where the history lives -------------------------------------------------
 
 // The organisation and application folders under the per-user data folder,

@@ -188,4 +188,14 @@ bool Store::clear(std::string& error) {
     return true;
 }
 
+ChangesSince latest_changes(const Store& store) {
+    const auto kept = store.newest(2);
+    if (kept.empty()) {
+        ChangesSince none;
+        none.heading = NO_SCANS_KEPT_TEXT;
+        return none;
+    }
+    return changes_since(kept.size() > 1 ? &kept[1] : nullptr, kept[0]);
+}
+
 }  // namespace norvesta::history

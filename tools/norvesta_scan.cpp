@@ -67,12 +67,7 @@ int print_changes(bool json) {
     const norvesta::history::Store store(norvesta::history::default_folder());
     for (const auto& name : store.list().damaged)
         std::cerr << "Aviso: se saltó el archivo dañado del historial " << name << '\n';
-    const auto kept = store.newest(2);
-    norvesta::history::ChangesSince changes;
-    if (kept.empty())
-        changes.heading = "Todavía no hay escaneos guardados en el historial";
-    else
-        changes = norvesta::history::changes_since(kept.size() > 1 ? &kept[1] : nullptr, kept[0]);
+    const auto changes = norvesta::history::latest_changes(store);
     if (json)
         std::cout << norvesta::history::changes_to_json(changes).dump(
                          -1, ' ', false, norvesta::Json::error_handler_t::replace)
