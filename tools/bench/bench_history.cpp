@@ -68,15 +68,22 @@ const fs::path& hundred_kept(int programs) {
 // work out the changes.
 void BM_KeepScan(benchmark::State& state) {
     history::Store store(hundred_kept(static_cast<int>(state.range(0))));
-    history::KeptScan now = kept_scan(static_cast<int>(state.range(0)), 100);
+    const history::KeptScan whole = kept_scan(static_cast<int>(state.range(0)), 100);
+    history::KeptScan now = whole;
     now.extended.reset();
     std::string error;
     for (auto _ : state) {
         const auto before = store.newest(1);
         const auto id = store.save(now, error);
         benchmark::DoNotOptimize(history::changes_since(before.empty() ? nullptr : &before.front(), now));
-        if (!id)
+        if (!id) {
             state.SkipWithError(error.c_str());
+            break;
+        }
+        // Its second look arrives later: the next scan reads a whole one.
+        state.PauseTiming();
+        store.save(whole, *id, error);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_KeepScan)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond);
