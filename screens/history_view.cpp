@@ -49,9 +49,14 @@ void change_lines(QVBoxLayout* body, QWidget* parent, const history::ChangesSinc
         change_line(body, parent, c);
 }
 
+// A box that shows on the dark card whether it is marked or not.
 QString checkbox_sheet() {
-    return QStringLiteral("QCheckBox { color: %1; background-color: %2; spacing: 8px; }")
-        .arg(QString::fromLatin1(palette::C_TEXT), QString::fromLatin1(palette::CARD));
+    return QStringLiteral("QCheckBox { color: %1; background-color: %2; spacing: 8px; }"
+                          "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %3;"
+                          " background-color: %4; }"
+                          "QCheckBox::indicator:checked { background-color: %3; }")
+        .arg(QString::fromLatin1(palette::C_TEXT), QString::fromLatin1(palette::CARD),
+             QString::fromLatin1(palette::C_BLUE), QString::fromLatin1(palette::BG));
 }
 
 void changes_card(Panel* screen, const SectionData& data, const HistoryData& kept) {
