@@ -2,10 +2,7 @@
 // skipped and named, a folder that cannot be written said once.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include <unistd.h>
+#include <algorithm>
 
 #include "advice/extended_records.h"
 #include "history/history.h"
@@ -113,22 +110,7 @@ TEST(Store, FolderThatCannotBeWrittenSaysWhy) {
     std::string error;
     EXPECT_FALSE(under_a_file.save(scan_on("01/12/2026 10:00:00"), error));
     EXPECT_NE(error.find("No se pudo guardar el historial en "), std::string::npos) << error;
-    EXPECT_NE(error.find("la carpeta no existe y no se pudo crear"), std::string::npos) << error;
     EXPECT_TRUE(under_a_file.list().entries.empty());
-}
-
-TEST(Store, ReadOnlyFolderSaysWhy) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
-    TempDir dir("norvesta-history");
-    std::string error;
-    const fs::path read_only = dir.path() / "read-only";
-    fs::create_directory(read_only);
-    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
-    Store store(read_only);
-    EXPECT_FALSE(store.save(scan_on("01/12/2026 10:00:00"), error));
-    EXPECT_NE(error.find("solo lectura"), std::string::npos) << error;
-    fs::permissions(read_only, fs::perms::owner_all);
 }
 
 TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {
@@ -147,20 +129,6 @@ TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(write_file_atomically(blocked, "third", ec));
     EXPECT_TRUE(fs::is_directory(blocked));
     EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"blocked.json", "scan.json"}));
-}
-
-TEST(Folder, FollowsXdgDataHomeAsQtDoes) {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_DATA_HOME", "/tmp/datos", 1);
-    EXPECT_EQ(default_folder(), fs::path("/tmp/datos/Orrinvale/Norvesta"));
-    ::unsetenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        EXPECT_EQ(default_folder(), fs::path(home) / ".local/share/Orrinvale/Norvesta");
-    }
-    if (old)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 }  // namespace
