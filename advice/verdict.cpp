@@ -57,6 +57,8 @@ std::string items_text(const TopItem& top) {
 // says battery and devices apart. A part denied to a standard user counts
 // as read.
 bool second_look_read(std::size_t agent, const inventory::ExtendedInventory* ext) {
+    if (agent != 1 && agent != 2)
+        return true;
     if (ext == nullptr)
         return false;
     switch (agent) {

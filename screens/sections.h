@@ -16,6 +16,7 @@ class QWidget;
 
 namespace norvesta {
 
+class LiveUsage;
 class Panel;
 
 // What a section is built from. The window keeps it: the record and its
@@ -27,6 +28,9 @@ struct SectionData {
     // collected (extended_pending) or when it was not collected at all.
     const inventory::ExtendedInventory* extended = nullptr;
     bool extended_pending = false;
+    // The live use the window samples while it runs; null where no one
+    // keeps it (the performance section then samples for itself).
+    const LiveUsage* live = nullptr;
 };
 
 // Fills the screen panel of a section (BG, inner padding 16 x 12, already in

@@ -122,8 +122,8 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
     const Case cases[] = {
         {"laptop_integrated",
          "win10_22h2_unsupported",
-         {"SISTEMA Y ACTUALIZACIONES", "Producto: Windows 10 Home", "Edición: Core", "Versión: 22H2",
-          "Compilación: 19045.6456", "Tipo de instalación: Client", "Instalado el: 02/03/2021",
+         {"SISTEMA Y ACTUALIZACIONES", "Producto: Windows 10 Home", "Edición: Home", "Versión: 22H2",
+          "Compilación: 19045.6456", "Tipo de instalación: Escritorio", "Instalado el: 02/03/2021",
           "Último arranque: 01/12/2026 19:20",
           "Última actualización: KB5066791, 14/10/2025 (" + days_text(win10_days) + ")",
           "Soporte: Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025", "Programas de inicio: 0",
