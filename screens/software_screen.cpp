@@ -281,10 +281,13 @@ void programs_card(Panel* screen, const SectionData& data) {
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const auto fit_rows = [table, header, row_height, shown] {
         const int rows = std::max(shown->rowCount(), 1);
-        const int hbar = table->horizontalScrollBar()->isVisible() ? table->horizontalScrollBar()->height() : 0;
+        // Room for the sideways scrollbar when the columns need it (a narrow window).
+        const QScrollBar* sideways = table->horizontalScrollBar();
+        const int hbar = sideways->maximum() > 0 ? sideways->sizeHint().height() : 0;
         table->setFixedHeight(header->sizeHint().height() + rows * row_height + 2 * table->frameWidth() + hbar);
     };
     fit_rows();
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, table, [fit_rows] { fit_rows(); });
     add_stacked(c.body, table, Place::Stretch);
     auto* nothing = wrapped(c.card, QString(), arial(9), QColor(palette::C_MUTED), bg);
     nothing->setObjectName(QStringLiteral("programs_no_match"));
