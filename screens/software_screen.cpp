@@ -24,6 +24,8 @@ namespace norvesta {
 namespace {
 
 constexpr int LABEL_CHARS = 22;  // "Última actualización"
+// Rows of the programs table shown at once; more scroll inside it.
+constexpr int TABLE_ROWS = 14;
 
 
 void row_text(const SectionCard& c, const QString& name, const QString& value) {
@@ -268,7 +270,7 @@ void programs_card(Panel* screen, const SectionData& data) {
     for (const Fit f : {Fit{ProgramsModel::Version, 18}, Fit{ProgramsModel::Publisher, 26},
                         Fit{ProgramsModel::Installed, 12}, Fit{ProgramsModel::Size, 9}}) {
         int content = 0;
-        const int rows_checked = std::min(model->rowCount(), 2000);
+        const int rows_checked = std::min(model->rowCount(), 300);  // enough to see the usual widths
         for (int i = 0; i < rows_checked; ++i)
             content = std::max(content, fm.horizontalAdvance(model->index(i, f.column).data().toString()));
         // The header's own hint holds its title, padding and sort arrow.
@@ -277,10 +279,10 @@ void programs_card(Panel* screen, const SectionData& data) {
     }
     header->setSectionResizeMode(ProgramsModel::Name, QHeaderView::Stretch);
     header->setMinimumSectionSize(chars_width(table->font(), 6));
-    // One scroll area: the table is as tall as its rows and the page scrolls.
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // At most TABLE_ROWS rows at once, more scroll inside the table: a table
+    // as tall as thousands of programs costs seconds to lay out and paint.
     const auto fit_rows = [table, header, row_height, shown] {
-        const int rows = std::max(shown->rowCount(), 1);
+        const int rows = std::clamp(shown->rowCount(), 1, TABLE_ROWS);
         // Room for the sideways scrollbar when the columns need it (a narrow window).
         const QScrollBar* sideways = table->horizontalScrollBar();
         const int hbar = sideways->maximum() > 0 ? sideways->sizeHint().height() : 0;

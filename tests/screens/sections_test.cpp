@@ -367,8 +367,7 @@ private slots:
         filter->setText(QStringLiteral("IGOR"));
         QCOMPARE(shown->rowCount(), 1);
         QVERIFY(!none->isVisibleTo(cf.get()));
-        // One scroll area: the table holds its rows without a scrollbar of its own.
-        QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
         QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_programs")), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("Nombre\tVersión\tEditor\tInstalado\tTamaño\n"
