@@ -85,8 +85,14 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     const auto products = advice::antivirus_products(d);
     // Several products of the scan are listed one a row; the checklist's
     // reading, once it is in, above them.
+    // A failing antivirus check is said in the checklist: here only the product.
+    const auto* av_check = data.extended != nullptr ? data.extended->security.find("antivirus") : nullptr;
+    const bool av_fails = av_check != nullptr && av_check->status.ok() &&
+                          av_check->result == inventory::CheckResult::fail && !products.empty();
     if (products.size() <= 1 || data.extended != nullptr)
-        field_row(av.body, av.card, QStringLiteral("Antivirus"), qs(advice::antivirus_text(d, data.extended)),
+        field_row(av.body, av.card, QStringLiteral("Antivirus"),
+                  av_fails ? qs(advice::antivirus_text(d, nullptr)) + QStringLiteral(" (ver la lista de verificación)")
+                           : qs(advice::antivirus_text(d, data.extended)),
                   arial(9), 18);
     if (products.size() > 1) {
         for (std::size_t i = 0; i < shown_count(products.size()); ++i)
