@@ -45,10 +45,42 @@ std::string ram_phrase(const scoring::RamReading& ram);
 // repeated when the model starts with it); "Dell Inc. OptiPlex 7090".
 std::string maker_and_model(const std::string& maker, const std::string& model);
 
+// ---- One word per fact, in the further sections (advice/wording.cpp) -------
+
+// A size as the further sections say it: "931.5 GB", and from 1 000 GB on in
+// TB with one decimal, "1.9 TB"; "No detectado" when not obtained.
+std::string size_text(const GibFigure& size);
+// A disk of the scan's list by its kind and model, without saying the kind
+// twice: "NVMe Samsung SSD 980" (not "NVMe NVMe …"), "Disco ST1000DM010"
+// when the kind is not informed.
+std::string disk_name(const Disk& disk);
+// Microsoft renamed its antivirus: the same product reads "Microsoft
+// Defender" wherever the further sections name it (every "Windows Defender"
+// in a text, such as a check's detail or action).
+std::string antivirus_name(const std::string& product);
+// What protects the machine, one line: the checklist's reading of the
+// antivirus when the second look read it, else the products the scan's list
+// holds ("Microsoft Defender"), else "No detectado".
+std::string antivirus_text(const ScanRecord& record, const inventory::ExtendedInventory* extended);
+// Windows' EditionID in the words people know: "Professional" → "Pro",
+// "Core" → "Home", "EnterpriseS" → "Enterprise LTSC"; another one as it is.
+std::string edition_text(const std::string& edition_id);
+// InstallationType: "Client" → "Escritorio", "Server" → "Servidor",
+// "Server Core" → "Servidor (sin escritorio)"; another one as it is.
+std::string installation_type_text(const std::string& type);
+// Whom a start-up program starts for: "Public", ".DEFAULT" and "All Users" →
+// "Todos los usuarios", "NT AUTHORITY\SYSTEM" → "El sistema", "EQUIPO\ana"
+// → "ana"; empty when not said.
+std::string startup_user_text(const std::string& user);
+// Where it starts from, short: "Registro de Windows (todos los usuarios)",
+// "Registro de Windows (un usuario)", "Carpeta Inicio"; a folder or unit
+// folder as it is. The full key goes in a tooltip.
+std::string startup_place_text(const std::string& location);
+
 // ---- Component health (the extended inventory's readings) ------------------
 
-// "Disco del sistema · desgaste 7 % · 12 340 h · 38 °C (máx. 51 °C) · sin
-// errores"; the readings not obtained are left out, a health status other
+// "Samsung SSD 980 (disco del sistema) · desgaste 7 % · 12 340 h encendido ·
+// 38 °C (máx. 51 °C) · sin errores"; the readings not obtained are left out, a health status other
 // than healthy is said ("con fallas").
 std::string disk_health_text(const inventory::DiskHealth& disk);
 // "78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos"; "Sin
@@ -91,6 +123,16 @@ struct Recommendation {
 // support of the system instead of the edition's caption.
 std::vector<Recommendation> recommendations(const ScanRecord& record,
                                             const inventory::ExtendedInventory* extended = nullptr);
+// What to do about a failing check, said for this machine: "la configuración
+// del firmware (BIOS)" where it is not UEFI, device encryption on a Home
+// edition, and that an administrator is needed when Windows denied a part to
+// this user. The checklist and the recommendations say the same.
+std::string check_action(const ScanRecord& record, const inventory::ExtendedInventory& extended,
+                         const inventory::SecurityCheck& check);
+// Whether a recommendation only repeats a failing check of the checklist
+// (its why is the check's name and detail), so a screen that shows the
+// checklist need not say it twice.
+bool repeats_check(const Recommendation& rec, const inventory::SecurityChecks& checks);
 // Only those of the given area, same order.
 std::vector<Recommendation> recommendations_in(const ScanRecord& record, Area area,
                                                const inventory::ExtendedInventory* extended = nullptr);
@@ -107,7 +149,7 @@ std::string nothing_to_recommend_text(const scoring::Scores& scores);
 // unreadable fact or a line that only informs is Neutral. Ordered from the
 // least to the most serious.
 enum class State { Neutral, Ok, Atencion, Critico };
-const char* state_name(State state);  // "Sin datos", "OK", "Atención", "Crítico"
+const char* state_name(State state);  // "Sin datos", "En orden", "Atención", "Crítico"
 State state_of(const scoring::Score& score);
 
 struct Finding {
@@ -119,8 +161,12 @@ struct Finding {
 struct AgentReport {
     std::string name;     // "Agente de hardware"
     std::string subject;  // one line: what it looks at
-    State state;          // the worst level among its findings (Neutral when all are)
+    // The priority of the recommendations of its area (Alta: Crítico; Media,
+    // Baja: Atención); without any, OK when something was read, else Neutral.
+    // No finding reads worse than its badge.
+    State state;
     std::vector<Finding> findings;
+    bool pending = false;  // waits for the second look (agents_for): shows "Analizando…", never OK
 };
 
 // The four agents, in order: hardware, storage, security, system. Each runs

@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "advice/advice.h"
+#include "advice/verdict.h"
 #include "scan/shown_list.h"
 
 namespace norvesta::advice {
@@ -11,7 +12,7 @@ using scoring::Category;
 const char* state_name(State s) {
     switch (s) {
     case State::Neutral: return "Sin datos";
-    case State::Ok: return "OK";
+    case State::Ok: return "En orden";
     case State::Atencion: return "Atención";
     case State::Critico: return "Crítico";
     }
@@ -106,7 +107,10 @@ void disk_health_findings(std::vector<Finding>& f, const inventory::DiskHealthPa
         std::optional<int> v = scoring::disk_health_value(d);
         if (d.temperature_c)
             v = std::min(v.value_or(100), scoring::temperature_value(*d.temperature_c));
-        f.push_back({v ? state_of_value(*v) : State::Neutral, "Salud: " + disk_health_text(d) + "."});
+        const std::string text = disk_health_text(d);
+        // A disk without a single reading says so, not an unfinished line.
+        f.push_back({v ? state_of_value(*v) : State::Neutral,
+                     text == scoring::disk_label(d) ? text + ": sin lecturas de salud." : text + "."});
     }
     part_not_obtained(f, "Contadores de los discos (desgaste, horas, temperatura, errores)", health.counters);
 }
@@ -171,8 +175,12 @@ AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s, const 
     }
     if (ext)
         component_health(f, *ext);
-    return make_agent("Agente de hardware", ext ? "Procesador, memoria, gráficos, batería y dispositivos"
-                                                : "Procesador, memoria y gráficos",
+    // A desktop has no battery to speak of.
+    const bool battery = ext && (ext->battery.present || !ext->battery.status.ok());
+    return make_agent("Agente de hardware",
+                      !ext      ? "Procesador, memoria y gráficos"
+                      : battery ? "Procesador, memoria, gráficos, batería y dispositivos"
+                                : "Procesador, memoria, gráficos y dispositivos",
                       std::move(f));
 }
 
@@ -194,11 +202,9 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
             if (d.model == NOT_DETECTED && d.type == UNKNOWN && !d.size_gb.obtained())
                 continue;  // the fallback entry
             const bool typed = scoring::disk_kind_value(d.type).has_value();
-            std::string what = typed ? d.type : std::string("Disco");
-            if (known(d.model))
-                what += " " + d.model;
+            std::string what = disk_name(d);
             if (d.size_gb.obtained())
-                what += " de " + d.size_gb.text() + " GB";
+                what += " de " + size_text(d.size_gb);
             if (!typed)
                 what += " (tipo de disco no informado)";
             const auto* h = scoring::disk_health(d.status);
@@ -259,10 +265,10 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const 
         for (const auto& c : ext->security.items)
             if (c.status.ok() && c.result == inventory::CheckResult::fail)
                 f.push_back({c.key == "antivirus" || c.key == "firewall" ? State::Critico : State::Atencion,
-                             c.name + ": " + c.detail + (c.action.empty() ? std::string(".") : ". " + c.action)});
+                             c.name + ": " + antivirus_name(c.detail) + ". " + check_action(r, *ext, c)});
     } else if (!no_antivirus(r))
         f.push_back({state_of(seguridad),
-                     "Antivirus informado por Windows: " + join_shown(antivirus_products(r), ", ") + "."});
+                     "Antivirus informado por Windows: " + antivirus_text(r, nullptr) + "."});
     else if (seguridad.value)
         f.push_back({state_of(seguridad), "Windows no informó ningún antivirus."});
     else
@@ -355,13 +361,39 @@ AgentReport system_agent(const ScanRecord& r, const scoring::Scores& s) {
     return make_agent("Agente de sistema", "Sistema operativo, identidad del equipo y puntaje general", std::move(f));
 }
 
+
+// The badge follows the recommendations of the agent's area, so that the
+// agents, Recomendaciones and the headline speak of the same most serious
+// item; a finding worse than its badge only informs (a weak integrated
+// graphics adapter with nothing to do about it is no alarm).
+void follow_recommendations(AgentReport& agent, Area area, const std::vector<Recommendation>& recs) {
+    std::optional<State> badge;
+    for (const auto& rec : recs)
+        if (rec.area == area)
+            badge = std::max(badge.value_or(State::Neutral), state_of(rec.priority));
+    if (!badge) {
+        const bool read = std::any_of(agent.findings.begin(), agent.findings.end(),
+                                      [](const Finding& f) { return f.level != State::Neutral; });
+        badge = read ? State::Ok : State::Neutral;
+    }
+    agent.state = *badge;
+    for (auto& f : agent.findings)
+        if (f.level > *badge)
+            f.level = *badge == State::Ok || *badge == State::Neutral ? State::Neutral : *badge;
+}
+
 }  // namespace
 
 std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores,
                                     const inventory::ExtendedInventory* extended) {
-    return {hardware_agent(record, scores, extended), storage_agent(record, scores, extended),
-            security_agent(record, scores, extended),
-            system_agent(record, scores)};
+    std::vector<AgentReport> agents = {hardware_agent(record, scores, extended),
+                                       storage_agent(record, scores, extended),
+                                       security_agent(record, scores, extended), system_agent(record, scores)};
+    const auto recs = recommendations(record, extended);
+    const Area areas[] = {Area::Hardware, Area::Almacenamiento, Area::Seguridad, Area::Sistema};
+    for (std::size_t i = 0; i < agents.size(); ++i)
+        follow_recommendations(agents[i], areas[i], recs);
+    return agents;
 }
 
 }  // namespace norvesta::advice

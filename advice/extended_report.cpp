@@ -62,7 +62,8 @@ std::string program_line(const inventory::InstalledProgram& p) {
 }
 
 std::string startup_line(const inventory::StartupProgram& s) {
-    return dashed({s.name, s.command, s.location, s.user.empty() ? "" : "usuario " + s.user});
+    // The program and whom it starts for first; the raw place last, for a technician.
+    return dashed({s.name, startup_user_text(s.user), s.command, s.location});
 }
 
 std::string last_update_line(const inventory::LastUpdate& u, const scoring::ServicingReading& reading) {
@@ -96,10 +97,10 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
     const auto& sv = ext.servicing;
     if (sv.status.ok()) {
         line("Producto", or_not_detected(sv.product));
-        line("Edición", or_not_detected(sv.edition_id));
+        line("Edición", or_not_detected(edition_text(sv.edition_id)));
         line("Versión", or_not_detected(sv.version));
         line("Compilación", or_not_detected(sv.build));
-        line("Tipo de instalación", or_not_detected(sv.installation_type));
+        line("Tipo de instalación", or_not_detected(installation_type_text(sv.installation_type)));
         line("Instalado el", date_text(sv.installed));
         line("Último arranque", time_text(sv.last_boot));
     } else {
@@ -118,9 +119,9 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
         if (!c.status.ok() || c.result == inventory::CheckResult::unknown)
             line(c.name, not_obtained(c.status));
         else if (c.result == inventory::CheckResult::pass)
-            line(c.name, "✓ " + c.detail);
+            line(c.name, "✓ " + antivirus_name(c.detail));
         else
-            line(c.name, "✗ " + c.detail + (c.action.empty() ? std::string() : " — " + c.action));
+            line(c.name, "✗ " + antivirus_name(c.detail) + (c.action.empty() ? std::string() : " — " + antivirus_name(c.action)));
     }
 
     heading("SALUD DE COMPONENTES");

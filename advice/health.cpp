@@ -35,7 +35,7 @@ std::string disk_health_text(const inventory::DiskHealth& d) {
     if (d.wear_percent)
         add("desgaste " + std::to_string(*d.wear_percent) + " %");
     if (d.power_on_hours)
-        add(thousands(*d.power_on_hours) + " h");
+        add(thousands(*d.power_on_hours) + " h encendido");
     if (d.temperature_c)
         add(std::to_string(*d.temperature_c) + " °C" +
             (d.max_temperature_c ? " (máx. " + std::to_string(*d.max_temperature_c) + " °C)" : std::string()));

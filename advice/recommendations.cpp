@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "advice/advice.h"
 
@@ -110,17 +111,116 @@ std::string sentence(std::string text) {
     return text;
 }
 
-void failing_checks(const inventory::SecurityChecks& checks, const AddRecommendation& add) {
-    for (const auto& advice : CHECK_ADVICE) {
-        const inventory::SecurityCheck* c = checks.find(advice.key);
-        if (c != nullptr && c->status.ok() && c->result == inventory::CheckResult::fail)
-            // An antivirus that is on only needs its definitions.
-            add(advice.priority, Area::Seguridad,
-                c->key == "antivirus" && c->detail.find("definiciones") != std::string::npos
-                    ? "Actualizá el antivirus"
-                    : advice.title,
-                c->name + ": " + c->detail + ".",
-                c->action.empty() ? "Revisalo en Seguridad de Windows." : sentence(c->action));
+// What the machine is, for advice that fits it.
+struct Machine {
+    bool legacy_bios = false;    // Secure Boot read "no es UEFI"
+    bool home_edition = false;   // BitLocker is not there, only device encryption
+    bool standard_user = false;  // Windows denied a part: changes need an administrator
+};
+
+Machine machine_of(const ScanRecord& r, const inventory::ExtendedInventory& ext) {
+    Machine m;
+    if (const auto* sb = ext.security.find("secure_boot"))
+        m.legacy_bios = !sb->status.ok() && sb->status.reason == "no es UEFI";
+    const std::string& edition = ext.servicing.edition_id;
+    m.home_edition = edition.rfind("Core", 0) == 0 ||
+                     (edition.empty() && r.os.name.find("Home") != std::string::npos);
+    const inventory::PartStatus* parts[] = {&ext.programs.status,    &ext.startup.status,
+                                            &ext.servicing.status,   &ext.last_update.status,
+                                            &ext.disk_health.status, &ext.disk_health.counters,
+                                            &ext.battery.status,     &ext.devices.status};
+    for (const auto* p : parts)
+        m.standard_user = m.standard_user || p->state == inventory::PartState::needs_admin;
+    for (const auto& c : ext.security.items)
+        m.standard_user = m.standard_user || c.status.state == inventory::PartState::needs_admin;
+    return m;
+}
+
+// The check's own action, said for this machine: its firmware, its edition
+// and whether the user can change it.
+std::string fitted_action(const inventory::SecurityCheck& c, const Machine& m) {
+    std::string action =
+        c.action.empty() ? std::string("Revisalo en Seguridad de Windows.") : sentence(antivirus_name(c.action));
+    if (m.legacy_bios) {
+        for (const std::string uefi : {"la configuración UEFI del equipo", "la configuración UEFI"}) {
+            const auto at = action.find(uefi);
+            if (at != std::string::npos) {
+                action.replace(at, uefi.size(), "la configuración del firmware (BIOS) del equipo");
+                break;
+            }
+        }
+    }
+    if (m.home_edition && c.key == "encryption" && action.find("BitLocker") != std::string::npos)
+        action = "Activá el cifrado de dispositivo en Configuración > Privacidad y seguridad, si el equipo lo "
+                 "admite: BitLocker no viene en Windows Home.";
+    if (m.standard_user)
+        action += " Hace falta una cuenta de administrador: pedíselo a quien administra el equipo.";
+    return action;
+}
+
+}  // namespace
+
+std::string check_action(const ScanRecord& record, const inventory::ExtendedInventory& extended,
+                         const inventory::SecurityCheck& check) {
+    return fitted_action(check, machine_of(record, extended));
+}
+
+namespace {
+
+void failing_checks(const ScanRecord& r, const inventory::ExtendedInventory& ext, const AddRecommendation& add) {
+    const Machine machine = machine_of(r, ext);
+    // Every check of the list, also one this table does not name yet (Baja,
+    // titled by the check).
+    for (const auto& c : ext.security.items) {
+        if (!c.status.ok() || c.result != inventory::CheckResult::fail)
+            continue;
+        const auto* advice = std::find_if(std::begin(CHECK_ADVICE), std::end(CHECK_ADVICE),
+                                          [&](const CheckAdvice& a) { return c.key == a.key; });
+        const bool named = advice != std::end(CHECK_ADVICE);
+        // An antivirus that is on only needs its definitions.
+        add(named ? advice->priority : Priority::Baja, Area::Seguridad,
+            c.key == "antivirus" && c.detail.find("definiciones") != std::string::npos ? "Actualizá el antivirus"
+            : named                                                                   ? advice->title
+                                                                                      : "Revisá: " + c.name,
+            c.name + ": " + antivirus_name(c.detail) + ".", fitted_action(c, machine));
+    }
+}
+
+// What the second look read of a disk beyond its errors: its health status
+// when the scan's own did not already ask for a copy, its wear and its heat.
+void disk_wear_and_heat(const ScanRecord& r, const inventory::DiskHealthPart& health, const AddRecommendation& add) {
+    if (!health.status.ok())
+        return;
+    for (const auto& d : health.disks) {
+        const std::string which = d.system ? std::string("El disco del sistema") +
+                                                 (d.name.empty() ? "" : " (" + d.name + ")")
+                                           : "El disco " + scoring::disk_label(d);
+        const auto* status = scoring::disk_health(d.health_status);
+        const bool told = std::any_of(r.disks.begin(), r.disks.end(), [&](const Disk& disk) {
+            const auto* h = scoring::disk_health(disk.status);
+            return h && h->value < 80 && !d.name.empty() && disk.model == d.name;
+        });
+        // Uncorrected errors already asked for a copy of it (disks_with_errors).
+        const bool errors = d.uncorrected_read_errors && *d.uncorrected_read_errors > 0;
+        if (status && status->value < 80 && !told && !errors)
+            add(Priority::Alta, Area::Almacenamiento, "Hacé una copia de seguridad del disco",
+                which + " está " + status->words + ".",
+                "Primero copiá tus archivos importantes a otro disco o a la nube; después revisá el disco con la "
+                "herramienta de su fabricante.");
+        if (d.wear_percent && *d.wear_percent >= scoring::DISK_WEAR_PERCENT[1].from) {
+            const bool spent = *d.wear_percent >= scoring::DISK_WEAR_PERCENT[0].from;
+            add(spent ? Priority::Alta : Priority::Media, Area::Almacenamiento,
+                spent ? "Reemplazá el disco cuanto antes" : "Planificá el cambio del disco",
+                which + " ya usó el " + std::to_string(*d.wear_percent) + " % de su vida útil.",
+                "Hacé una copia de seguridad y " + std::string(spent ? "reemplazalo ya." : "reemplazalo en los próximos meses."));
+        }
+        if (d.temperature_c && scoring::temperature_value(*d.temperature_c) < 80) {
+            const bool hot = scoring::temperature_value(*d.temperature_c) < 50;
+            add(hot ? Priority::Media : Priority::Baja, Area::Almacenamiento, "Revisá la ventilación del equipo",
+                which + " está a " + std::to_string(*d.temperature_c) + " °C" +
+                    (hot ? ": el calor acorta su vida." : ", algo caliente."),
+                "Limpiá el polvo de las rejillas y los ventiladores y dejá espacio libre alrededor del equipo.");
+        }
     }
 }
 
@@ -223,13 +323,15 @@ std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory
                 "herramienta de su fabricante.");
     }
 
-    if (extended)
+    if (extended) {
         disks_with_errors(r, extended->disk_health, add);
+        disk_wear_and_heat(r, extended->disk_health, add);
+    }
 
     // The checklist read after the scan; its antivirus check, when read,
     // speaks instead of the scan's list of products.
     if (extended)
-        failing_checks(extended->security, add);
+        failing_checks(r, *extended, add);
     // Only a Windows client edition is asked for its antivirus; elsewhere an
     // empty answer is no finding.
     if (no_antivirus(r) && !(extended && antivirus_checked(extended->security))) {

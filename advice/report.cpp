@@ -2,6 +2,7 @@
 #include <map>
 
 #include "advice/advice.h"
+#include "advice/verdict.h"
 #include "advice/extended_report.h"
 #include "scan/shown_list.h"
 
@@ -38,7 +39,7 @@ std::string disk_line(const Disk& d) {
         parts.push_back(d.model);
     parts.push_back(scoring::disk_kind_value(d.type) ? d.type : std::string("tipo no informado"));
     if (d.size_gb.obtained())
-        parts.push_back(d.size_gb.text() + " GB");
+        parts.push_back(size_text(d.size_gb));
     parts.push_back(scoring::health_words(d.status));
     std::string out;
     for (const auto& p : parts)
@@ -108,11 +109,12 @@ std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores
     more(r.gpu.size());
 
     heading("ANTIVIRUS");
+    // Named as the checklist names it ("Microsoft Defender").
     if (r.antivirus.size() == 1)
-        line("Antivirus", shown(r.antivirus.front()));
+        line("Antivirus", antivirus_name(shown(r.antivirus.front())));
     else
         for (std::size_t i = 0; i < count(r.antivirus.size()); ++i)
-            line("Antivirus " + std::to_string(i + 1), shown(r.antivirus[i]));
+            line("Antivirus " + std::to_string(i + 1), antivirus_name(shown(r.antivirus[i])));
     more(r.antivirus.size());
 
     if (extended)
@@ -125,8 +127,18 @@ std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores
 
     heading("RECOMENDACIONES");
     const auto recs = recommendations(r, extended);
-    if (recs.empty())
-        out.push_back(nothing_to_recommend_text(s));
+    if (recs.empty()) {
+        // Good shape only on a whole second look: the scan alone does not see
+        // the firewall, the disks' health or the updates.
+        const auto gaps = extended ? missing_parts(*extended) : std::vector<std::string>{};
+        if (s.overall.value && extended == nullptr)
+            out.emplace_back("Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de "
+                             "programas y seguridad.");
+        else if (s.overall.value && !gaps.empty())
+            out.push_back(missing_text(extended, Look::Done) + " Nada que corregir en lo que se pudo revisar.");
+        else
+            out.push_back(nothing_to_recommend_text(s));
+    }
     for (std::size_t i = 0; i < count(recs.size()); ++i) {
         const auto& rec = recs[i];
         out.push_back(std::string(priority_name(rec.priority)) + " — " + rec.title + ": " + rec.why + " " + rec.what);
@@ -199,7 +211,7 @@ std::string cpu_rule() {
     const auto count = [](std::int64_t n) { return std::to_string(n); };
     const auto mhz = [](std::int64_t n) { return std::to_string(n) + " MHz"; };
     return "Hilos (" + tiers_text(scoring::CPU_THREADS, count, false) +
-           ") más la frecuencia base que informa Windows, que no es la del turbo y por eso pesa menos (" +
+           ") más la frecuencia máx. que informa Windows, que en muchos equipos es la de base y no la del turbo, y por eso pesa menos (" +
            tiers_text(scoring::CPU_BASE_MHZ, mhz, true) +
            "). Sin la frecuencia, los hilos se llevan a escala 100; sin los hilos, N/D.";
 }
@@ -250,22 +262,17 @@ std::string seguridad_rule() {
 }
 
 std::string estabilidad_rule() {
-    // Grouped by value, in table order: "en buen estado (Healthy, OK, 0): 100".
+    // Grouped by value, in table order, in words: "en buen estado: 100".
     std::vector<int> values;
-    std::map<int, std::pair<std::string, std::string>> groups;
+    std::map<int, std::string> groups;
     for (const auto& h : scoring::DISK_HEALTH) {
-        auto& g = groups[h.value];
-        if (g.first.empty()) {
+        if (groups.count(h.value) == 0)
             values.push_back(h.value);
-            g.first = h.words;
-        }
-        g.second += (g.second.empty() ? "" : ", ") + std::string(h.status);
+        groups.emplace(h.value, h.words);
     }
     std::string out = "El peor estado de los discos: ";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto& g = groups[values[i]];
-        out += (i == 0 ? "" : "; ") + g.first + " (" + g.second + "): " + std::to_string(values[i]);
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out += (i == 0 ? "" : "; ") + groups[values[i]] + ": " + std::to_string(values[i]);
     out += ". Si algún disco no informa su estado y ninguno está peor, N/D.";
     // "desgaste desde 95 %: 20; desde 80 %: 60; menos: 100"
     std::string wear;

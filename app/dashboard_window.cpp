@@ -1,5 +1,7 @@
 #include "app/dashboard_window.h"
 
+#include "screens/live_usage.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -156,6 +159,14 @@ DashboardWindow::DashboardWindow(ScanFunction scan, ExtendedFunction extended, s
     // Wheel turns anywhere in the application scroll the content.
     qApp->installEventFilter(this);
     _build_ui();
+    // Sampled from the start, so Rendimiento shows the last minute whenever
+    // it is opened.
+    section_data_.live = new LiveUsage(root);
+    // Tooltips in the dashboard's colours, not the system's light ones.
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(HEADER));
+    tips.setColor(QPalette::ToolTipText, QColor(palette::WHITE));
+    QToolTip::setPalette(tips);
 }
 
 DashboardWindow::~DashboardWindow() {
@@ -278,7 +289,12 @@ QWidget* DashboardWindow::_build_sidebar(QWidget* body) {
         btn->setStyleSheet(sheets::nav_button(false));
         btn->setAccessibleName(QStringLiteral("Sección ") + name);
         const std::string key = section.key;
-        QObject::connect(btn, &QPushButton::clicked, this, [this, key] { _nav(key); });
+        // A click takes the focus too, so the keyboard's frame moves with
+        // the section instead of staying on the last button tabbed to.
+        QObject::connect(btn, &QPushButton::clicked, this, [this, key, btn] {
+            btn->setFocus(Qt::MouseFocusReason);
+            _nav(key);
+        });
         add_stacked(sidebar_stack_, btn, Place::Stretch);
         nav_btns[key] = btn;
     }
@@ -379,11 +395,16 @@ void DashboardWindow::_fit_content() {
     if (canvas == nullptr || cf == nullptr)
         return;
     QLayout* l = cf->layout();
-    const int w = canvas->viewport()->width();
+    const int visible = canvas->viewport()->width();
+    // The further sections keep a readable width on a wide window, centred;
+    // the summary and hardware screens fill it.
+    const bool fills = current_.empty() || current_ == "resumen" || current_ == "hardware";
+    const int w = fills ? visible : std::min(visible, MAX_CONTENT_WIDTH);
     const int h = l->hasHeightForWidth() ? l->totalHeightForWidth(w) : l->totalSizeHint().height();
-    const QSize size(w, std::max(h, 0));
-    if (cf->size() != size)
-        cf->setGeometry(QRect(QPoint(0, 0), size));
+    const QRect place((visible - w) / 2, 0, w, std::max(h, 0));
+    if (cf->geometry() != place)
+        cf->setGeometry(place);
+    const QSize size(visible, place.height());
     if (cw->size() != size)
         cw->resize(size);
 }

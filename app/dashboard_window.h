@@ -65,6 +65,8 @@ public:
     static constexpr const char* SCAN_TEXT = "\u25B6 Escanear PC";
     static constexpr const char* SCANNING_TEXT = "Escaneando\u2026";
     static constexpr const char* PROGRESS_TEXT = "Analizando hardware\u2026";
+    // The widest the further sections' content gets, centred in a wider window.
+    static constexpr int MAX_CONTENT_WIDTH = 1100;
 
     // Shows a modal dialog; replaceable so that tests can read the dialogs.
     using DialogHook = std::function<void(QMessageBox::Icon, const QString& title, const QString& text)>;

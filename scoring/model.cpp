@@ -253,10 +253,12 @@ std::string last_update_text(const ServicingReading& s) {
 // ---- Component health ------------------------------------------------------
 
 std::string disk_label(const inventory::DiskHealth& d) {
+    // Every disk by its name, as the scan's list calls it; the one with C:
+    // says so.
+    if (!d.name.empty())
+        return d.system ? d.name + " (disco del sistema)" : d.name;
     if (d.system)
         return "Disco del sistema";
-    if (!d.name.empty())
-        return d.name;
     return d.number ? "Disco " + std::to_string(*d.number) : std::string("Disco");
 }
 

@@ -266,7 +266,8 @@ std::string release_support_text(const inventory::SupportStatus& release);
 std::string last_update_text(const ServicingReading& servicing);
 
 // ---- Component health: the extended inventory's disk readings --------------
-// "Disco del sistema", else the disk's name, else "Disco 2".
+// "Samsung SSD 980 (disco del sistema)", "ST1000DM010", "Disco del sistema"
+// when the one with C: has no name, else "Disco 2".
 std::string disk_label(const inventory::DiskHealth& disk);
 // The score a disk's health status, wear and errors leave it (the worst of
 // them), or nothing when none of the three was read.

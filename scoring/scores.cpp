@@ -57,13 +57,13 @@ Score score_cpu(const CpuInfo& cpu) {
     const auto clock_part = mhz ? tier_value(CPU_BASE_MHZ, *mhz) : std::nullopt;
     if (threads_part && clock_part)
         return measured(*threads_part + *clock_part,
-                        threads_text(*threads) + ", frecuencia base " + std::to_string(*mhz) + " MHz");
+                        threads_text(*threads) + ", frecuencia máx. " + std::to_string(*mhz) + " MHz");
     if (threads_part)
         return measured(scale_to_100(*threads_part, CPU_THREADS[0].value),
-                        threads_text(*threads) + "; frecuencia base no detectada");
+                        threads_text(*threads) + "; frecuencia máx. no detectada");
     // The base clock alone says too little to score.
     if (clock_part)
-        return not_measurable("Hilos no detectados; frecuencia base " + std::to_string(*mhz) + " MHz");
+        return not_measurable("Hilos no detectados; frecuencia máx. " + std::to_string(*mhz) + " MHz");
     return not_measurable("Hilos y frecuencia no detectados");
 }
 
@@ -108,7 +108,7 @@ Score score_disco(const std::vector<Disk>& disks, const GibFigure& c_free, const
         return not_measurable(disks_unknown(disks) ? "Ningún disco detectado" : "Tipo de disco no informado");
     case DiskBasis::How::SystemDisk:
         reason = basis.real_disks == 1       ? "Disco " + basis.disks.front()->type
-                 : basis.known_system_disk ? basis.disks.front()->type + ", el disco que tiene C:"
+                 : basis.known_system_disk ? "C: está en un disco " + basis.disks.front()->type
                                            : basis.disks.front()->type + ", el único disco que puede tener C:";
         break;
     case DiskBasis::How::Mean:
@@ -247,22 +247,20 @@ Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w, const 
 
 Score score_seguridad(const ScanRecord& r, const WindowsReading& w, const inventory::SecurityChecks& checks) {
     int known = 0, pass = 0;
-    std::vector<std::string> failing;
     for (const auto& c : checks.items) {
         if (!c.status.ok() || c.result == inventory::CheckResult::unknown)
             continue;
         ++known;
         if (c.result == inventory::CheckResult::pass)
             ++pass;
-        else
-            failing.push_back(c.name);
     }
     if (known == 0)
         return score_seguridad(r, w);
-    std::string reason = std::to_string(pass) + " de " + std::to_string(known) + " verificados";
-    if (!failing.empty())
-        reason += (failing.size() == 1 ? "; falla: " : "; fallan: ") + join_shown(failing, ", ");
-    return measured(scale_to_100(pass, known), std::move(reason));
+    // The failing checks are named once, in the checklist the score stands
+    // beside; those not read are counted, not guessed.
+    const auto unread = static_cast<int>(checks.items.size()) - known;
+    return measured(scale_to_100(pass, known), std::to_string(pass) + " de " + std::to_string(known) + " en orden" +
+                                                   (unread > 0 ? "; " + std::to_string(unread) + " sin dato" : ""));
 }
 
 Score score_temperatura(const inventory::DiskHealthPart& health) {
@@ -277,9 +275,7 @@ Score score_temperatura(const inventory::DiskHealthPart& health) {
         return not_measurable(health.counters.ok() ? std::string("Ningún disco informó su temperatura")
                                                    : "Temperatura de los discos: " + health.counters.reason);
     const int t = *hottest->temperature_c;
-    std::string label = disk_label(*hottest);
-    if (hottest->system && !hottest->name.empty())
-        label += " (" + hottest->name + ")";
+    const std::string label = disk_label(*hottest);
     return measured(temperature_value(t), label + ": " + std::to_string(t) + " °C" +
                                               (health.disks.size() > 1 ? ", el más caliente" : ""));
 }

@@ -24,11 +24,27 @@ void _screen_agentes(Panel* screen, const SectionData& data) {
                       QColor(palette::C_MUTED), bg),
                 Place::Left, 4, 0);
 
-    auto agents = advice::run_agents(*data.record, *data.scores, data.extended);
+    // The agents speak of the same most serious item as the headline.
+    const auto look = look_of(data);
+    const auto head =
+        advice::headline(
+        *data.scores,
+        advice::with_change_recommendations(advice::recommendations(*data.record, data.extended), data.changes()),
+        look, data.extended);
+    auto* headline = wrapped(intro.card, QStringLiteral("En resumen: ") + qs(head.text), arial(9, true),
+                             QColor(palette::WHITE), bg);
+    headline->setObjectName(QStringLiteral("agents_headline"));
+    add_stacked(intro.body, headline, Place::Stretch, 4, 0);
+    if (look == advice::Look::Pending)
+        analyzing_note(intro.body, intro.card);
+
+    auto agents = advice::agents_for(*data.record, *data.scores, data.extended, look);
     advice::add_change_findings(agents, data.changes());
     for (const auto& agent : agents) {
         auto parts = section_card(screen, qs(agent.name), "agent_card");
-        auto* state = badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)), state_colour(agent.state), bg);
+        auto* state = agent.pending ? badge(parts.card, QStringLiteral("Analizando…"), QColor(palette::C_WARN), bg)
+                                    : badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)),
+                                            state_colour(agent.state), bg);
         state->setObjectName(QStringLiteral("agent_state"));
         parts.header->addWidget(state, 0, Qt::AlignVCenter);
         add_stacked(parts.body, wrapped(parts.card, qs(agent.subject), arial(9), QColor(palette::C_MUTED), bg),

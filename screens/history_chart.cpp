@@ -12,7 +12,7 @@ namespace norvesta {
 HistoryChart::HistoryChart(QWidget* parent, int span) : QWidget(parent), span_(std::max(2, span)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(120);
+    setFixedHeight(140);
 }
 
 void HistoryChart::set_series(std::vector<Series> series) {
@@ -25,11 +25,16 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(palette::HEADLINE_CARD));
     const QFont small = arial(7);
     p.setFont(small);
-    const int label_w = QFontMetrics(small).horizontalAdvance(QStringLiteral("100 %")) + 6;
-    const QRectF plot(label_w, 6, width() - label_w - 6, height() - 12);
+    const QFontMetrics fm(small);
+    const int label_w = fm.horizontalAdvance(QStringLiteral("100 %")) + 6;
+    const int axis_h = fm.height() + 4;
+    // A tenth of headroom above 100 %, so a line at the top stays in sight.
+    const QRectF plot(label_w, 6, width() - label_w - 10, height() - 12 - axis_h);
+    const double top_pct = 110.0;
+    const auto y_of = [&](double pct) { return plot.bottom() - plot.height() * pct / top_pct; };
     // Grid: 0, 25, 50, 75 and 100 %.
     for (int pct = 0; pct <= 100; pct += 25) {
-        const double y = plot.bottom() - plot.height() * pct / 100.0;
+        const double y = y_of(pct);
         p.setPen(QPen(QColor(palette::C_BORDER), 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         if (pct % 50 == 0) {
@@ -37,6 +42,18 @@ void HistoryChart::paintEvent(QPaintEvent*) {
             p.drawText(QRectF(0, y - 6, label_w - 4, 12), Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("%1 %").arg(pct));
         }
+    }
+    // Time axis: how long ago, one mark every quarter of the span.
+    p.setPen(QColor(palette::C_MUTED));
+    const int seconds = span_ - 1;
+    for (int q = 0; q <= 4; ++q) {
+        const double x = plot.left() + plot.width() * q / 4.0;
+        const int ago = seconds - seconds * q / 4;
+        const QString text = ago == 0 ? QStringLiteral("ahora") : QStringLiteral("hace %1 s").arg(ago);
+        const int w = fm.horizontalAdvance(text);
+        const double left = q == 0 ? x : q == 4 ? x - w : x - w / 2.0;
+        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 3));
+        p.drawText(QRectF(left, plot.bottom() + 3, w + 1, axis_h), Qt::AlignLeft | Qt::AlignTop, text);
     }
     p.setRenderHint(QPainter::Antialiasing);
     const double step = plot.width() / (span_ - 1);
@@ -52,7 +69,7 @@ void HistoryChart::paintEvent(QPaintEvent*) {
                 continue;
             }
             const double x = plot.right() - (n - 1 - i) * step;
-            const double y = plot.bottom() - plot.height() * std::clamp(*v, 0.0, 100.0) / 100.0;
+            const double y = y_of(std::clamp(*v, 0.0, 100.0));
             if (drawing)
                 path.lineTo(x, y);
             else

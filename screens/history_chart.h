@@ -1,5 +1,6 @@
-// The last minute of processor and memory use as two lines over a grid,
-// drawn with QPainter; the newest reading at the right edge.
+// The last minute of processor and memory use as two lines over a grid with
+// some headroom above 100 % and a time axis ("hace 60 s" … "ahora"), drawn
+// with QPainter; the newest reading at the right edge.
 #pragma once
 
 #include <QColor>
@@ -20,7 +21,7 @@ public:
     HistoryChart(QWidget* parent, int span);
     void set_series(std::vector<Series> series);
     const std::vector<Series>& series() const { return series_; }
-    QSize sizeHint() const override { return {400, 120}; }
+    QSize sizeHint() const override { return {400, 140}; }
     QSize minimumSizeHint() const override { return {120, 80}; }
 
 protected:

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "screens/history_chart.h"
+#include "screens/live_usage.h"
 #include "screens/section_parts.h"
 #include "usage/performance.h"
 #include "usage/usage.h"
@@ -80,7 +81,8 @@ TopList top_list(QHBoxLayout* columns, QWidget* parent, const QString& title, co
 void show_top(const TopList& list, const std::vector<usage::ProcessUse>& top, bool memory, const QString& empty) {
     for (std::size_t i = 0; i < TOP_COUNT; ++i) {
         if (i < top.size()) {
-            list.names[i]->setText(qs(top[i].name));
+            list.names[i]->setText(top[i].count > 1 ? QStringLiteral("%1 (%2)").arg(qs(top[i].name)).arg(top[i].count)
+                                                    : qs(top[i].name));
             list.figures[i]->setText(qs(memory ? usage::process_memory_text(top[i].memory_bytes)
                                                : usage::cpu_share_text(top[i].cpu_percent)));
         } else {
@@ -136,59 +138,41 @@ void live_strip(Panel* screen, const SectionData& data) {
     const TopList by_memory = top_list(columns, columns_panel, QStringLiteral("Más memoria"), "top_memory");
     add_stacked(procs.body, columns_panel, Place::Stretch);
 
-    struct State {
-        std::optional<usage::CpuTimes> last;
-        usage::History cpu, memory;
-        usage::ProcessSampler processes;
-    };
-    auto state = std::make_shared<State>();
-    state->last = usage::read_cpu_times();
+    // The window's own sampler, which keeps the last minute while the
+    // dashboard runs; without one (a screen built on its own), one of the
+    // screen's, which goes with it.
+    const LiveUsage* live = data.live;
+    if (live == nullptr)
+        live = new LiveUsage(screen);
 
-    const auto show_memory = [memory, state] {
-        const auto m = usage::read_memory();
-        const auto pct = m ? usage::used_percent(*m) : std::nullopt;
-        memory.figure->setText(qs(usage::memory_text(m)));
-        memory.bar->set_value(pct);
-        return pct;
+    const auto show = [live, cpu, memory, chart, by_cpu, by_memory] {
+        if (live->samples() < 2)
+            cpu.figure->setText(QStringLiteral("Midiendo…"));
+        else
+            cpu.figure->setText(qs(usage::percent_text(live->cpu_percent())));
+        cpu.bar->set_value(live->cpu_percent());
+        memory.figure->setText(qs(usage::memory_text(live->memory())));
+        memory.bar->set_value(live->memory_percent());
+        // A program of many processes (a browser) is one row, with its count.
+        const auto grouped = usage::group_by_name(live->processes());
+        show_top(by_cpu, usage::top_by_cpu(grouped, TOP_COUNT), false, QStringLiteral("Midiendo…"));
+        show_top(by_memory, usage::top_by_memory(grouped, TOP_COUNT), true, QStringLiteral("—"));
+        chart->set_series({{live->cpu_history().values(), QColor(palette::C_BLUE)},
+                           {live->memory_history().values(), QColor(palette::C_PURPLE)}});
     };
-    const auto show_processes = [by_cpu, by_memory, state] {
-        const auto all = state->processes.sample();
-        show_top(by_cpu, usage::top_by_cpu(all, TOP_COUNT), false, QStringLiteral("Midiendo…"));
-        show_top(by_memory, usage::top_by_memory(all, TOP_COUNT), true, QStringLiteral("—"));
-    };
-    // The processor share needs two readings a second apart.
-    cpu.figure->setText(QStringLiteral("Midiendo…"));
-    state->memory.push(show_memory());
-    state->cpu.push(std::nullopt);
-    show_processes();
-    const auto redraw = [chart, state] {
-        chart->set_series({{state->cpu.values(), QColor(palette::C_BLUE)},
-                           {state->memory.values(), QColor(palette::C_PURPLE)}});
-    };
-    redraw();
+    show();
 
     // A child of the screen panel: leaving the section destroys it, which
-    // stops the sampling.
+    // stops the redrawing (the window's sampler goes on).
     auto* timer = new QTimer(screen);
     timer->setObjectName(QStringLiteral("live_timer"));
     timer->setInterval(1000);
-    const SectionData* live = &data;
-    QObject::connect(timer, &QTimer::timeout, screen,
-                     [cpu, show_memory, show_processes, redraw, state, uptime, startup, live] {
-                         const auto now = usage::read_cpu_times();
-                         const auto percent =
-                             state->last && now ? usage::busy_percent(*state->last, *now) : std::nullopt;
-                         if (now)
-                             state->last = now;
-                         cpu.figure->setText(qs(usage::percent_text(percent)));
-                         cpu.bar->set_value(percent);
-                         state->cpu.push(percent);
-                         state->memory.push(show_memory());
-                         show_processes();
-                         redraw();
-                         set_field_value(uptime, UPTIME_LABEL, qs(usage::uptime_text(usage::read_uptime())));
-                         set_field_value(startup, STARTUP_LABEL, startup_text(*live));
-                     });
+    const SectionData* shown = &data;
+    QObject::connect(timer, &QTimer::timeout, screen, [show, uptime, startup, shown] {
+        show();
+        set_field_value(uptime, UPTIME_LABEL, qs(usage::uptime_text(usage::read_uptime())));
+        set_field_value(startup, STARTUP_LABEL, startup_text(*shown));
+    });
     timer->start();
 }
 

@@ -26,15 +26,33 @@ QString count_text(const std::vector<advice::Recommendation>& recs) {
 void _screen_recomendaciones(Panel* screen, const SectionData& data) {
     const QColor bg(palette::CARD);
     const auto recs = advice::with_change_recommendations(advice::recommendations(*data.record, data.extended), data.changes());
+    const auto look = look_of(data);
 
     auto parts = section_card(screen, QStringLiteral("Recomendaciones para este equipo"), "recommendations_card");
+    // The same headline as the overall score's: the most serious open item.
+    const auto head = advice::headline(*data.scores, recs, look, data.extended);
+    auto* headline = wrapped(parts.card, qs(head.text), arial(10, true), QColor(palette::WHITE), bg);
+    headline->setObjectName(QStringLiteral("recommendations_headline"));
+    add_stacked(parts.body, headline, Place::Stretch, 0, 4);
+    if (look == advice::Look::Pending)
+        analyzing_note(parts.body, parts.card);
+    missing_note(parts, data);
     if (recs.empty()) {
-        // Good shape only when there was enough to judge by.
+        // Good shape only when there was enough to judge by and nothing is
+        // still missing or being analysed.
         const auto& scores = *data.scores;
-        auto* line = wrapped(parts.card, qs(advice::nothing_to_recommend_text(scores)), arial(10, true),
-                             scores.overall.value ? QColor(palette::C_OK) : QColor(palette::C_TEXT), bg);
-        line->setObjectName(QStringLiteral("good_shape"));
-        add_stacked(parts.body, line, Place::Stretch, 2, 2);
+        const bool whole = look == advice::Look::Done && advice::missing_parts(*data.extended).empty();
+        if (look != advice::Look::Pending) {
+            const bool good = whole && scores.overall.value;
+            auto* line = wrapped(parts.card,
+                                 good ? qs(advice::nothing_to_recommend_text(scores))
+                                 : scores.overall.value
+                                     ? QStringLiteral("No encontramos nada que corregir en lo que se pudo revisar.")
+                                     : qs(advice::nothing_to_recommend_text(scores)),
+                                 arial(10, true), good ? QColor(palette::C_OK) : QColor(palette::C_TEXT), bg);
+            line->setObjectName(QStringLiteral("good_shape"));
+            add_stacked(parts.body, line, Place::Stretch, 2, 2);
+        }
     } else {
         auto* counts = label(parts.card, count_text(recs), arial(9), QColor(palette::C_MUTED), bg);
         counts->setObjectName(QStringLiteral("recommendation_counts"));

@@ -99,12 +99,13 @@ void _screen_informes(Panel* screen, const SectionData& data) {
                         arial(9), QColor(palette::C_TEXT), bg),
                 Place::Stretch, 0, 6);
     if (data.extended_pending) {
-        auto* pending = wrapped(parts.card,
-                                QStringLiteral("Analizando… Los programas instalados y el estado de Windows se suman "
-                                               "al informe en cuanto termine."),
-                                arial(9), QColor(palette::C_WARN), bg);
-        pending->setObjectName(QStringLiteral("analyzing"));
-        add_stacked(parts.body, pending, Place::Stretch, 0, 6);
+        analyzing_note(parts.body, parts.card);
+        add_stacked(parts.body,
+                    wrapped(parts.card,
+                            QStringLiteral("Los programas instalados, la seguridad y el estado de Windows se suman al "
+                                           "informe en cuanto termine."),
+                            arial(9), QColor(palette::C_WARN), bg),
+                    Place::Stretch, 0, 6);
     }
 
     auto* actions = new Panel(parts.card, bg);

@@ -1,6 +1,7 @@
 #include "screens/score_screen.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "screens/section_parts.h"
@@ -9,19 +10,15 @@ namespace norvesta {
 
 namespace {
 
-QString verdict(scoring::Tone tone) {
-    switch (tone) {
-    case scoring::Tone::Good: return QStringLiteral("Muy bien: el equipo está en buena forma");
-    case scoring::Tone::Fair: return QStringLiteral("Mejorable: mirá las recomendaciones");
-    case scoring::Tone::Poor: return QStringLiteral("Necesita atención: mirá las recomendaciones");
-    case scoring::Tone::Unknown: break;
-    }
-    return QStringLiteral("Sin datos suficientes para un puntaje general");
-}
-
-void overall_card(Panel* screen, const scoring::Score& overall) {
+void overall_card(Panel* screen, const SectionData& data) {
+    const auto& overall = data.scores->overall;
+    const auto head = advice::headline(
+        *data.scores,
+        advice::with_change_recommendations(advice::recommendations(*data.record, data.extended), data.changes()),
+        look_of(data), data.extended);
     const QColor bg(palette::SCORE_PANEL);
-    const QColor tone = tone_colour(scoring::tone_of(overall));
+    // A provisional figure is not coloured as a verdict yet.
+    const QColor tone = head.provisional ? QColor(palette::C_MUTED) : tone_colour(scoring::tone_of(overall));
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("prevanta_overall"));
     auto* s = stack(c, 16, 12);
@@ -36,12 +33,20 @@ void overall_card(Panel* screen, const scoring::Score& overall) {
     if (overall.value)  // "N/D" alone, not "N/D / 100"
         r->addWidget(label(figures, QStringLiteral(" / 100"), arial(14), QColor(palette::C_MUTED), bg), 0,
                      Qt::AlignBottom);
+    if (head.provisional) {
+        auto* mark = label(figures, QStringLiteral("  provisional"), arial(11, true), QColor(palette::C_WARN), bg);
+        mark->setObjectName(QStringLiteral("overall_provisional"));
+        r->addWidget(mark, 0, Qt::AlignBottom);
+    }
     r->addStretch(1);
     add_stacked(s, figures, Place::Stretch, 2, 2);
 
-    auto* v = wrapped(c, verdict(scoring::tone_of(overall)), arial(10, true), tone, bg);
+    // The same headline as in Agentes IA and Recomendaciones.
+    auto* v = wrapped(c, qs(head.text), arial(10, true), head.provisional ? QColor(palette::C_TEXT) : tone, bg);
     v->setObjectName(QStringLiteral("overall_verdict"));
     add_stacked(s, v, Place::Stretch);
+    if (head.provisional)
+        analyzing_note(s, c, bg);
     // Always says over how many categories it was computed.
     auto* why = wrapped(c, qs(overall.reason), arial(9), QColor(palette::C_MUTED), bg);
     why->setObjectName(QStringLiteral("overall_reason"));
@@ -109,6 +114,7 @@ void health_card(Panel* screen, const SectionData& data) {
             line(qs(advice::problem_device_text(dev.items[i])), QColor(palette::C_WARN), "devices");
         more_line(c.body, c.card, dev.items.size());
     }
+    missing_note(c, data);
 }
 
 }  // namespace
@@ -116,16 +122,32 @@ void health_card(Panel* screen, const SectionData& data) {
 void _screen_prevanta(Panel* screen, const SectionData& data) {
     const auto& scores = *data.scores;
     const QColor bg(palette::CARD);
-    overall_card(screen, scores.overall);
+    overall_card(screen, data);
 
     auto cats = section_card(screen, QStringLiteral("Puntajes por categoría"), "prevanta_categories");
+    const bool pending = look_of(data) == advice::Look::Pending;
     for (const auto c : scoring::CATEGORIES)
-        score_bar_row(cats.body, cats.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
+        score_bar_row(cats.body, cats.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c), 18,
+                      pending && advice::waits_for_second_look(c));
     health_card(screen, data);
 
     auto how = section_card(screen, QStringLiteral("Cómo se calcula"), "prevanta_rules");
+    // Folded: a page of rules would bury the scores above.
+    auto* unfold = action_button(how.card, QStringLiteral("Ver cómo se calcula"));
+    unfold->setObjectName(QStringLiteral("rules_toggle"));
+    unfold->setCheckable(true);
+    add_stacked(how.body, unfold, Place::Left, 0, 2);
+    auto* rules = new Panel(how.card, bg);
+    rules->setObjectName(QStringLiteral("rules_panel"));
+    auto* rules_body = stack(rules);
+    add_stacked(how.body, rules, Place::Stretch);
+    rules->hide();
+    QObject::connect(unfold, &QPushButton::toggled, rules, [rules, unfold](bool open) {
+        rules->setVisible(open);
+        unfold->setText(open ? QStringLiteral("Ocultar cómo se calcula") : QStringLiteral("Ver cómo se calcula"));
+    });
     for (const auto& rule : advice::scoring_rules()) {
-        auto* line = new Panel(how.card, bg);
+        auto* line = new Panel(rules, bg);
         line->setObjectName(QStringLiteral("rule_row"));
         auto* r = row(line);
         auto* name = label(line, qs(rule.category), arial(9, true), QColor(palette::C_MUTED), bg);
@@ -135,15 +157,15 @@ void _screen_prevanta(Panel* screen, const SectionData& data) {
         text->setObjectName(QStringLiteral("rule_text"));
         r->addWidget(name, 0, Qt::AlignTop);
         r->addWidget(text, 1);
-        add_stacked(how.body, line, Place::Stretch, 3, 3);
+        add_stacked(rules_body, line, Place::Stretch, 3, 3);
     }
-    add_stacked(how.body, separator(how.card), Place::Stretch, 4, 4);
-    auto* legend = wrapped(how.card,
+    add_stacked(rules_body, separator(rules), Place::Stretch, 4, 4);
+    auto* legend = wrapped(rules,
                            QStringLiteral("Colores: 80 o más, verde; de 50 a 79, ámbar; menos de 50, rojo; "
                                           "N/D (no se pudo medir), azul apagado."),
                            arial(9), QColor(palette::C_MUTED), bg);
     legend->setObjectName(QStringLiteral("rule_legend"));
-    add_stacked(how.body, legend, Place::Stretch);
+    add_stacked(rules_body, legend, Place::Stretch);
 }
 
 }  // namespace norvesta

@@ -1,5 +1,7 @@
 #include "screens/section_parts.h"
 
+#include "advice/verdict.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -65,15 +67,44 @@ QLabel* note_line(const SectionCard& c, const QString& text, const QColor& colou
     return l;
 }
 
+QWidget* analyzing_note(QVBoxLayout* body, QWidget* parent, const QColor& bg) {
+    auto* panel = new Panel(parent, bg);
+    panel->setObjectName(QStringLiteral("analyzing_panel"));
+    auto* s = stack(panel);
+    auto* l = wrapped(panel, QString::fromUtf8(advice::ANALYZING_TEXT), arial(9), QColor(palette::C_WARN), bg);
+    l->setObjectName(QStringLiteral("analyzing"));
+    add_stacked(s, l, Place::Stretch, 0, 3);
+    auto* bar = new BusyBar(panel);
+    bar->setObjectName(QStringLiteral("analyzing_bar"));
+    bar->setAccessibleName(QString::fromUtf8(advice::ANALYZING_TEXT));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    bar->setMaximumWidth(240);
+    bar->start();
+    add_stacked(s, bar, Place::Left);
+    add_stacked(body, panel, Place::Stretch, 2, 4);
+    return panel;
+}
+
+advice::Look look_of(const SectionData& data) { return advice::look_of(data.extended, data.extended_pending); }
+
+QLabel* missing_note(const SectionCard& c, const SectionData& data) {
+    const std::string text = advice::missing_text(data.extended, look_of(data));
+    if (text.empty())
+        return nullptr;
+    return note_line(c, qs(text), QColor(palette::C_MUTED), "missing_parts");
+}
+
 // Whether the extended inventory is there; if not, says why in the card.
 const inventory::ExtendedInventory* extended_or_note(const SectionCard& c, const SectionData& data) {
     if (data.extended != nullptr)
         return data.extended;
     if (data.extended_pending)
-        note_line(c, QStringLiteral("Analizando…"), QColor(palette::C_WARN), "analyzing");
+        analyzing_note(c.body, c.card);
     else
-        note_line(c, QStringLiteral("No disponible: no se pudo reunir el inventario ampliado de este equipo."),
-                  QColor(palette::C_MUTED), "not_collected");
+        note_line(c, qs(advice::missing_text(nullptr, advice::Look::Missing)), QColor(palette::C_MUTED),
+                  "not_collected");
     return nullptr;
 }
 
@@ -124,10 +155,13 @@ void Bar::paintEvent(QPaintEvent*) {
     }
 }
 
-void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, const scoring::Score& score,
-                   int name_chars) {
+void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, const scoring::Score& shown_score,
+                   int name_chars, bool pending) {
     const QColor bg(palette::CARD);
-    const QColor tone = tone_colour(scoring::tone_of(score));
+    // A score the second look may still change shows no figure yet.
+    const scoring::Score score =
+        pending ? scoring::Score{std::nullopt, advice::ANALYZING_TEXT} : shown_score;
+    const QColor tone = pending ? QColor(palette::C_WARN) : tone_colour(scoring::tone_of(score));
     auto* panel = new Panel(parent, bg);
     panel->setObjectName(QStringLiteral("score_bar_row"));
     auto* grid = stack(panel);
@@ -140,7 +174,7 @@ void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, cons
     auto* bar = new Bar(top);
     bar->setObjectName(QStringLiteral("score_bar"));
     bar->set_value(score.value ? std::optional<double>(*score.value) : std::nullopt, tone);
-    auto* figure = label(top, qs(score.text()), arial(9, true), tone, bg);
+    auto* figure = label(top, pending ? QStringLiteral("…") : qs(score.text()), arial(9, true), tone, bg);
     figure->setObjectName(QStringLiteral("bar_figure"));
     figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figure->setFixedWidth(chars_width(figure->font(), 5));

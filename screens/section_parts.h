@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "advice/advice.h"
+#include "advice/verdict.h"
 #include "scoring/scores.h"
 #include "screens/screen_parts.h"
 #include "screens/sections.h"
@@ -63,15 +64,24 @@ private:
 // One labelled score bar: the name (Arial 9 bold, C_MUTED, name_chars wide),
 // the bar in the score's tone colour and the figure ("85" or "N/D"); below
 // it, aligned with the bar, the score's reason (Arial 9, C_TEXT).
+// `pending`: the second look may still change it; it shows "…" and says it
+// is being analysed instead of a figure.
 void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, const scoring::Score& score,
-                   int name_chars = 18);
+                   int name_chars = 18, bool pending = false);
 
 // Of the extended inventory: "N/D — requiere permisos de administrador".
 QString nd_text(const inventory::PartStatus& status);
 // A wrapped line in the card, named `id` for tests.
 QLabel* note_line(const SectionCard& c, const QString& text, const QColor& colour, const char* id);
+// "Analizando programas y seguridad…" with a busy bar under it, appended to body.
+QWidget* analyzing_note(QVBoxLayout* body, QWidget* parent, const QColor& bg = QColor(palette::CARD));
+// Where the second look stands for this data.
+advice::Look look_of(const SectionData& data);
+// Under a card built from the extended inventory: which of its parts did not
+// come back ("Faltan datos del análisis…"); nothing when none is missing.
+QLabel* missing_note(const SectionCard& c, const SectionData& data);
 // The extended inventory when it is there; else says in the card that it is
-// being collected ("Analizando…") or could not be, and gives null.
+// being analysed (with the busy bar) or could not be collected, and gives null.
 const inventory::ExtendedInventory* extended_or_note(const SectionCard& c, const SectionData& data);
 
 // A flat button inside a card: white on ACTIVE, a C_BLUE border.

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace norvesta {
 
+class LiveUsage;
 class Panel;
 
 // The local history of scans as the window keeps it: what Informes lists
@@ -46,6 +47,9 @@ struct SectionData {
     // collected (extended_pending) or when it was not collected at all.
     const inventory::ExtendedInventory* extended = nullptr;
     bool extended_pending = false;
+    // The live use the window samples while it runs; null where no one
+    // keeps it (the performance section then samples for itself).
+    const LiveUsage* live = nullptr;
     // Null when the window keeps no history.
     const HistoryData* history = nullptr;
     // The stored record's changes since the last kept scan, or null.

@@ -13,7 +13,9 @@ namespace {
 void checklist_card(Panel* screen, const SectionData& data) {
     using inventory::CheckResult;
     auto c = section_card(screen, QStringLiteral("Lista de verificación"), "security_checklist");
-    header_score(c, data.scores->of(scoring::Category::Seguridad));
+    // No score before the checklist is read: the scan's own would read 100.
+    if (data.extended != nullptr)
+        header_score(c, data.scores->of(scoring::Category::Seguridad));
     const auto* ext = extended_or_note(c, data);
     if (ext == nullptr)
         return;
@@ -34,7 +36,7 @@ void checklist_card(Panel* screen, const SectionData& data) {
         auto* t = stack(text);
         auto* name = wrapped(text, qs(check.name), arial(9, true), QColor(palette::C_TEXT), bg);
         add_stacked(t, name, Place::Stretch);
-        const std::string why = !check.status.ok() ? check.status.reason : check.detail;
+        const std::string why = !check.status.ok() ? check.status.reason : advice::antivirus_name(check.detail);
         QLabel* detail = nullptr;
         if (!why.empty()) {
             detail = wrapped(text, qs(why), arial(9), QColor(palette::C_MUTED), bg);
@@ -45,11 +47,13 @@ void checklist_card(Panel* screen, const SectionData& data) {
                            (!known ? QStringLiteral("no disponible") : pass ? QStringLiteral("correcto") : QStringLiteral("a corregir"));
         if (!why.empty())
             sentence += QStringLiteral(", ") + qs(why);
-        if (known && !pass && !check.action.empty()) {
-            auto* todo = wrapped(text, QStringLiteral("Qué hacer: ") + qs(check.action), arial(9), QColor(palette::C_WARN), bg);
+        if (known && !pass) {
+            // Said for this machine (its firmware, edition, rights), as in Recomendaciones.
+            const QString action = qs(advice::check_action(*data.record, *ext, check));
+            auto* todo = wrapped(text, QStringLiteral("Qué hacer: ") + action, arial(9), QColor(palette::C_WARN), bg);
             todo->setObjectName(QStringLiteral("check_action"));
             add_stacked(t, todo, Place::Stretch);
-            sentence += QStringLiteral(". Qué hacer: ") + qs(check.action);
+            sentence += QStringLiteral(". Qué hacer: ") + action;
         }
         r->addWidget(mark, 0, Qt::AlignTop);
         r->addSpacing(6);
@@ -57,9 +61,10 @@ void checklist_card(Panel* screen, const SectionData& data) {
         add_stacked(c.body, line, Place::Stretch, 3, 3);
         a11y::line(line, sentence);
     }
-    // How many were known and how many of those pass.
-    const auto& seguridad = data.scores->of(scoring::Category::Seguridad);
-    note_line(c, qs(seguridad.reason + "."), QColor(palette::C_MUTED), "checklist_summary");
+    // How many of the checks read are in order, as the score says it.
+    note_line(c, qs(data.scores->of(scoring::Category::Seguridad).reason + "."), QColor(palette::C_MUTED),
+              "checklist_summary");
+    missing_note(c, data);
 }
 
 }  // namespace
@@ -71,15 +76,31 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     const QColor bg(palette::CARD);
     checklist_card(screen, data);
 
+    const auto look = look_of(data);
+    const bool pending = look == advice::Look::Pending;
+
+    // One reading of the antivirus: the checklist's once it is in, else the
+    // scan's list, with the same product names.
     auto av = section_card(screen, QStringLiteral("Antivirus"), "antivirus_card");
-    if (data.extended == nullptr)
-        header_score(av, scores.of(Category::Seguridad));
     const auto products = advice::antivirus_products(d);
-    if (products.empty()) {
-        field_row(av.body, av.card, QStringLiteral("Antivirus"), QString::fromUtf8(NOT_DETECTED), arial(9), 18);
+    // Several products of the scan are listed one a row; the checklist's
+    // reading, once it is in, above them.
+    // A failing antivirus check is said in the checklist: here only the product.
+    const auto* av_check = data.extended != nullptr ? data.extended->security.find("antivirus") : nullptr;
+    const bool av_fails = av_check != nullptr && av_check->status.ok() &&
+                          av_check->result == inventory::CheckResult::fail && !products.empty();
+    if (products.size() <= 1 || data.extended != nullptr)
+        field_row(av.body, av.card, QStringLiteral("Antivirus"),
+                  av_fails ? qs(advice::antivirus_text(d, nullptr)) + QStringLiteral(" (ver la lista de verificación)")
+                           : qs(advice::antivirus_text(d, data.extended)),
+                  arial(9), 18);
+    if (products.size() > 1) {
+        for (std::size_t i = 0; i < shown_count(products.size()); ++i)
+            field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1), qs(advice::antivirus_name(products[i])),
+                      arial(9), 18);
+        more_line(av.body, av.card, products.size());
     }
-    // The checklist above explains the score once the extended inventory is in.
-    if (products.empty() && data.extended == nullptr) {
+    if (products.empty() && look == advice::Look::Missing) {
         // Why there is none: a finding on a Windows client edition, a question
         // that could not be asked anywhere else.
         const auto& seguridad = scores.of(Category::Seguridad);
@@ -88,23 +109,39 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
         why->setObjectName(QStringLiteral("antivirus_reason"));
         add_stacked(av.body, why, Place::Stretch, 4, 0);
     }
-    for (std::size_t i = 0; i < shown_count(products.size()); ++i)
-        field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1), qs(products[i]), arial(9), 18);
-    more_line(av.body, av.card, products.size());
 
     auto sc = section_card(screen, QStringLiteral("Puntajes de seguridad"), "security_scores");
     for (const auto c : {Category::Seguridad, Category::Actualizaciones})
-        score_bar_row(sc.body, sc.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
+        score_bar_row(sc.body, sc.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c), 18,
+                      pending && advice::waits_for_second_look(c));
 
     auto tips = section_card(screen, QStringLiteral("Consejos de seguridad"), "security_advice");
-    const auto recs = advice::recommendations_in(d, advice::Area::Seguridad, data.extended);
-    if (recs.empty()) {
-        // "Nothing pending" only when both were measured.
-        const bool checked = scores.of(Category::Seguridad).value && scores.of(Category::Actualizaciones).value;
+    if (pending) {
+        analyzing_note(tips.body, tips.card);
+        return;
+    }
+    // A failing check is said once, in the checklist above, with what to do.
+    std::vector<advice::Recommendation> recs;
+    std::size_t in_checklist = 0;
+    for (auto& rec : advice::recommendations_in(d, advice::Area::Seguridad, data.extended)) {
+        if (data.extended != nullptr && advice::repeats_check(rec, data.extended->security))
+            ++in_checklist;
+        else
+            recs.push_back(std::move(rec));
+    }
+    if (in_checklist > 0)
+        note_line(tips,
+                  in_checklist == 1 ? QStringLiteral("Lo que falla en la lista de verificación dice arriba qué hacer.")
+                                    : QStringLiteral("Las %1 verificaciones que fallan dicen arriba qué hacer.").arg(in_checklist),
+                  QColor(palette::C_TEXT), "security_in_checklist");
+    if (recs.empty() && in_checklist == 0) {
+        // "Nothing pending" only when both were measured and nothing is missing.
+        const bool checked = scores.of(Category::Seguridad).value && scores.of(Category::Actualizaciones).value &&
+                             look == advice::Look::Done && advice::missing_parts(*data.extended).empty();
         auto* none = wrapped(tips.card,
                              checked ? QStringLiteral("No hay consejos de seguridad pendientes para este equipo.")
                                      : QStringLiteral("No hay consejos de seguridad, pero no todo se pudo comprobar: "
-                                                      "lo que figura como N/D arriba no se midió."),
+                                                      "lo que figura como N/D o faltante no se revisó."),
                              arial(10, true), checked ? QColor(palette::C_OK) : QColor(palette::C_TEXT), bg);
         none->setObjectName(QStringLiteral("security_none"));
         add_stacked(tips.body, none, Place::Stretch, 2, 2);

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -62,7 +64,9 @@ QColor support_colour(inventory::SupportState state) {
 void servicing_card(Panel* screen, const SectionData& data) {
     const ScanRecord& d = *data.record;
     auto c = section_card(screen, QStringLiteral("Sistema operativo"), "os_card");
-    header_score(c, data.scores->of(scoring::Category::Actualizaciones));
+    // Its score waits for the release and last update the second look reads.
+    if (!data.extended_pending)
+        header_score(c, data.scores->of(scoring::Category::Actualizaciones));
     row_text(c, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)));
     if (advice::is_platform_description(d.os.name)) {
         // The edition query gave nothing; the record holds the platform's own
@@ -80,7 +84,7 @@ void servicing_card(Panel* screen, const SectionData& data) {
     const auto& sv = ext->servicing;
     const auto scanned = scan_time(d);
     if (sv.status.ok()) {
-        const std::string edition = !sv.product.empty() ? sv.product : sv.edition_id;
+        const std::string edition = !sv.product.empty() ? sv.product : advice::edition_text(sv.edition_id);
         if (!edition.empty())
             row_text(c, QStringLiteral("Edición"), qs(short_text(edition, HARDWARE_LIMIT)));
         if (!sv.version.empty())
@@ -164,17 +168,24 @@ void startup_card(Panel* screen, const SectionData& data) {
         auto* entry = new Panel(c.card, bg);
         entry->setObjectName(QStringLiteral("startup_entry"));
         auto* s = stack(entry);
-        auto* name = elide_label(entry, qs(item.name), arial(9, true), QColor(palette::C_TEXT), bg);
-        QString where = qs(item.location);
-        if (!item.user.empty())
-            where += QStringLiteral(" · ") + qs(item.user);
+        // The program and whom it starts for; then what it runs and from
+        // where, the registry key or folder whole in the tooltip.
+        const QString who = qs(advice::startup_user_text(item.user));
+        const QString title = qs(item.name) + (who.isEmpty() ? QString() : QStringLiteral(" — ") + who);
+        auto* name = elide_label(entry, title, arial(9, true), QColor(palette::C_TEXT), bg);
+        name->setObjectName(QStringLiteral("startup_name"));
+        QString where = qs(advice::startup_place_text(item.location));
         if (!item.command.empty())
-            where += (where.isEmpty() ? QString() : QStringLiteral(" · ")) + qs(item.command);
+            where = qs(item.command) + (where.isEmpty() ? QString() : QStringLiteral(" · ") + where);
         auto* detail = elide_label(entry, where, arial(8), QColor(palette::C_MUTED), bg);
+        detail->setObjectName(QStringLiteral("startup_detail"));
+        if (!item.location.empty())
+            entry->setToolTip(QStringLiteral("Se inicia desde: ") + qs(item.location) +
+                              (item.command.empty() ? QString() : QStringLiteral("\nComando: ") + qs(item.command)));
         add_stacked(s, name, Place::Stretch);
         add_stacked(s, detail, Place::Stretch);
         add_stacked(c.body, entry, Place::Stretch, 2, 2);
-        a11y::line(entry, qs(item.name) + QStringLiteral(", ") + where);
+        a11y::line(entry, title + QStringLiteral(", ") + where);
     }
     more_line(c.body, c.card, st.items.size());
 }
@@ -207,7 +218,7 @@ void programs_card(Panel* screen, const SectionData& data) {
     auto* filter = new QLineEdit(tools);
     filter->setObjectName(QStringLiteral("programs_filter"));
     filter->setFont(arial(9));
-    filter->setPlaceholderText(QStringLiteral("Filtrar por nombre, versión o editor…"));
+    filter->setPlaceholderText(QStringLiteral("Filtrar por nombre, versión o editor… (Ctrl+F)"));
     filter->setClearButtonEnabled(true);
     filter->setStyleSheet(sheets::line_edit());
     filter->setAccessibleName(QStringLiteral("Filtrar programas instalados"));
@@ -248,25 +259,63 @@ void programs_card(Panel* screen, const SectionData& data) {
     header->setFont(arial(9, true));
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(ProgramsModel::Name, QHeaderView::Stretch);
-    // The name takes what the others leave; they fit their usual values, and
-    // a longer one is cut with "…" (whole in its tooltip).
+    // Every column but the name as wide as its content (up to a limit, a
+    // longer value cut with "…" and whole in its tooltip); the name takes the
+    // rest.
     const QFontMetrics fm(table->font());
-    header->resizeSection(ProgramsModel::Version, fm.horizontalAdvance(QStringLiteral("1.2.5.1-2+b1")) + 12);
-    header->resizeSection(ProgramsModel::Publisher, fm.horizontalAdvance(QStringLiteral("Microsoft Corpor")) + 12);
-    header->resizeSection(ProgramsModel::Installed, fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 18);
-    header->resizeSection(ProgramsModel::Size, fm.horizontalAdvance(QStringLiteral("000 MB")) + 22);
-    const int rows = std::min(static_cast<int>(pr.items.size()), TABLE_ROWS);
-    table->setFixedHeight(header->sizeHint().height() + rows * row_height + 2 * table->frameWidth() + 14);
+    struct Fit {
+        ProgramsModel::Column column;
+        int max_chars;
+    };
+    for (const Fit f : {Fit{ProgramsModel::Version, 18}, Fit{ProgramsModel::Publisher, 26},
+                        Fit{ProgramsModel::Installed, 12}, Fit{ProgramsModel::Size, 9}}) {
+        int content = 0;
+        const int rows_checked = std::min(model->rowCount(), 300);  // enough to see the usual widths
+        for (int i = 0; i < rows_checked; ++i)
+            content = std::max(content, fm.horizontalAdvance(model->index(i, f.column).data().toString()));
+        // The header's own hint holds its title, padding and sort arrow.
+        header->resizeSection(f.column, std::max(std::min(content, chars_width(table->font(), f.max_chars)) + 16,
+                                                 header->sectionSizeHint(f.column)));
+    }
+    header->setSectionResizeMode(ProgramsModel::Name, QHeaderView::Stretch);
+    header->setMinimumSectionSize(chars_width(table->font(), 6));
+    // At most TABLE_ROWS rows at once, more scroll inside the table: a table
+    // as tall as thousands of programs costs seconds to lay out and paint.
+    const auto fit_rows = [table, header, row_height, shown] {
+        const int rows = std::clamp(shown->rowCount(), 1, TABLE_ROWS);
+        // Room for the sideways scrollbar when the columns need it (a narrow window).
+        const QScrollBar* sideways = table->horizontalScrollBar();
+        const int hbar = sideways->maximum() > 0 ? sideways->sizeHint().height() : 0;
+        table->setFixedHeight(header->sizeHint().height() + rows * row_height + 2 * table->frameWidth() + hbar);
+    };
+    fit_rows();
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, table, [fit_rows] { fit_rows(); });
     add_stacked(c.body, table, Place::Stretch);
+    auto* nothing = wrapped(c.card, QString(), arial(9), QColor(palette::C_MUTED), bg);
+    nothing->setObjectName(QStringLiteral("programs_no_match"));
+    add_stacked(c.body, nothing, Place::Stretch, 4, 0);
+    nothing->hide();
 
     const auto show_matches = [matches, shown, total = pr.items.size()] {
         const auto n = static_cast<std::size_t>(shown->rowCount());
         matches->setText(n == total ? QString() : QStringLiteral("%1 de %2").arg(n).arg(total));
     };
-    QObject::connect(filter, &QLineEdit::textChanged, shown, [shown, show_matches](const QString& text) {
-        shown->set_filter_text(text);
-        show_matches();
+    QObject::connect(filter, &QLineEdit::textChanged, shown,
+                     [shown, show_matches, fit_rows, nothing, table](const QString& text) {
+                         shown->set_filter_text(text);
+                         show_matches();
+                         const bool none = shown->rowCount() == 0;
+                         table->setVisible(!none);
+                         nothing->setText(QStringLiteral("Ningún programa coincide con «%1».").arg(text.trimmed()));
+                         nothing->setVisible(none);
+                         fit_rows();
+                     });
+    // Ctrl+F goes to the filter while the list is shown.
+    auto* find = new QShortcut(QKeySequence::Find, filter);
+    find->setContext(Qt::WindowShortcut);
+    QObject::connect(find, &QShortcut::activated, filter, [filter] {
+        filter->setFocus(Qt::ShortcutFocusReason);
+        filter->selectAll();
     });
     QObject::connect(copy, &QPushButton::clicked, shown, [shown, copy] {
         QGuiApplication::clipboard()->setText(programs_as_tsv(*shown));

@@ -101,8 +101,12 @@ QString table() {
                "QTableView { color: %1; background-color: %2; alternate-background-color: %3; border: 1px solid %4;"
                " gridline-color: %4; selection-background-color: %5; selection-color: %6; outline: none; }"
                "QHeaderView::section { color: %6; background-color: %7; border: none; border-right: 1px solid %4;"
-               " padding: 3px 6px; }"
-               "QTableCornerButton::section { background-color: %7; border: none; }")
+               " padding: 3px 18px 3px 6px; }"
+               // The sort arrow in the padding at the right, beside the text, not over it.
+               "QHeaderView::up-arrow, QHeaderView::down-arrow { subcontrol-origin: padding;"
+               " subcontrol-position: center right; width: 8px; height: 8px; right: 5px; }"
+               "QTableCornerButton::section { background-color: %7; border: none; }"
+               "QToolTip { color: %6; background-color: %7; border: 1px solid %4; padding: 2px 4px; }")
                .arg(c(palette::C_TEXT), c(palette::CARD), c(palette::BG), c(palette::C_BORDER), c(palette::ACTIVE),
                     c(palette::WHITE), c(palette::HEADER)) +
            scrollbar() +

@@ -189,6 +189,27 @@ std::vector<ProcessUse> top_by(const std::vector<ProcessUse>& processes, std::si
 
 }  // namespace
 
+std::vector<ProcessUse> group_by_name(const std::vector<ProcessUse>& processes) {
+    std::vector<ProcessUse> out;
+    std::unordered_map<std::string, std::size_t> at;
+    for (const auto& p : processes) {
+        const auto [it, added] = at.try_emplace(p.name, out.size());
+        if (added) {
+            out.push_back(p);
+            out.back().count = 1;
+            continue;
+        }
+        auto& g = out[it->second];
+        ++g.count;
+        g.pid = std::min(g.pid, p.pid);
+        if (p.cpu_percent)
+            g.cpu_percent = g.cpu_percent.value_or(0.0) + *p.cpu_percent;
+        if (p.memory_bytes)
+            g.memory_bytes = g.memory_bytes.value_or(0) + *p.memory_bytes;
+    }
+    return out;
+}
+
 std::vector<ProcessUse> top_by_cpu(const std::vector<ProcessUse>& processes, std::size_t n) {
     return top_by(processes, n, [](const ProcessUse& p) { return p.cpu_percent; });
 }

@@ -71,6 +71,8 @@ struct ProcessUse {
     // figures are not known.
     std::optional<double> cpu_percent;
     std::optional<std::uint64_t> memory_bytes;
+    // Processes of this name it stands for (group_by_name); 1 for one process.
+    std::uint32_t count = 1;
     bool operator==(const ProcessUse&) const = default;
 };
 
@@ -92,6 +94,12 @@ private:
     std::chrono::steady_clock::time_point previous_time_{};
     bool has_previous_ = false;
 };
+
+// One entry per program name: the processes of the same name (a browser's
+// dozen) add up their shares and their memory, and `count` says how many
+// they are; the pid is the lowest of them. A figure any of them lacks is
+// left out of the sum; unknown when none has it. In first-seen order.
+std::vector<ProcessUse> group_by_name(const std::vector<ProcessUse>& processes);
 
 // The n processes using most processor / memory, highest first; processes
 // without that figure are left out; equal figures in name order (then pid).

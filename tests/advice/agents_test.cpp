@@ -16,13 +16,13 @@ enum Agent { HARDWARE, STORAGE, SECURITY, SYSTEM };
 std::vector<AgentReport> agents_of(const ScanRecord& r) { return run_agents(r, scoring::score_record(r)); }
 
 TEST(Agents, FourAgentsInOrderAllOkOnTheTypicalDesktop) {
-    // Only the storage agent is not OK: with an NVMe and an HDD that may both
-    // hold C:, DISCO is their mean (70, Atención).
+    // Every agent in order: nothing is recommended. DISCO, the mean of an NVMe
+    // and an HDD that may both hold C: (70), only informs.
     const auto agents = agents_of(fixtures::record("typical"));
     ASSERT_EQ(agents.size(), 4u);
     const char* names[] = {"Agente de hardware", "Agente de almacenamiento", "Agente de seguridad",
                            "Agente de sistema"};
-    const State states[] = {State::Ok, State::Atencion, State::Ok, State::Ok};
+    const State states[] = {State::Ok, State::Ok, State::Ok, State::Ok};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(agents[i].name, names[i]);
@@ -32,7 +32,7 @@ TEST(Agents, FourAgentsInOrderAllOkOnTheTypicalDesktop) {
         for (const auto& f : agents[i].findings) {
             const bool disco_line = i == STORAGE && &f == &agents[i].findings.back();
             const bool overall_line = i == SYSTEM && &f == &agents[i].findings.back();
-            EXPECT_EQ(f.level, disco_line ? State::Atencion : overall_line ? State::Neutral : State::Ok) << f.text;
+            EXPECT_EQ(f.level, disco_line || overall_line ? State::Neutral : State::Ok) << f.text;
         }
     }
     // With the NVMe alone every line is OK but the overall, which only informs.
@@ -61,42 +61,50 @@ void set_ram(ScanRecord& r, std::vector<double> modules, std::optional<double> u
 const Case CASES[] = {
     {"ram 4.0", [](ScanRecord& r) { set_ram(r, {4.0}, 3.8); }, HARDWARE, State::Critico,
      "Solo 4.0 GB de RAM instalados (3.8 GB utilizables)"},
-    {"ram 6.0", [](ScanRecord& r) { set_ram(r, {4.0, 2.0}, 5.8); }, HARDWARE, State::Critico,
+    // More memory for 6 GB is Media: the line reads as its badge.
+    {"ram 6.0", [](ScanRecord& r) { set_ram(r, {4.0, 2.0}, 5.8); }, HARDWARE, State::Atencion,
      "6.0 GB de RAM instalados"},
-    {"ram 8 GB laptop", [](ScanRecord& r) { set_ram(r, {8.0}, 7.7); }, HARDWARE, State::Atencion,
-     "8.0 GB de RAM instalados (7.7 GB utilizables): alcanza para tareas básicas"},
+    // 8 GB is enough not to be advised more: the line only informs.
+    {"ram 8 GB laptop", [](ScanRecord& r) { set_ram(r, {8.0}, 7.7); }, HARDWARE, State::Ok,
+     "8.0 GB de RAM instalados (7.7 GB utilizables): alcanza para tareas básicas", State::Neutral},
     {"ram 15.8 usable only", [](ScanRecord& r) { set_ram(r, {}, 15.8); }, HARDWARE, State::Ok,
      "15.8 GB de RAM utilizables: suficiente"},
     {"ram unknown", [](ScanRecord& r) { set_ram(r, {}, std::nullopt); }, HARDWARE, State::Ok, "memoria RAM",
      State::Neutral},
+    // A processor is what it is: nothing to do about it, no alarm.
     {"weak cpu", [](ScanRecord& r) { r.cpu.threads = Count{2}; r.cpu.max_clock = "1100"; }, HARDWARE,
-     State::Critico, "2 hilos, frecuencia base 1100 MHz"},
+     State::Ok, "2 hilos, frecuencia máx. 1100 MHz", State::Neutral},
     {"middle cpu", [](ScanRecord& r) { r.cpu.threads = Count{8}; r.cpu.max_clock = "2000"; }, HARDWARE,
-     State::Atencion, "puntaje 65"},
+     State::Ok, "puntaje 65", State::Neutral},
     {"cpu unknown", [](ScanRecord& r) { r.cpu.threads = {}; r.cpu.max_clock = NOT_DETECTED; }, HARDWARE,
      State::Ok, "hilos del procesador", State::Neutral},
-    {"no gpu", [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, HARDWARE, State::Ok, "adaptador de video",
+    // Windows answered without a graphics adapter: "Instalá el controlador de gráficos" (Media).
+    {"no gpu", [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, HARDWARE, State::Atencion, "adaptador de video",
      State::Neutral},
+    // Integrated graphics on an office PC are no alarm.
     {"weak gpu", [](ScanRecord& r) { r.gpu = {{"Intel(R) UHD Graphics 600", gib(1.0)}}; }, HARDWARE,
-     State::Critico, "puntaje 35"},
+     State::Ok, "puntaje 35", State::Neutral},
     {"gpu without vram", [](ScanRecord& r) { r.gpu[0].vram_gb = {}; }, HARDWARE, State::Ok, "sin dato de VRAM",
      State::Neutral},
     {"disk unhealthy", [](ScanRecord& r) { r.disks[1].status = "Unhealthy"; }, STORAGE, State::Critico,
      "WDC WD10EZEX-08WN4A0 de 931.5 GB, con fallas"},
-    {"disk warning", [](ScanRecord& r) { r.disks[0].status = "Warning"; }, STORAGE, State::Atencion,
-     "con advertencias"},
-    {"disk status unknown", [](ScanRecord& r) { r.disks[0].status = "Unknown"; }, STORAGE, State::Atencion,
+    // A disk with warnings asks for a copy now (Alta).
+    {"disk warning", [](ScanRecord& r) { r.disks[0].status = "Warning"; }, STORAGE, State::Critico,
+     "con advertencias", State::Atencion},
+    {"disk status unknown", [](ScanRecord& r) { r.disks[0].status = "Unknown"; }, STORAGE, State::Ok,
      "en estado desconocido", State::Neutral},
-    {"only hdd", [](ScanRecord& r) { r.disks.erase(r.disks.begin()); }, STORAGE, State::Critico,
+    // A hard disk that works is "Pasá a un disco SSD", Media: Atención, not Crítico.
+    {"only hdd", [](ScanRecord& r) { r.disks.erase(r.disks.begin()); }, STORAGE, State::Atencion,
      "disco mecánico (HDD)"},
     {"nvme alone", [](ScanRecord& r) { r.disks.pop_back(); }, STORAGE, State::Ok, "C: está en un disco NVMe"},
     {"nvme typed Disco", [](ScanRecord& r) { r.disks = {{"Samsung SSD 980 1TB", "Disco", gib(931.5), "Healthy"}}; },
      STORAGE, State::Ok, "Tipo de disco no informado", State::Neutral},
     {"c free 5.0", [](ScanRecord& r) { r.c_free = gib(5.0); }, STORAGE, State::Critico, "5.0 GB libres"},
     {"c free 25.0", [](ScanRecord& r) { r.c_free = gib(25.0); }, STORAGE, State::Atencion, "25.0 GB libres"},
-    {"c free unknown", [](ScanRecord& r) { r.c_free = {}; }, STORAGE, State::Atencion, "no se pudo medir"},
-    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, STORAGE, State::Neutral,
-     "lista de discos"},
+    {"c free unknown", [](ScanRecord& r) { r.c_free = {}; }, STORAGE, State::Ok, "no se pudo medir", State::Neutral},
+    // Windows answered but not with its disks: "Revisá los discos" (Baja).
+    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, STORAGE, State::Atencion,
+     "lista de discos", State::Neutral},
     {"no antivirus", [](ScanRecord& r) { r.antivirus = {NOT_DETECTED}; }, SECURITY, State::Critico,
      "Windows no informó ningún antivirus"},
     {"no antivirus on server",
@@ -104,7 +112,7 @@ const Case CASES[] = {
          r.antivirus = {NOT_DETECTED};
          r.os.name = "Microsoft Windows Server 2022 Standard";
      },
-     SECURITY, State::Ok, "Windows Server no informa su antivirus", State::Neutral},
+     SECURITY, State::Atencion, "Windows Server no informa su antivirus", State::Neutral},
     {"no antivirus on linux",
      [](ScanRecord& r) {
          r.antivirus = {NOT_DETECTED};
@@ -112,8 +120,9 @@ const Case CASES[] = {
      },
      SECURITY, State::Neutral, "no es Windows"},
     {"two antivirus", [](ScanRecord& r) { r.antivirus = {"Windows Defender", "ESET Security"}; }, SECURITY,
-     State::Ok, "Windows Defender, ESET Security"},
-    {"windows 10", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; }, SECURITY, State::Critico,
+     State::Ok, "Microsoft Defender, ESET Security"},
+    // "Actualizá a Windows 11" is Media: the line follows it.
+    {"windows 10", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; }, SECURITY, State::Atencion,
      "Windows 10 ya no recibe"},
     {"windows 7", [](ScanRecord& r) { r.os.name = "Microsoft Windows 7 Home"; }, SECURITY, State::Critico,
      "Microsoft Windows 7 Home ya no"},
@@ -160,8 +169,10 @@ TEST(Agents, TableOfRecords) {
     }
 }
 
-// Each line about a category takes the tone of that category's score band.
-TEST(Agents, LineTonesFollowTheScoreBands) {
+// Each line about a category takes the tone of that category's score band,
+// never above its agent's badge: a worse line only informs (Neutral), or
+// reads as the badge when that is Atención or Crítico.
+TEST(Agents, LineTonesFollowTheScoreBandsUpToTheBadge) {
     std::vector<ScanRecord> records = {fixtures::record("typical"), fixtures::record("poor"),
                                        fixtures::record("all_failed")};
     for (const auto& c : CASES) {
@@ -172,16 +183,19 @@ TEST(Agents, LineTonesFollowTheScoreBands) {
     for (const auto& r : records) {
         const auto scores = scoring::score_record(r);
         const auto agents = run_agents(r, scores);
-        const auto tone = [&](scoring::Category c) { return state_of(scores.of(c)); };
+        const auto tone = [&](Agent a, scoring::Category c) {
+            const State t = state_of(scores.of(c)), badge = agents[a].state;
+            return t <= badge ? t : badge <= State::Ok ? State::Neutral : badge;
+        };
         SCOPED_TRACE(r.system.computer_name + " / " + r.os.name);
         ASSERT_EQ(agents[HARDWARE].findings.size(), 3u);
-        EXPECT_EQ(agents[HARDWARE].findings[0].level, tone(scoring::Category::Cpu));
-        EXPECT_EQ(agents[HARDWARE].findings[1].level, tone(scoring::Category::Ram));
-        EXPECT_EQ(agents[HARDWARE].findings[2].level, tone(scoring::Category::Gpu));
-        EXPECT_EQ(agents[STORAGE].findings.back().level, tone(scoring::Category::Disco));
+        EXPECT_EQ(agents[HARDWARE].findings[0].level, tone(HARDWARE, scoring::Category::Cpu));
+        EXPECT_EQ(agents[HARDWARE].findings[1].level, tone(HARDWARE, scoring::Category::Ram));
+        EXPECT_EQ(agents[HARDWARE].findings[2].level, tone(HARDWARE, scoring::Category::Gpu));
+        EXPECT_EQ(agents[STORAGE].findings.back().level, tone(STORAGE, scoring::Category::Disco));
         ASSERT_EQ(agents[SECURITY].findings.size(), 2u);
-        EXPECT_EQ(agents[SECURITY].findings[0].level, tone(scoring::Category::Seguridad));
-        EXPECT_EQ(agents[SECURITY].findings[1].level, tone(scoring::Category::Actualizaciones));
+        EXPECT_EQ(agents[SECURITY].findings[0].level, tone(SECURITY, scoring::Category::Seguridad));
+        EXPECT_EQ(agents[SECURITY].findings[1].level, tone(SECURITY, scoring::Category::Actualizaciones));
         EXPECT_EQ(agents[SYSTEM].findings.back().level, State::Neutral);
     }
 }
@@ -202,6 +216,7 @@ TEST(Agents, StateIsTheWorstFinding) {
     for (const auto& a : agents)
         EXPECT_EQ(a.state, State::Neutral) << a.name;
     EXPECT_STREQ(state_name(State::Neutral), "Sin datos");
+    EXPECT_STREQ(state_name(State::Ok), "En orden");  // no English badge
     EXPECT_STREQ(state_name(State::Atencion), "Atención");
     EXPECT_STREQ(state_name(State::Critico), "Crítico");
 }

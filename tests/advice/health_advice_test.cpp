@@ -156,11 +156,13 @@ TEST(ComponentHealthText, Disks) {
     auto unnamed = disk(3, "", false);
     unnamed.temperature_c = 40;
     const std::pair<inventory::DiskHealth, std::string> cases[] = {
-        {full, "Disco del sistema · desgaste 7 % · 12" + NNBSP + "340 h · 38 °C (máx. 51 °C) · sin errores"},
+        {full, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema) · desgaste 7 % · 12" + NNBSP +
+                   "340 h encendido · 38 °C (máx. 51 °C) · sin errores"},
         {partial, "WDC WD10EZEX-08WN4A0 · con fallas · 1" + NNBSP + "234" + NNBSP +
-                      "567 h · 1 error de lectura sin corregir"},
+                      "567 h encendido · 1 error de lectura sin corregir"},
         {unnamed, "Disco 3 · 40 °C"},
-        {disk(0, "NVMe KBG40ZNS256G", true), "Disco del sistema"},
+        {disk(0, "NVMe KBG40ZNS256G", true), "NVMe KBG40ZNS256G (disco del sistema)"},
+        {disk(0, "", true), "Disco del sistema"},
     };
     for (const auto& [d, text] : cases)
         EXPECT_EQ(disk_health_text(d), text);
@@ -265,9 +267,11 @@ TEST(HealthRecommendations, SayWhatWasReadAndWhatToDo) {
         EXPECT_NE(it, recs.end()) << title;
         return it == recs.end() ? Recommendation{} : *it;
     };
-    EXPECT_EQ(find("Activá el firewall").what, "Activá el firewall para el perfil Público.");
+    // Windows denied this user parts of the second look: the change needs an administrator.
+    const std::string admin = " Hace falta una cuenta de administrador: pedíselo a quien administra el equipo.";
+    EXPECT_EQ(find("Activá el firewall").what, "Activá el firewall para el perfil Público." + admin);
     EXPECT_EQ(find("Activá el firewall").why, "Firewall: el perfil Público está desactivado.");
-    EXPECT_EQ(find(AV_TITLE).what, "Actualizá las definiciones de Windows Defender.");
+    EXPECT_EQ(find(AV_TITLE).what, "Actualizá las definiciones de Microsoft Defender." + admin);
     EXPECT_NE(find("Hacé ya una copia de seguridad del disco").why.find("WDC WD10EZEX-08WN4A0 tiene 12 errores"),
               std::string::npos);
     EXPECT_NE(find("Instalá el controlador de «Controlador de comunicaciones PCI simple»").why.find("código 28"),
@@ -295,26 +299,30 @@ TEST(HealthAgents, HardwareAndStorageSayComponentHealth) {
     };
     const std::pair<std::size_t, std::vector<Expect>> cases[] = {
         {0,
-         {{0, State::Atencion, "Batería: 78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos."},
+         // 78 % needs nothing done: the line only informs.
+         {{0, State::Neutral, "Batería: 78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos."},
           {0, State::Ok, "Ningún dispositivo con problemas."},
-          {1, State::Ok, "Salud: Disco del sistema · desgaste 7 % · 12" + NNBSP + "340 h · 38 °C (máx. 51 °C) · sin errores."},
-          {2, State::Ok, "Verificaciones de seguridad: 6 de 6 verificados."}}},
-        {1, {{0, State::Critico, "Batería: 52 % de la capacidad original (25.1 de 48.4 Wh), 840 ciclos: conviene reemplazarla."}}},
+          {1, State::Ok, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema) · desgaste 7 % · 12" + NNBSP +
+                             "340 h encendido · 38 °C (máx. 51 °C) · sin errores."},
+          {2, State::Ok, "Verificaciones de seguridad: 6 de 6 en orden."}}},
+        // "Reemplazá la batería" is Media: the line reads as its badge.
+        {1, {{0, State::Atencion, "Batería: 52 % de la capacidad original (25.1 de 48.4 Wh), 840 ciclos: conviene reemplazarla."}}},
         {2,
          {{0, State::Atencion, "Dispositivo con problemas: Controlador de comunicaciones PCI simple — código 28: sin "
                                "controlador instalado."},
-          {1, State::Critico, "Salud: WDC WD10EZEX-08WN4A0 · con advertencias · 43" + NNBSP +
-                                  "800 h · 41 °C · 12 errores de lectura sin corregir."},
-          {2, State::Critico, "Firewall: el perfil Público está desactivado. Activá el firewall para el perfil Público."},
-          {2, State::Atencion, "Verificaciones de seguridad: 3 de 6 verificados; fallan: Antivirus, Firewall, Cifrado "
-                              "del disco del sistema."}}},
+          {1, State::Critico, "WDC WD10EZEX-08WN4A0 · con advertencias · 43" + NNBSP +
+                                  "800 h encendido · 41 °C · 12 errores de lectura sin corregir."},
+          // Windows denied this user parts: the change needs an administrator.
+          {2, State::Critico, "Firewall: el perfil Público está desactivado. Activá el firewall para el perfil Público. "
+                              "Hace falta una cuenta de administrador: pedíselo a quien administra el equipo."},
+          {2, State::Atencion, "Verificaciones de seguridad: 3 de 6 en orden."}}},
         {3,
          {{0, State::Neutral, "Batería: N/D — requiere permisos de administrador."},
-          {1, State::Ok, "Salud: Disco del sistema."},
+          {1, State::Ok, "NVMe KBG40ZNS256G (disco del sistema): sin lecturas de salud."},
           {1, State::Neutral,
            "Contadores de los discos (desgaste, horas, temperatura, errores): N/D — requiere permisos de administrador."},
-          {2, State::Ok, "Verificaciones de seguridad: 4 de 4 verificados."}}},
-        {4, {{2, State::Atencion, "Verificaciones de seguridad: 3 de 4 verificados; falla: TPM."}}},
+          {2, State::Ok, "Verificaciones de seguridad: 4 de 4 en orden; 2 sin dato."}}},
+        {4, {{2, State::Atencion, "Verificaciones de seguridad: 3 de 4 en orden; 2 sin dato."}}},
     };
     const auto all = machines();
     for (const auto& [machine, expects] : cases) {
@@ -342,8 +350,8 @@ TEST(HealthReport, EveryCheckAndReading) {
     };
     EXPECT_EQ(section("VERIFICACIONES DE SEGURIDAD"),
               (std::vector<std::string>{
-                  "Antivirus: ✗ Windows Defender activo, definiciones desactualizadas (de hace 30 días) — Actualizá "
-                  "las definiciones de Windows Defender.",
+                  "Antivirus: ✗ Microsoft Defender activo, definiciones desactualizadas (de hace 30 días) — Actualizá "
+                  "las definiciones de Microsoft Defender.",
                   "Firewall: ✗ el perfil Público está desactivado — Activá el firewall para el perfil Público.",
                   "Arranque seguro (Secure Boot): ✓ activado", "TPM: ✓ TPM 2.0",
                   "Cifrado del disco del sistema: ✗ la unidad C: no está cifrada — Activá BitLocker (o el cifrado de "
@@ -351,9 +359,9 @@ TEST(HealthReport, EveryCheckAndReading) {
                   "Control de cuentas de usuario (UAC): ✓ activado"}));
     EXPECT_EQ(section("SALUD DE COMPONENTES"),
               (std::vector<std::string>{
-                  "Disco: Disco del sistema · desgaste 18 % · sin errores",
+                  "Disco: KINGSTON SA400S37480G (disco del sistema) · desgaste 18 % · sin errores",
                   "Disco: WDC WD10EZEX-08WN4A0 · con advertencias · 43" + NNBSP +
-                      "800 h · 41 °C · 12 errores de lectura sin corregir",
+                      "800 h encendido · 41 °C · 12 errores de lectura sin corregir",
                   "Batería: Sin batería", "Dispositivos con problemas: 1",
                   "Dispositivo: Controlador de comunicaciones PCI simple — código 28: sin controlador instalado"}));
 

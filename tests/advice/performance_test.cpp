@@ -165,6 +165,24 @@ TEST(ProcessRanking, HighestFirstTiesByName) {
     EXPECT_TRUE(top_by_cpu({}, 5).empty());
 }
 
+TEST(ProcessGroups, SameNameIsOneRowWithItsCount) {
+    const std::vector<ProcessUse> rows = {
+        {7, "chrome", 10.0, 300 * MIB}, {2, "code", 11.0, 100 * MIB}, {3, "chrome", 2.5, std::nullopt},
+        {4, "chrome", std::nullopt, 50 * MIB}, {5, "System", std::nullopt, std::nullopt},
+    };
+    const auto groups = group_by_name(rows);
+    ASSERT_EQ(groups.size(), 3u);
+    // Shares and memory add up over what is known, the lowest pid stands for them.
+    EXPECT_EQ(groups[0], (ProcessUse{3, "chrome", 12.5, 350 * MIB, 3}));
+    EXPECT_EQ(groups[1], (ProcessUse{2, "code", 11.0, 100 * MIB, 1}));
+    EXPECT_EQ(groups[2], (ProcessUse{5, "System", std::nullopt, std::nullopt, 1}));
+    // Grouped first, the browser's dozen outranks a single busier process.
+    EXPECT_EQ(top_by_cpu(groups, 1).front().name, "chrome");
+    EXPECT_EQ(top_by_cpu(rows, 1).front().name, "code");
+    EXPECT_EQ(top_by_memory(groups, 5).size(), 2u);
+    EXPECT_TRUE(group_by_name({}).empty());
+}
+
 TEST(ProcessTexts, ShareAndMemory) {
     const struct {
         std::optional<double> percent;

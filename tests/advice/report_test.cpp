@@ -52,15 +52,16 @@ TEST(Report, TypicalDesktopLines) {
         "Modelo: NVIDIA GeForce GTX 1660 SUPER",
         "VRAM: 6.0 GB",
         "ANTIVIRUS",
-        "Antivirus: Windows Defender",
+        "Antivirus: Microsoft Defender",
         "PUNTAJES",
         "Puntaje general: 91 / 100 — Promedio sobre 7 de 8 categorías",
-        "CPU: 95 / 100 — 16 hilos, frecuencia base 2904 MHz",
+        "CPU: 95 / 100 — 16 hilos, frecuencia máx. 2904 MHz",
         "RAM: 85 / 100 — 16.0 GB instalados (15.8 GB utilizables)",
         "DISCO: 70 / 100 — Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:",
         "TEMPERATURA: N/D — El escaneo no mide temperaturas",
         "RECOMENDACIONES",
-        good_shape_text(),
+        // Without the second look the report does not call the PC fine.
+        "Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de programas y seguridad.",
     });
 }
 
@@ -96,7 +97,8 @@ TEST(Report, EveryFallbackLines) {
 TEST(Report, SeveralAntivirusProductsAreNumbered) {
     ScanRecord r = fixtures::record("typical");
     r.antivirus = {"Windows Defender", "ESET Security"};
-    expect_in_order(lines_of(r), {"Antivirus 1: Windows Defender", "Antivirus 2: ESET Security"});
+    // The product as Microsoft names it now, as the checklist does.
+    expect_in_order(lines_of(r), {"Antivirus 1: Microsoft Defender", "Antivirus 2: ESET Security"});
 }
 
 TEST(Report, MissingValuesReadNoDetectadoAlone) {

@@ -50,7 +50,7 @@ ScanRecord base() {
 
 TEST(ScoringRules, CpuFromItsTables) {
     const std::string text = rule_of("CPU");
-    EXPECT_NE(text.find("frecuencia base"), std::string::npos);
+    EXPECT_NE(text.find("frecuencia máx."), std::string::npos);
     const auto& threads = scoring::CPU_THREADS;
     const auto& clocks = scoring::CPU_BASE_MHZ;
     for (std::size_t i = 0; i < std::size(threads); ++i) {
@@ -160,8 +160,9 @@ TEST(ScoringRules, SeguridadAndEstabilidadFromTheirTables) {
     const std::string estabilidad = rule_of("ESTABILIDAD");
     for (const auto& h : scoring::DISK_HEALTH) {
         SCOPED_TRACE(h.status);
-        EXPECT_NE(estabilidad.find(h.status), std::string::npos);
-        EXPECT_NE(estabilidad.find(std::string(h.words)), std::string::npos);
+        // In words with their value, never Windows' own status names.
+        EXPECT_NE(estabilidad.find(std::string(h.words) + ": " + std::to_string(h.value)), std::string::npos);
+        EXPECT_EQ(estabilidad.find("Healthy"), std::string::npos);
         ScanRecord d = base();
         d.disks[0].status = h.status;
         EXPECT_EQ(score_of(d, Category::Estabilidad), h.value);

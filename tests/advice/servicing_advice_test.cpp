@@ -132,18 +132,20 @@ TEST(ServicingAgent, SecurityAgentSaysTheReleaseAndTheLastUpdate) {
     const Case cases[] = {
         {"ended and stale", desktop("Microsoft Windows 10 Home"),
          fixtures::extended(WIN10_22H2, update("KB5066791", day(2025, 10, 14))),
-         {State::Critico, "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 "
+         // Its lines read as the badge: "Actualizá a Windows 11" and "Ejecutá Windows Update" are Media.
+         {State::Atencion, "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 "
                           "días: pasá a una versión con soporte e instalá las actualizaciones pendientes."}},
         {"supported and recent", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 12, 10))),
          {State::Ok, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 5 días."}},
         {"supported, 90 days", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 9, 16))),
-         {State::Atencion,
+         // Nothing to do yet: the line only informs.
+         {State::Neutral,
           "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 90 días."}},
         {"supported, stale", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5062553", day(2026, 8, 7))),
-         {State::Critico, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 130 "
+         {State::Atencion, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 130 "
                           "días: instalá las actualizaciones pendientes."}},
     };
     for (const auto& c : cases) {
@@ -198,14 +200,15 @@ TEST(ExtendedReport, SectionsOfEveryPart) {
     const auto lines = report_lines(r, scoring::score_record(r, &e), e);
     EXPECT_EQ(section(lines, "SISTEMA Y ACTUALIZACIONES"),
               (std::vector<std::string>{
-                  "Producto: Windows 11 Pro", "Edición: Professional", "Versión: 25H2", "Compilación: 26200.4602",
-                  "Tipo de instalación: Client", "Instalado el: 02/03/2024", "Último arranque: 14/12/2026 08:02",
+                  "Producto: Windows 11 Pro", "Edición: Pro", "Versión: 25H2", "Compilación: 26200.4602",
+                  "Tipo de instalación: Escritorio", "Instalado el: 02/03/2024", "Último arranque: 14/12/2026 08:02",
                   "Última actualización: KB5072033, 10/12/2026 (hace 5 días)",
                   "Soporte: Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027"}));
     EXPECT_EQ(section(lines, "PROGRAMAS DE INICIO"),
               (std::vector<std::string>{"Programas de inicio: 2",
-                                        "SecurityHealth — %windir%\\system32\\SecurityHealthSystray.exe — "
-                                        "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run — usuario Public",
+                                        "SecurityHealth — Todos los usuarios — "
+                                        "%windir%\\system32\\SecurityHealthSystray.exe — "
+                                        "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
                                         "OneDrive — OneDrive.exe /background"}));
     EXPECT_EQ(section(lines, "PROGRAMAS INSTALADOS"),
               (std::vector<std::string>{
@@ -235,7 +238,9 @@ TEST(ExtendedReport, PartsNotObtainedSayWhy) {
     EXPECT_EQ(section(lines, "PROGRAMAS DE INICIO"), (std::vector<std::string>{"Programas de inicio: " + na}));
     EXPECT_EQ(section(lines, "PROGRAMAS INSTALADOS"), (std::vector<std::string>{"Programas instalados: " + na}));
 
-    // Nothing else changes: without the three sections, the scan's report.
+    // Nothing else changes: without the three sections, the scan's report,
+    // but for its closing line: with the second look in and nothing missing
+    // it may say the PC is fine, the scan alone may not.
     std::vector<std::string> rest;
     bool skipping = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -246,7 +251,12 @@ TEST(ExtendedReport, PartsNotObtainedSayWhy) {
         if (!skipping)
             rest.push_back(lines[i]);
     }
-    EXPECT_EQ(rest, report_lines(r, scoring::score_record(r)));
+    auto scan_only = report_lines(r, scoring::score_record(r));
+    ASSERT_FALSE(scan_only.empty());
+    EXPECT_EQ(scan_only.back(), "Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de "
+                                "programas y seguridad.");
+    scan_only.back() = good_shape_text();
+    EXPECT_EQ(rest, scan_only);
 }
 
 TEST(ExtendedReport, ShownListsAreCutAndWholeListsKeepEveryEntry) {

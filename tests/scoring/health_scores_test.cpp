@@ -116,20 +116,20 @@ struct Case {
 
 const Case CASES[] = {
     // SEGURIDAD: the share of the checks read that pass.
-    {"every check passes", Category::Seguridad, with(ALL_PASS), 100, "6 de 6 verificados"},
+    {"every check passes", Category::Seguridad, with(ALL_PASS), 100, "6 de 6 en orden"},
     {"one fails, one not read", Category::Seguridad, with(checks(P, F, P, std::nullopt, P, P)), 80,
-     "4 de 5 verificados; falla: Firewall"},
+     "4 de 5 en orden; 1 sin dato"},
     {"two fail of four read", Category::Seguridad, with(checks(F, F, std::nullopt, std::nullopt, P, P)), 50,
-     "2 de 4 verificados; fallan: Antivirus, Firewall"},
+     "2 de 4 en orden; 2 sin dato"},
     {"one of three", Category::Seguridad, with(checks(F, F, std::nullopt, std::nullopt, std::nullopt, P)), 33,
-     "1 de 3 verificados; fallan: Antivirus, Firewall"},
+     "1 de 3 en orden; 3 sin dato"},
     {"every check denied: the scan's reading", Category::Seguridad,
      with(checks(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt)), 100,
      "Antivirus: Windows Defender"},
 
     // TEMPERATURA: the hottest disk, by the bands.
     {"38 °C", Category::Temperatura, with(ALL_PASS), 100,
-     "Disco del sistema (SAMSUNG MZVL2512HCJQ-00B00): 38 °C, el más caliente"},
+     "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 38 °C, el más caliente"},
     {"45 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 45; })), 100,
      nullptr},
     {"46 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 46; })), 60,
@@ -168,13 +168,13 @@ const Case CASES[] = {
      "WDC WD20EZAZ-00GGJB0: 12 errores de lectura sin corregir"},
     {"one uncorrected error on the system disk", Category::Estabilidad,
      with(ALL_PASS, disks([](auto& n, auto&) { n.uncorrected_read_errors = 1; })), 10,
-     "Disco del sistema: 1 error de lectura sin corregir"},
+     "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 1 error de lectura sin corregir"},
     {"unhealthy", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.health_status = "Unhealthy"; })),
-     10, "Disco del sistema: con fallas"},
+     10, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): con fallas"},
     {"wear 79 %", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 79; })), 100,
      nullptr},
     {"wear 80 %", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 80; })), 60,
-     "Disco del sistema: desgaste 80 %"},
+     "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): desgaste 80 %"},
     {"wear 95 %", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 95; })), 20,
      nullptr},
     {"counters denied, status read", Category::Estabilidad, with(ALL_PASS, [] {
@@ -194,7 +194,7 @@ const Case CASES[] = {
      100, "Todos los discos en buen estado"},
 
     // DISCO: the disk that holds C:, once known.
-    {"system disk known", Category::Disco, with(ALL_PASS), 100, "NVMe, el disco que tiene C:; 120.5 GB libres en C:"},
+    {"system disk known", Category::Disco, with(ALL_PASS), 100, "C: está en un disco NVMe; 120.5 GB libres en C:"},
     {"system disk of another name: as the scan", Category::Disco,
      with(ALL_PASS, disks([](auto& n, auto&) { n.name = "Otro disco"; })), 70,
      "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 120.5 GB libres en C:"},
@@ -233,7 +233,7 @@ TEST(HealthScores, ServerWithoutSecurityCenterIsScoredByItsChecks) {
     const auto e = with(checks(P, P, std::nullopt, F, std::nullopt, P));
     const Score s = score_record(r, &e).of(Category::Seguridad);
     EXPECT_EQ(s.value, 75);
-    EXPECT_EQ(s.reason, "3 de 4 verificados; falla: TPM");
+    EXPECT_EQ(s.reason, "3 de 4 en orden; 2 sin dato");
 }
 
 TEST(HealthScores, WithoutTheInventoryNothingChanges) {

@@ -279,7 +279,7 @@ TEST(ScoreRecord, TypicalDesktop) {
     EXPECT_EQ(s.overall.text(), "91");
     EXPECT_EQ(s.overall.reason, "Promedio sobre 7 de 8 categorías");
     EXPECT_EQ(s.measured, 7);
-    EXPECT_EQ(s.of(Category::Cpu).reason, "16 hilos, frecuencia base 2904 MHz");
+    EXPECT_EQ(s.of(Category::Cpu).reason, "16 hilos, frecuencia máx. 2904 MHz");
     EXPECT_EQ(s.of(Category::Ram).reason, "16.0 GB instalados (15.8 GB utilizables)");
     EXPECT_EQ(s.of(Category::Disco).reason,
               "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:");
@@ -319,7 +319,7 @@ TEST(ScoreRecord, ThreadsWeighMoreThanTheBaseClock) {
     cpu(8, "3400")(desktop);
     const auto l = score_record(laptop).of(Category::Cpu), d = score_record(desktop).of(Category::Cpu);
     EXPECT_GT(*l.value, *d.value);
-    EXPECT_EQ(l.reason, "12 hilos, frecuencia base 1300 MHz");
+    EXPECT_EQ(l.reason, "12 hilos, frecuencia máx. 1300 MHz");
 }
 
 TEST(ScoreRecord, MemoryReasonShowsInstalledAndUsable) {
@@ -374,12 +374,12 @@ TEST(ScoreRecord, Reasons) {
     r.cpu.max_clock = "3600";
     r.antivirus = {"Windows Defender", "ESET"};
     const Scores s = score_record(r);
-    EXPECT_EQ(s.of(Category::Cpu).reason, "8 hilos, frecuencia base 3600 MHz");
+    EXPECT_EQ(s.of(Category::Cpu).reason, "8 hilos, frecuencia máx. 3600 MHz");
     EXPECT_EQ(s.of(Category::Seguridad).reason, "Antivirus: Windows Defender, ESET");
     r.cpu.threads = Count{1};
-    EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo, frecuencia base 3600 MHz");
+    EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo, frecuencia máx. 3600 MHz");
     r.cpu.max_clock = NOT_DETECTED;
-    EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo; frecuencia base no detectada");
+    EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo; frecuencia máx. no detectada");
 }
 
 TEST(Tone, Boundaries) {

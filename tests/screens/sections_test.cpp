@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -179,6 +180,40 @@ private slots:
         QVERIFY(window.cf->findChild<QTimer*>(QStringLiteral("live_timer")) != nullptr);
         window._nav("informes");
         QVERIFY(window.cf->findChild<QTimer*>(QStringLiteral("live_timer")) == nullptr);
+        // The window samples on while the section is not shown: coming back
+        // shows the minute so far at once.
+        QTest::qWait(2300);
+        window._nav("rendimiento");
+        auto* chart = window.cf->findChild<HistoryChart*>(QStringLiteral("history_chart"));
+        QVERIFY(chart != nullptr);
+        QVERIFY(chart->series()[0].values.size() >= 3);
+    }
+
+    void wide_window_keeps_a_readable_width_and_a_click_moves_the_focus() {
+        DashboardWindow window([] { return fixtures::record("typical"); });
+        window.data = fixtures::record("typical");
+        window.root->resize(1920, 1080);
+        window.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.root));
+        window._nav("seguridad");
+        QApplication::processEvents();
+        const int visible = window.canvas->viewport()->width();
+        QVERIFY(visible > DashboardWindow::MAX_CONTENT_WIDTH);
+        QCOMPARE(window.cf->width(), DashboardWindow::MAX_CONTENT_WIDTH);
+        QCOMPARE(window.cf->x(), (visible - DashboardWindow::MAX_CONTENT_WIDTH) / 2);
+        // The summary keeps its own layout: the whole width.
+        window._nav("resumen");
+        QApplication::processEvents();
+        QCOMPARE(window.cf->width(), visible);
+        QCOMPARE(window.cf->x(), 0);
+
+        // A click on a section button takes the focus (and its frame) with it.
+        window.root->activateWindow();
+        window.nav_btns["agentes"]->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(window.nav_btns["software"], Qt::LeftButton);
+        QCOMPARE(window.current_section(), std::string("software"));
+        QVERIFY(window.nav_btns["software"]->hasFocus() || QApplication::focusWidget() == nullptr);
+        QVERIFY(!window.nav_btns["agentes"]->hasFocus());
     }
 
     void window_uses_these_screens() {
@@ -204,23 +239,24 @@ private slots:
         } cases[] = {
             {"rendimiento",
              {"Uso en vivo", "Procesador", "Memoria en uso", "CPU", "RAM", "DISCO", "GPU",
-              "16 hilos, frecuencia base 2904 MHz", "16.0 GB instalados (15.8 GB utilizables)"}},
+              "16 hilos, frecuencia máx. 2904 MHz", "16.0 GB instalados (15.8 GB utilizables)"}},
+            // Without the second look nothing is called fine for what it reads;
+            // the antivirus is named as Microsoft names it now.
             {"seguridad",
-             {"Antivirus", "Producto 1:", "Windows Defender", "SEGURIDAD", "ACTUALIZACIONES",
-              "No hay consejos de seguridad pendientes"}},
+             {"Antivirus", "Microsoft Defender", "SEGURIDAD", "ACTUALIZACIONES", "no todo se pudo comprobar"}},
             {"prevanta",
-             {"Prevanta Score™", QString::number(*scores.overall.value), " / 100", "Muy bien", "TEMPERATURA",
+             {"Prevanta Score™", QString::number(*scores.overall.value), " / 100", "faltan datos", "TEMPERATURA",
               "ESTABILIDAD", "Cómo se calcula", "GENERAL", "Promedio redondeado", "Promedio sobre 7 de 8 categorías",
-              "frecuencia base"}},
+              "frecuencia máx."}},
             {"agentes",
              {"reglas fijas que se ejecutan en esta PC", "sin inteligencia artificial", "Agente de hardware",
-              "Agente de almacenamiento", "Agente de seguridad", "Agente de sistema", "OK",
+              "Agente de almacenamiento", "Agente de seguridad", "Agente de sistema", "En orden",
               "Escaneo analizado: 15/12/2026 10:30:00"}},
             {"software",
              {"Sistema operativo", "Microsoft Windows 11 Pro", "Fecha del escaneo:", "15/12/2026 10:30:00",
-              "Programas instalados", "No disponible: no se pudo reunir el inventario ampliado"}},
+              "Programas instalados", "No se pudo hacer el análisis de programas y seguridad"}},
             {"informes", {"Copiar informe", "Copiar JSON", "Equipo: ESCRITORIO-01"}},
-            {"recomendaciones", {advice::good_shape_text()}},
+            {"recomendaciones", {"No encontramos nada que corregir en lo que se pudo revisar."}},
         };
         for (const auto& c : cases) {
             auto cf = sections::build(c.build, &r, sections::WIDE);
@@ -229,6 +265,52 @@ private slots:
         }
         auto cf = sections::build("software", &r, sections::WIDE);
         QVERIFY(cf->findChild<QLabel*>(QStringLiteral("platform_note")) == nullptr);
+    }
+
+    void nothing_is_fine_while_pending_or_missing() {
+        // Every section that reads the second look, for every record: while it
+        // runs, and once it failed (every part without an answer).
+        const auto failed = inventory::decode_extended("", "", inventory::Date{std::chrono::year{2026},
+                                                                              std::chrono::month{12},
+                                                                              std::chrono::day{15}});
+        const QStringList all_clear = {QString::fromUtf8(advice::good_shape_text()),
+                                       QStringLiteral("No hay consejos de seguridad pendientes"),
+                                       QStringLiteral("buena forma"), QStringLiteral("Muy bien")};
+        for (const auto& [name, record] : RECORDS) {
+            for (const bool pending : {true, false}) {
+                const QString where = QString::fromLatin1(name) + (pending ? QStringLiteral(" pending") : QStringLiteral(" failed"));
+                for (const char* key : {"seguridad", "prevanta", "agentes", "software", "recomendaciones"}) {
+                    auto cf = sections::build(key, &record, sections::WIDE, pending ? nullptr : &failed, pending);
+                    const QString at = where + QStringLiteral(" / ") + QString::fromLatin1(key);
+                    for (const auto& t : all_clear)
+                        QVERIFY2(!shows(cf.get(), t), qPrintable(at + QStringLiteral(": ") + t));
+                    for (const auto* b : cf->findChildren<QLabel*>(QStringLiteral("agent_state")))
+                        if (pending)
+                            QVERIFY2(b->text() != QStringLiteral("En orden"), qPrintable(at));
+                    if (pending) {
+                        QVERIFY2(cf->findChild<QLabel*>(QStringLiteral("analyzing")) != nullptr, qPrintable(at));
+                        QVERIFY2(cf->findChild<QWidget*>(QStringLiteral("analyzing_bar")) != nullptr, qPrintable(at));
+                    } else {
+                        QVERIFY2(shows(cf.get(), QStringLiteral("Faltan datos del análisis")) ||
+                                     shows(cf.get(), QStringLiteral("N/D — sin respuesta del sistema")),
+                                 qPrintable(at));
+                    }
+                }
+                // No 100 and no figure at all for what the second look may change.
+                auto score = sections::build("prevanta", &record, sections::WIDE, pending ? nullptr : &failed, pending);
+                for (const auto* row : score->findChildren<QWidget*>(QStringLiteral("score_bar_row"))) {
+                    const QString category = row->findChild<QLabel*>(QStringLiteral("bar_name"))->text();
+                    const QString figure = row->findChild<QLabel*>(QStringLiteral("bar_figure"))->text();
+                    if (pending && (category == QStringLiteral("SEGURIDAD") || category == QStringLiteral("ESTABILIDAD") ||
+                                    category == QStringLiteral("TEMPERATURA") || category == QStringLiteral("ACTUALIZACIONES") ||
+                                    category == QStringLiteral("DISCO")))
+                        QCOMPARE(figure, QStringLiteral("…"));
+                }
+                QCOMPARE(score->findChild<QLabel*>(QStringLiteral("overall_provisional")) != nullptr, pending);
+                auto security = sections::build("seguridad", &record, sections::WIDE, pending ? nullptr : &failed, pending);
+                QVERIFY(security->findChild<QLabel*>(QStringLiteral("card_score")) == nullptr || !pending);
+            }
+        }
     }
 
     void software_waits_for_the_extended_inventory() {
@@ -247,8 +329,14 @@ private slots:
         for (const QString t : {"Windows 11 Pro", "23H2", "22631.4602", "Instalado el:", "02/03/2024",
                                 "Último arranque:", "15/12/2026 08:00 · encendido hace 2 h 30 min",
                                 "KB5048685 · 03/12/2026 (hace 12 días)", "3 programas", "2 programas",
-                                "OneDrive", "HKCU\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"})
+                                "OneDrive — ana", "Registro de Windows (un usuario)"})
             QVERIFY2(shows(cf.get(), t), qPrintable(t));
+        // The registry key itself only in the entry's tooltip.
+        QVERIFY(!shows(cf.get(), QStringLiteral("HKCU\\SOFTWARE")));
+        QVERIFY(cf->findChildren<QWidget*>(QStringLiteral("startup_entry"))
+                    .first()
+                    ->toolTip()
+                    .contains(QStringLiteral("HKCU\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run")));
         auto* support = cf->findChild<QLabel*>(QStringLiteral("support_text"));
         QVERIFY(support->text().contains(QStringLiteral("con soporte hasta el 10/11/2026")));
         QCOMPARE(support->palette().color(QPalette::WindowText), QColor(palette::C_OK));
@@ -270,8 +358,16 @@ private slots:
         filter->setText(QStringLiteral("google"));
         QCOMPARE(shown->rowCount(), 1);
         QCOMPARE(cf->findChild<QLabel*>(QStringLiteral("programs_matches"))->text(), QStringLiteral("1 de 3"));
+        filter->setText(QStringLiteral("ninguno"));
+        QCOMPARE(shown->rowCount(), 0);
+        auto* none = cf->findChild<QLabel*>(QStringLiteral("programs_no_match"));
+        QVERIFY(none->isVisibleTo(cf.get()));
+        QCOMPARE(none->text(), QStringLiteral("Ningún programa coincide con «ninguno»."));
+        QVERIFY(!table->isVisibleTo(cf.get()));
         filter->setText(QStringLiteral("IGOR"));
         QCOMPARE(shown->rowCount(), 1);
+        QVERIFY(!none->isVisibleTo(cf.get()));
+
         QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_programs")), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("Nombre\tVersión\tEditor\tInstalado\tTamaño\n"
@@ -352,9 +448,10 @@ private slots:
         QStringList states;
         for (const auto* l : agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
             states << l->text();
-        // Each badge is the worst of its own lines; the system agent does not
-        // count the overall figure again.
-        QCOMPARE(states, (QStringList{"Crítico", "Crítico", "Crítico", "OK"}));
+        // Each badge follows the recommendations of its area: 4 GB of memory
+        // and no antivirus are Alta, little space and a hard disk Media; the
+        // system agent does not count the overall figure again.
+        QCOMPARE(states, (QStringList{"Crítico", "Atención", "Crítico", "En orden"}));
 
         auto software = sections::build("software", &fallback, sections::NARROW);
         QVERIFY(software->findChild<QLabel*>(QStringLiteral("platform_note")) != nullptr);
@@ -366,7 +463,7 @@ private slots:
         QCOMPARE(score->findChild<QLabel*>(QStringLiteral("overall_figure"))->text(), QStringLiteral("N/D"));
         QVERIFY(!shows(score.get(), QStringLiteral("N/D / 100")));
         QVERIFY(!shows(score.get(), QStringLiteral("Necesita atención")));
-        QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_verdict"))->text().startsWith(QStringLiteral("Sin datos")));
+        QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_verdict"))->text().startsWith(QStringLiteral("Sin puntaje general")));
         QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_reason"))->text().contains(QStringLiteral("0 de 8")));
 
         // Nothing could be read: every agent without a verdict.
@@ -428,7 +525,9 @@ private slots:
         // Only the failing check says what to do; the unknown ones say why.
         const auto actions = card->findChildren<QLabel*>(QStringLiteral("check_action"));
         QCOMPARE(actions.size(), 1);
-        QCOMPARE(actions[0]->text(), QStringLiteral("Qué hacer: Activá el firewall para el perfil Público."));
+        // Windows denied this user two checks: the change needs an administrator.
+        QCOMPARE(actions[0]->text(), QStringLiteral("Qué hacer: Activá el firewall para el perfil Público. Hace falta una "
+                                                    "cuenta de administrador: pedíselo a quien administra el equipo."));
         QCOMPARE(card->findChildren<QLabel*>(QStringLiteral("check_detail"))[3]->text(),
                  QStringLiteral("requiere permisos de administrador"));
         const auto scores = scoring::score_record(r, &ext);

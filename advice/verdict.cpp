@@ -1,0 +1,225 @@
+#include "advice/verdict.h"
+
+#include <algorithm>
+
+namespace norvesta::advice {
+
+namespace {
+
+// Not answered, cut, failed or unreadable: what a later look may still
+// bring. A denial or a plain "not on this system" is a fact, not a gap; a
+// part with no reason was never asked.
+bool gap(const inventory::PartStatus& status) {
+    if (status.ok() || status.state == inventory::PartState::needs_admin)
+        return false;
+    const std::string& r = status.reason;
+    return r == inventory::NO_ANSWER_TEXT || r == inventory::QUERY_FAILED_TEXT || r == inventory::UNREADABLE_TEXT;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == items.size() ? " y " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
+const char* area_words(Area area) {
+    switch (area) {
+    case Area::Hardware: return "de hardware";
+    case Area::Almacenamiento: return "de almacenamiento";
+    case Area::Seguridad: return "de seguridad";
+    case Area::Sistema: return "del sistema";
+    }
+    return "";
+}
+
+// "2 puntos importantes de seguridad", "1 punto a revisar", "3 sugerencias menores"
+std::string items_text(const TopItem& top) {
+    const bool one = top.count == 1;
+    std::string what;
+    switch (top.priority) {
+    case Priority::Alta: what = one ? " punto importante" : " puntos importantes"; break;
+    case Priority::Media: what = one ? " punto a revisar" : " puntos a revisar"; break;
+    case Priority::Baja: what = one ? " sugerencia menor" : " sugerencias menores"; break;
+    }
+    std::string text = std::to_string(top.count) + what;
+    if (top.area)
+        text += std::string(" ") + area_words(*top.area);
+    return text;
+}
+
+// The agents whose badge speaks for the second look, by their place in
+// run_agents: storage (disk health) and security (the checklist). The
+// hardware agent stands on the scan's processor, memory and graphics, and
+// says battery and devices apart. A part denied to a standard user counts
+// as read.
+bool second_look_read(std::size_t agent, const inventory::ExtendedInventory* ext) {
+    if (agent != 1 && agent != 2)
+        return true;
+    if (ext == nullptr)
+        return false;
+    switch (agent) {
+    case 1: return !gap(ext->disk_health.status);
+    case 2:
+        return std::any_of(ext->security.items.begin(), ext->security.items.end(),
+                           [](const inventory::SecurityCheck& c) { return !gap(c.status); });
+    default: return true;
+    }
+}
+
+}  // namespace
+
+bool waits_for_second_look(scoring::Category c) {
+    using scoring::Category;
+    return c == Category::Disco || c == Category::Seguridad || c == Category::Estabilidad ||
+           c == Category::Temperatura || c == Category::Actualizaciones;
+}
+
+Look look_of(const inventory::ExtendedInventory* extended, bool pending) {
+    if (pending)
+        return Look::Pending;
+    return extended != nullptr ? Look::Done : Look::Missing;
+}
+
+std::vector<std::string> missing_parts(const inventory::ExtendedInventory& e) {
+    std::vector<std::string> out;
+    const auto add = [&](const inventory::PartStatus& status, const char* name) {
+        if (gap(status))
+            out.emplace_back(name);
+    };
+    add(e.programs.status, "programas instalados");
+    add(e.startup.status, "programas de inicio");
+    add(e.servicing.status, "versión del sistema");
+    add(e.last_update.status, "última actualización");
+    std::vector<std::string> checks;
+    for (const auto& c : e.security.items)
+        if (gap(c.status))
+            checks.push_back(c.name);
+    if (!checks.empty() && checks.size() == e.security.items.size())
+        out.emplace_back("verificaciones de seguridad");
+    else
+        for (const auto& name : checks)
+            out.push_back("verificación «" + name + "»");
+    add(e.disk_health.status, "salud de los discos");
+    if (!gap(e.disk_health.status))
+        add(e.disk_health.counters, "contadores de los discos");
+    add(e.battery.status, "batería");
+    add(e.devices.status, "dispositivos con problemas");
+    return out;
+}
+
+std::string missing_text(const inventory::ExtendedInventory* extended, Look look) {
+    if (look == Look::Pending)
+        return {};
+    if (look == Look::Missing || extended == nullptr)
+        return "No se pudo hacer el análisis de programas y seguridad: lo que sigue sale solo del escaneo.";
+    const auto parts = missing_parts(*extended);
+    if (parts.empty())
+        return {};
+    return "Faltan datos del análisis de programas y seguridad: " + joined(parts) + ".";
+}
+
+State state_of(Priority priority) { return priority == Priority::Alta ? State::Critico : State::Atencion; }
+
+std::optional<TopItem> top_item(const std::vector<Recommendation>& recs) {
+    if (recs.empty())
+        return std::nullopt;
+    TopItem top;
+    top.priority = recs.front().priority;
+    for (const auto& r : recs)
+        top.priority = std::min(top.priority, r.priority);  // Alta is the least
+    bool one_area = true;
+    for (const auto& r : recs) {
+        if (r.priority != top.priority)
+            continue;
+        if (top.count++ == 0)
+            top.area = r.area;
+        else if (top.area != r.area)
+            one_area = false;
+    }
+    if (!one_area)
+        top.area.reset();
+    return top;
+}
+
+Headline headline(const scoring::Scores& scores, const std::vector<Recommendation>& recs, Look look,
+                  const inventory::ExtendedInventory* extended) {
+    Headline h;
+    h.provisional = look == Look::Pending;
+    const auto top = top_item(recs);
+    const auto& overall = scores.overall;
+    std::string lead = overall.value ? overall.text() : std::string("Sin puntaje general");
+    if (h.provisional)
+        lead += overall.value ? ", provisional" : " todavía";
+    lead += " — ";
+
+    if (look == Look::Pending) {
+        h.text = lead + (top ? "hay " + items_text(*top) + "; " : std::string()) + "analizando programas y seguridad…";
+        return h;
+    }
+    if (!overall.value) {
+        h.text = lead + "se midieron solo " + std::to_string(scores.measured) + " de " +
+                 std::to_string(scoring::CATEGORIES.size()) + " categorías" +
+                 (top ? "; hay " + items_text(*top) : std::string());
+        return h;
+    }
+    const auto tone = scoring::tone_of(overall);
+    if (top) {
+        switch (tone) {
+        case scoring::Tone::Good: h.text = lead + "bien, pero hay " + items_text(*top); break;
+        case scoring::Tone::Fair: h.text = lead + "mejorable: hay " + items_text(*top); break;
+        default: h.text = lead + "necesita atención: hay " + items_text(*top); break;
+        }
+        return h;
+    }
+    const bool whole = look == Look::Done && extended != nullptr && missing_parts(*extended).empty();
+    if (!whole) {
+        h.text = lead + "nada que corregir en lo que se pudo revisar, pero faltan datos";
+        return h;
+    }
+    switch (tone) {
+    case scoring::Tone::Good: h.text = lead + "muy bien: el equipo está en buena forma"; break;
+    case scoring::Tone::Fair: h.text = lead + "aceptable: no hay nada que corregir"; break;
+    default: h.text = lead + "bajo: el equipo es modesto, pero no hay nada que corregir"; break;
+    }
+    return h;
+}
+
+std::vector<AgentReport> agents_for(const ScanRecord& record, const scoring::Scores& scores,
+                                    const inventory::ExtendedInventory* extended, Look look) {
+    auto agents = run_agents(record, scores, extended);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        auto& a = agents[i];
+        if (look == Look::Pending) {
+            // A badge a fact of the scan set (4 GB of memory, a failing disk)
+            // is true already; an OK is not known yet.
+            a.pending = a.state == State::Ok || a.state == State::Neutral;
+            a.findings.insert(a.findings.begin(), Finding{State::Neutral, ANALYZING_TEXT});
+            for (auto& f : a.findings)
+                if (f.text.rfind("Puntaje general ", 0) == 0)
+                    f.text.insert(std::string("Puntaje general ").size(), "provisional ");
+            if (a.pending)
+                for (auto& f : a.findings)
+                    if (f.level == State::Ok)
+                        f.level = State::Neutral;
+            continue;
+        }
+        if (!second_look_read(i, extended) && a.state == State::Ok) {
+            // What it stands for was not read: no OK for it.
+            a.state = State::Neutral;
+            for (auto& f : a.findings)
+                f.level = State::Neutral;
+            a.findings.push_back({State::Neutral, look == Look::Missing
+                                                      ? "No se pudo hacer el análisis de programas y seguridad: "
+                                                        "esto sale solo del escaneo."
+                                                      : "Faltan datos del análisis de programas y seguridad "
+                                                        "para este agente."});
+        }
+    }
+    return agents;
+}
+
+}  // namespace norvesta::advice
