@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "advice/history_mentions.h"
 #include "screens/section_parts.h"
 
 namespace norvesta {
