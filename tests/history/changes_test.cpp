@@ -206,11 +206,11 @@ const Case CASES[] = {
      "La batería guarda 28\u202F000 mWh (57.9 % de su capacidad original) a plena carga; antes 40\u202F000 mWh "
      "(82.6 % de su capacidad original)."},
     {"disk wear", [](KeptScan& s) { ext(s).disk_health.disks[0].wear_percent = 85; }, ChangeKind::changed,
-     Weight::atencion, "Disco del sistema: desgaste del 7 % al 85 %."},
+     Weight::atencion, "KINGSTON SNVS1000G (disco del sistema): desgaste del 7 % al 85 %."},
     {"disk temperature band", [](KeptScan& s) { ext(s).disk_health.disks[0].temperature_c = 58; },
-     ChangeKind::changed, Weight::problema, "Disco del sistema: temperatura de 38 °C a 58 °C."},
+     ChangeKind::changed, Weight::problema, "KINGSTON SNVS1000G (disco del sistema): temperatura de 38 °C a 58 °C."},
     {"disk health status", [](KeptScan& s) { ext(s).disk_health.disks[0].health_status = "Warning"; },
-     ChangeKind::changed, Weight::atencion, "Disco del sistema: pasó de estar en buen estado a estar con advertencias."},
+     ChangeKind::changed, Weight::atencion, "KINGSTON SNVS1000G (disco del sistema): pasó de estar en buen estado a estar con advertencias."},
     {"device with a problem",
      [](KeptScan& s) { ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"}); },
      ChangeKind::added, Weight::atencion,
@@ -219,7 +219,7 @@ const Case CASES[] = {
      "El dispositivo Controlador de red Ethernet ya no tiene problemas.",
      [](KeptScan& s) { ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"}); }},
     {"uncorrected read errors", [](KeptScan& s) { ext(s).disk_health.disks[0].uncorrected_read_errors = 3; },
-     ChangeKind::changed, Weight::problema, "Disco del sistema: errores de lectura sin corregir de 0 a 3."},
+     ChangeKind::changed, Weight::problema, "KINGSTON SNVS1000G (disco del sistema): errores de lectura sin corregir de 0 a 3."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OneChange, ::testing::ValuesIn(CASES),
