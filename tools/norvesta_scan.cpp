@@ -1,24 +1,31 @@
 // norvesta-scan: runs one machine scan and prints the record as one JSON
-// object on one line.
+// object on one line (or the report), and writes the report as HTML or PDF.
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "advice/advice.h"
+#include "advice/anonymize.h"
+#include "advice/documents.h"
 #include "inventory/inventory.h"
 #include "scan/command_observer.h"
 #include "scan/platform.h"
 #include "scan/record.h"
 #include "scan/scan.h"
 #include "scan/standins_path.h"
+#include "tools/scan_pdf.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose]]\n"
+    "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose] [--anonymize]\n"
+    "                    [--html ARCHIVO] [--pdf ARCHIVO]]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -29,7 +36,12 @@ constexpr const char* USAGE =
     "pegarlo en un ticket; con las dos, el informe con el inventario ampliado.\n"
     "Con --verbose escribe además por la salida de errores una línea por\n"
     "comando ejecutado: el comando, cómo terminó (estado de salida o motivo\n"
-    "del fallo) y su duración en ms, separados por tabuladores.\n";
+    "del fallo) y su duración en ms, separados por tabuladores.\n"
+    "Con --html ARCHIVO o --pdf ARCHIVO escribe además el informe completo\n"
+    "(con --extended, también el inventario ampliado) como página HTML o como\n"
+    "PDF, los dos sin necesitar pantalla; la salida estándar no cambia.\n"
+    "Con --anonymize reemplaza el nombre del equipo, el del usuario y su\n"
+    "carpeta por palabras neutras en todo lo que escribe, y lo dice.\n";
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
@@ -57,6 +69,39 @@ void warn_if_fixture_unreadable() {
                   << " (estado de salida 3); el resultado no es el de ese equipo.\n";
 }
 
+// The report as the HTML page and the PDF asked for; false, with the reason
+// on standard error, when one could not be written.
+bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring::Scores& scores,
+                     const norvesta::inventory::ExtendedInventory* more, bool anonymize,
+                     const std::optional<std::string>& html_path, const std::optional<std::string>& pdf_path) {
+    const auto anonymizer = norvesta::advice::Anonymizer::of(record);
+    norvesta::advice::DocumentOptions options;
+    if (anonymize)
+        options.anonymizer = &anonymizer;
+    const std::string html = norvesta::advice::report_html(record, scores, more, options);
+    if (html_path) {
+        std::ofstream out(*html_path, std::ios::binary | std::ios::trunc);
+        if (out)
+            out << html;
+        if (out)
+            out.close();
+        if (!out) {
+            std::cerr << "No se pudo escribir el informe en " << *html_path << ": " << std::strerror(errno) << '\n';
+            return false;
+        }
+    }
+    if (pdf_path) {
+        const std::string title = "Informe de Norvesta Dashboard — " +
+                                  (anonymize ? anonymizer.apply(record.system.computer_name) : record.system.computer_name);
+        const std::string error = norvesta::scan_tool::write_pdf(html, *pdf_path, title);
+        if (!error.empty()) {
+            std::cerr << "No se pudo escribir el informe en PDF: " << error << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,16 +113,36 @@ int main(int argc, char** argv) {
     bool extended = false;
     bool report = false;
     bool verbose = false;
+    bool anonymize = false;
+    std::optional<std::string> html_path;
+    std::optional<std::string> pdf_path;
     for (int i = 1; i < argc; ++i) {
-        bool* flag = std::strcmp(argv[i], "--extended") == 0  ? &extended
-                     : std::strcmp(argv[i], "--report") == 0  ? &report
-                     : std::strcmp(argv[i], "--verbose") == 0 ? &verbose
-                                                               : nullptr;
+        std::optional<std::string>* file = std::strcmp(argv[i], "--html") == 0  ? &html_path
+                                           : std::strcmp(argv[i], "--pdf") == 0 ? &pdf_path
+                                                                                : nullptr;
+        if (file) {
+            if (*file || i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::cerr << USAGE;
+                return 2;
+            }
+            *file = argv[++i];
+            continue;
+        }
+        bool* flag = std::strcmp(argv[i], "--extended") == 0    ? &extended
+                     : std::strcmp(argv[i], "--report") == 0    ? &report
+                     : std::strcmp(argv[i], "--verbose") == 0   ? &verbose
+                     : std::strcmp(argv[i], "--anonymize") == 0 ? &anonymize
+                                                                 : nullptr;
         if (!flag || *flag) {
             std::cerr << USAGE;
             return 2;
         }
         *flag = true;
+    }
+    // Said before a scan that would be of no use.
+    if (pdf_path && !norvesta::scan_tool::pdf_available()) {
+        std::cerr << norvesta::scan_tool::pdf_unavailable_text() << '\n';
+        return 1;
     }
     g_verbose.store(verbose);
     norvesta::set_command_observer(note_command);
@@ -89,16 +154,22 @@ int main(int argc, char** argv) {
             inventory = norvesta::inventory::collect_extended();
         const norvesta::inventory::ExtendedInventory* more = inventory ? &*inventory : nullptr;
         warn_if_fixture_unreadable();
+        const auto scores = norvesta::scoring::score_record(record, more);
+        if ((html_path || pdf_path) && !write_documents(record, scores, more, anonymize, html_path, pdf_path))
+            return 1;
         if (report) {
             // The text of "Copiar informe": the record, its scores, the advice.
-            const auto scores = norvesta::scoring::score_record(record, more);
-            std::cout << (more ? norvesta::advice::report_text(record, scores, *more)
-                               : norvesta::advice::report_text(record, scores))
+            std::cout << (anonymize ? norvesta::advice::anonymized_report_text(record, scores, more)
+                          : more    ? norvesta::advice::report_text(record, scores, *more)
+                                    : norvesta::advice::report_text(record, scores))
                       << '\n'
                       << std::flush;
         } else {
             // The text of "Copiar JSON": the record, then "extended".
-            std::cout << norvesta::advice::scan_json_text(record, more) << '\n' << std::flush;
+            std::cout << (anonymize ? norvesta::advice::anonymized_scan_json_text(record, more)
+                                    : norvesta::advice::scan_json_text(record, more))
+                      << '\n'
+                      << std::flush;
         }
         return std::cout ? 0 : 1;
     } catch (const std::exception& e) {
