@@ -1,5 +1,7 @@
 #include "advice/documents.h"
 
+#include <algorithm>
+
 #include "advice/anonymize.h"
 
 namespace norvesta::advice {
@@ -48,6 +50,7 @@ p.meta { color: #4b5563; }
 p.note { color: #1e3a8a; background-color: #e0ecff; padding: 4px 6px; margin: 6px 0; }
 p.count { margin: 4px 0; }
 table { border-collapse: collapse; width: 100%; margin: 0; }
+table.list { table-layout: fixed; }
 th, td { text-align: left; vertical-align: top; padding: 3px 6px; border-bottom: 1px solid #e5e7eb; }
 table.fields th, table.scores th { width: 30%; font-weight: normal; color: #4b5563; }
 table.checks th { width: 30%; font-weight: normal; color: #374151; }
@@ -184,20 +187,27 @@ public:
         out_ += "</table>\n";
     }
 
-    // A table with a header row; each row's cells are texts.
-    void list_table(const std::vector<const char*>& header, const std::vector<std::vector<std::string>>& rows) {
-        out_ += table_open("list") + "<thead><tr>";
-        for (const char* h : header)
-            out_ += std::string("<th>") + h + "</th>";
-        out_ += "</tr></thead>\n<tbody>\n";
-        for (const auto& row : rows) {
-            out_ += "<tr>";
-            for (const auto& cell : row)
-                out_ += "<td>" + text(cell) + "</td>";
-            out_ += "</tr>\n";
+    // A table with a header row; each row's cells are texts. Long lists go
+    // as several tables of ROWS_PER_TABLE rows, each with the header and the
+    // same column widths: Qt lays one long table out far slower.
+    void list_table(const std::vector<std::pair<const char*, int>>& header,
+                    const std::vector<std::vector<std::string>>& rows) {
+        for (std::size_t first = 0; first < rows.size(); first += ROWS_PER_TABLE) {
+            out_ += table_open("list") + "<thead><tr>";
+            for (const auto& [name, percent] : header)
+                out_ += "<th width=\"" + std::to_string(percent) + "%\">" + name + "</th>";
+            out_ += "</tr></thead>\n<tbody>\n";
+            for (std::size_t i = first; i < std::min(rows.size(), first + ROWS_PER_TABLE); ++i) {
+                out_ += "<tr>";
+                for (const auto& cell : rows[i])
+                    out_ += "<td>" + text(cell) + "</td>";
+                out_ += "</tr>\n";
+            }
+            out_ += "</tbody></table>\n";
         }
-        out_ += "</tbody></table>\n";
     }
+
+    static constexpr std::size_t ROWS_PER_TABLE = 100;
 
     std::string& out() { return out_; }
 
@@ -289,7 +299,7 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
         for (const auto& s : ext->startup.items)
             rows.push_back({s.name, s.command, s.location, s.user});
         if (!rows.empty())
-            page.list_table({"Nombre", "Comando", "Origen", "Usuario"}, rows);
+            page.list_table({{"Nombre", 18}, {"Comando", 40}, {"Origen", 30}, {"Usuario", 12}}, rows);
         return true;
     }
     if (section.heading == PROGRAMS_HEADING && ext->programs.status.ok()) {
@@ -302,7 +312,8 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
                             p.installed ? inventory::display_date(*p.installed) : std::string(),
                             p.size_kb ? size_text(*p.size_kb) : std::string()});
         if (!rows.empty())
-            page.list_table({"Nombre", "Versión", "Editor", "Instalado el", "Tamaño"}, rows);
+            page.list_table({{"Nombre", 40}, {"Versión", 16}, {"Editor", 24}, {"Instalado el", 11}, {"Tamaño", 9}},
+                            rows);
         return true;
     }
     return false;

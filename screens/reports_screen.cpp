@@ -85,7 +85,13 @@ QCheckBox* privacy_check(QWidget* parent) {
     check->setFont(arial(9));
     check->setToolTip(QStringLiteral("Reemplaza el nombre del equipo, el del usuario y su carpeta por palabras "
                                      "neutras en lo que copiás o guardás."));
-    check->setStyleSheet(QStringLiteral("QCheckBox { color: %1; background: transparent; }").arg(palette::C_TEXT));
+    // The indicator drawn in the palette: the platform's would be dark on the dark card.
+    check->setStyleSheet(QStringLiteral("QCheckBox { color: %1; background: transparent; spacing: 6px; }"
+                                        "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %2;"
+                                        " border-radius: 2px; background: %3; }"
+                                        "QCheckBox::indicator:checked { background: %2; }"
+                                        "QCheckBox:focus { color: %4; }")
+                             .arg(palette::C_TEXT, palette::C_BLUE, palette::HEADLINE_CARD, palette::WHITE));
     return check;
 }
 

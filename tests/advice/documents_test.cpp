@@ -142,12 +142,31 @@ TEST(ReportHtml, CarriesEverySectionOfTheReport) {
             // The checklist's three marks and the programs as a table.
             for (const char* mark : {"<td class=\"pass\"", "<td class=\"fail\"", ">✓<", ">✗<"})
                 EXPECT_NE(html.find(mark), std::string::npos) << mark;
-            EXPECT_NE(html.find("<th>Nombre</th><th>Versión</th><th>Editor</th>"), std::string::npos);
+            EXPECT_NE(html.find("<th width=\"40%\">Nombre</th><th width=\"16%\">Versión</th>"), std::string::npos);
             for (const auto& p : inventory.programs.items)
                 EXPECT_NE(html.find("<td>" + html_escape(p.name) + "</td>"), std::string::npos) << p.name;
         }
         EXPECT_EQ(html.find("Cambios"), std::string::npos);  // no history, no section
     }
+}
+
+// A long list goes as several tables of the same columns, every row once.
+TEST(ReportHtml, LongListsInTablesOfAHundredRows) {
+    const ScanRecord record = fixtures::scanned_desktop("Microsoft Windows 11 Pro");
+    auto inventory = machine_inventory();
+    inventory.programs.items.clear();
+    for (int i = 0; i < 250; ++i)
+        inventory.programs.items.push_back({"Programa " + std::to_string(i) + ".", "1", "", std::nullopt, std::nullopt});
+    const std::string html = report_html(record, scoring::score_record(record, &inventory), &inventory);
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (auto at = html.find(part); at != std::string::npos; at = html.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<th width=\"40%\">Nombre</th>"), 3u);
+    for (int i : {0, 99, 100, 249})
+        EXPECT_EQ(count("<td>Programa " + std::to_string(i) + ".</td>"), 1u) << i;
 }
 
 TEST(ReportHtml, ShowsTheChangesWhenGiven) {
