@@ -36,8 +36,9 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
 
 // ---- Pieces of the page ------------------------------------------------------
 
-// Qt's layout (the PDF) takes every rule as it comes, media or not, and
-// reads "margin: auto" on the body as centred tables: none here.
+// Qt's layout (the PDF) takes every rule as it comes, media or not, reads
+// "margin: auto" on the body as indented tables and lays collapsed borders
+// out far slower: neither here (cellspacing 0 gives the same lines).
 constexpr const char* STYLE = R"css(
 @page { size: A4; margin: 14mm; }
 body { font-family: "Segoe UI", Arial, "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 10pt;
@@ -49,7 +50,7 @@ p { margin: 2px 0; }
 p.meta { color: #4b5563; }
 p.note { color: #1e3a8a; background-color: #e0ecff; padding: 4px 6px; margin: 6px 0; }
 p.count { margin: 4px 0; }
-table { border-collapse: collapse; width: 100%; margin: 0; }
+table { width: 100%; margin: 0; }
 table.list { table-layout: fixed; }
 th, td { text-align: left; vertical-align: top; padding: 3px 6px; border-bottom: 1px solid #e5e7eb; }
 table.fields th, table.scores th { width: 30%; font-weight: normal; color: #4b5563; }
@@ -299,7 +300,7 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
         for (const auto& s : ext->startup.items)
             rows.push_back({s.name, s.command, s.location, s.user});
         if (!rows.empty())
-            page.list_table({{"Nombre", 18}, {"Comando", 40}, {"Origen", 30}, {"Usuario", 12}}, rows);
+            page.list_table({{"Nombre", 22}, {"Comando", 36}, {"Origen", 28}, {"Usuario", 14}}, rows);
         return true;
     }
     if (section.heading == PROGRAMS_HEADING && ext->programs.status.ok()) {
@@ -312,7 +313,7 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
                             p.installed ? inventory::display_date(*p.installed) : std::string(),
                             p.size_kb ? size_text(*p.size_kb) : std::string()});
         if (!rows.empty())
-            page.list_table({{"Nombre", 40}, {"Versión", 16}, {"Editor", 24}, {"Instalado el", 11}, {"Tamaño", 9}},
+            page.list_table({{"Nombre", 32}, {"Versión", 18}, {"Editor", 20}, {"Instalado el", 16}, {"Tamaño", 14}},
                             rows);
         return true;
     }

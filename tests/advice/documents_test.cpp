@@ -142,7 +142,7 @@ TEST(ReportHtml, CarriesEverySectionOfTheReport) {
             // The checklist's three marks and the programs as a table.
             for (const char* mark : {"<td class=\"pass\"", "<td class=\"fail\"", ">✓<", ">✗<"})
                 EXPECT_NE(html.find(mark), std::string::npos) << mark;
-            EXPECT_NE(html.find("<th width=\"40%\">Nombre</th><th width=\"16%\">Versión</th>"), std::string::npos);
+            EXPECT_NE(html.find("<th width=\"32%\">Nombre</th><th width=\"18%\">Versión</th>"), std::string::npos);
             for (const auto& p : inventory.programs.items)
                 EXPECT_NE(html.find("<td>" + html_escape(p.name) + "</td>"), std::string::npos) << p.name;
         }
@@ -164,7 +164,7 @@ TEST(ReportHtml, LongListsInTablesOfAHundredRows) {
             ++n;
         return n;
     };
-    EXPECT_EQ(count("<th width=\"40%\">Nombre</th>"), 3u);
+    EXPECT_EQ(count("<th width=\"32%\">Nombre</th>"), 3u);
     for (int i : {0, 99, 100, 249})
         EXPECT_EQ(count("<td>Programa " + std::to_string(i) + ".</td>"), 1u) << i;
 }
