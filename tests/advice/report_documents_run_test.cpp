@@ -43,7 +43,11 @@ fs::path joined_fixture(const TempDir& dir, const char* scan_machine, const char
 
 norvesta::testing::ProcessResult scan(const fs::path& fixture, std::vector<std::string> args) {
     args.insert(args.begin(), NORVESTA_SCAN_COMMAND);
-    return run_process(args, {{"NORVESTA_FIXTURE", fixture.string()}, {"QT_QPA_PLATFORM", std::nullopt}});
+    // As over SSH: no platform chosen, and a display that cannot be reached.
+    return run_process(args, {{"NORVESTA_FIXTURE", fixture.string()},
+                              {"QT_QPA_PLATFORM", std::nullopt},
+                              {"DISPLAY", ":97"},
+                              {"WAYLAND_DISPLAY", std::nullopt}});
 }
 
 // The PDF's text; a failure when pdftotext (poppler-utils) cannot read it.

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -49,6 +50,20 @@ void when_modal(std::function<void(QWidget*)> answer) {
         }
     });
     timer->start();
+}
+
+// Answers the save dialog as a person typing a whole path: the name box gets
+// the path itself (selectFile would first move to its folder, which the
+// dialog refuses for a folder that does not exist).
+bool answer_save_dialog(QWidget* modal, const QString& filter, const QString& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!name)
+        return false;
+    dialog->selectNameFilter(filter);
+    name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+    return true;
 }
 
 }  // namespace
@@ -109,7 +124,7 @@ private slots:
         };
         const Case cases[] = {
             {"Página HTML (*.html)", "informe", "informe.html", "<!DOCTYPE html>"},
-            {"Documento PDF (*.pdf)", "informe", "informe.pdf", "%PDF-"},
+            {"Documento PDF (*.pdf)", "documento", "documento.pdf", "%PDF-"},
             {"Programas instalados, CSV (*.csv)", "programas.csv", "programas.csv", "\xEF\xBB\xBFNombre;"},
             // The extension typed wins over the filter left selected.
             {"Página HTML (*.html)", "copia.pdf", "copia.pdf", "%PDF-"},
@@ -117,15 +132,15 @@ private slots:
         for (const auto& c : cases) {
             const QString typed = QString::fromStdString((dir.path() / c.typed).string());
             QString title;
+            bool answered = false;
             when_modal([&](QWidget* modal) {
-                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                QVERIFY(dialog);
-                title = dialog->windowTitle();
-                dialog->selectNameFilter(QString::fromUtf8(c.filter));
-                dialog->selectFile(typed);
-                QMetaObject::invokeMethod(dialog, "accept");
+                title = modal->windowTitle();
+                answered = answer_save_dialog(modal, QString::fromUtf8(c.filter), typed);
+                if (!answered)
+                    modal->close();
             });
             QTest::mouseClick(save, Qt::LeftButton);
+            QVERIFY(answered);
             QCOMPARE(title, QStringLiteral("Guardar informe"));
             const std::string bytes = testing::read_file(dir.path() / c.written);
             QVERIFY2(bytes.rfind(c.starts, 0) == 0, c.written);
@@ -143,15 +158,14 @@ private slots:
         const QString missing = QString::fromStdString((dir.path() / "no-such-folder" / "informe.html").string());
         QString said;
         when_modal([&](QWidget* dialog) {
-            qobject_cast<QFileDialog*>(dialog)->selectFile(missing);
-            // A folder that does not exist: the widget dialog takes the name as it is.
-            QMetaObject::invokeMethod(dialog, "accept");
+            // Set up before accepting: the box comes up as soon as the dialog returns.
             when_modal([&](QWidget* box) {
-                auto* message = qobject_cast<QMessageBox*>(box);
-                QVERIFY(message);
-                said = message->windowTitle() + QLatin1Char('\n') + message->text();
-                message->accept();
+                if (auto* message = qobject_cast<QMessageBox*>(box))
+                    said = message->windowTitle() + QLatin1Char('\n') + message->text();
+                box->close();
             });
+            if (!answer_save_dialog(dialog, QStringLiteral("Página HTML (*.html)"), missing))
+                dialog->close();
         });
         QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("save_report")), Qt::LeftButton);
         QVERIFY2(said.startsWith(QStringLiteral("No se pudo guardar el informe\nNo se pudo guardar ")), qPrintable(said));
