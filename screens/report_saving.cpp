@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -118,7 +119,10 @@ QString save_report(QWidget* parent, const ReportSource& source, bool anonymize)
         format = ReportFormat::Html;
     const QString target = suffix.isEmpty() ? path + QLatin1Char('.') + extension_of(format) : path;
 
+    // A PDF of a long program list takes seconds; the window says it is busy.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = write_report_file(source, anonymize, format, target);
+    QGuiApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("No se pudo guardar el informe"), error, QMessageBox::Ok,
                         parent);
