@@ -85,4 +85,14 @@ std::vector<Recommendation> with_change_recommendations(std::vector<Recommendati
     return recs;
 }
 
+ReportChanges report_changes(const history::ChangesSince& changes) {
+    ReportChanges out;
+    out.heading = changes.heading;
+    for (const auto& change : changes.changes)
+        out.lines.push_back({history::weight_name(change.weight), change.text});
+    if (out.lines.empty() && !changes.since.empty())
+        out.lines.push_back({history::weight_name(history::Weight::informacion), history::NO_CHANGES_TEXT});
+    return out;
+}
+
 }  // namespace norvesta::advice

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "advice/advice.h"
+#include "advice/documents.h"
 #include "history/history.h"
 
 namespace norvesta::advice {
@@ -21,5 +22,9 @@ void add_change_findings(std::vector<AgentReport>& agents, const history::Change
 // (Alta) or atención (Media), each after the others of its priority.
 std::vector<Recommendation> with_change_recommendations(std::vector<Recommendation> recs,
                                                         const history::ChangesSince* changes);
+
+// The changes section of the saved report: the heading and every change
+// with its weight; the first scan gives the heading alone.
+ReportChanges report_changes(const history::ChangesSince& changes);
 
 }  // namespace norvesta::advice

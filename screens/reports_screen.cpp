@@ -1,5 +1,6 @@
 #include "screens/reports_screen.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,7 +12,9 @@
 #include <cmath>
 #include <memory>
 
+#include "advice/history_mentions.h"
 #include "screens/history_view.h"
+#include "screens/report_saving.h"
 #include "screens/section_parts.h"
 
 namespace norvesta {
@@ -76,6 +79,24 @@ private:
     mutable int measured_height_ = 0;
 };
 
+// "Sin datos personales", off at every visit: what is copied stays as it was
+// unless it is asked for.
+QCheckBox* privacy_check(QWidget* parent) {
+    auto* check = new QCheckBox(QStringLiteral("Sin datos personales"), parent);
+    check->setObjectName(QStringLiteral("anonymize"));
+    check->setFont(arial(9));
+    check->setToolTip(QStringLiteral("Reemplaza el nombre del equipo, el del usuario y su carpeta por palabras "
+                                     "neutras en lo que copiás o guardás."));
+    // The indicator drawn in the palette: the platform's would be dark on the dark card.
+    check->setStyleSheet(QStringLiteral("QCheckBox { color: %1; background: transparent; spacing: 6px; }"
+                                        "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %2;"
+                                        " border-radius: 2px; background: %3; }"
+                                        "QCheckBox::indicator:checked { background: %2; }"
+                                        "QCheckBox:focus { color: %4; }")
+                             .arg(palette::C_TEXT, palette::C_BLUE, palette::HEADLINE_CARD, palette::WHITE));
+    return check;
+}
+
 }  // namespace
 
 void _screen_informes(Panel* screen, const SectionData& data) {
@@ -93,8 +114,9 @@ void _screen_informes(Panel* screen, const SectionData& data) {
     auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
     add_stacked(parts.body,
                 wrapped(parts.card,
-                        QStringLiteral("Escaneo del %1. El informe no se guarda en el disco: copialo y pegalo donde "
-                                       "lo necesites.")
+                        QStringLiteral("Escaneo del %1. Copialo para pegarlo donde lo necesites, o guardalo como "
+                                       "página HTML o PDF para tenerlo o mandarlo (los programas instalados, también "
+                                       "como CSV para una planilla).")
                             .arg(qs(data.record->fecha)),
                         arial(9), QColor(palette::C_TEXT), bg),
                 Place::Stretch, 0, 6);
@@ -114,24 +136,40 @@ void _screen_informes(Panel* screen, const SectionData& data) {
     copy_report->setObjectName(QStringLiteral("copy_report"));
     auto* copy_json = action_button(actions, QStringLiteral("Copiar JSON"));
     copy_json->setObjectName(QStringLiteral("copy_json"));
+    auto* save = action_button(actions, QStringLiteral("Guardar informe…"));
+    save->setObjectName(QStringLiteral("save_report"));
+    auto* private_data = privacy_check(actions);
     auto* done = shrinkable(label(actions, QString(), arial(9), QColor(palette::C_OK), bg));
     done->setObjectName(QStringLiteral("copy_confirmation"));
     done->setMinimumHeight(done->fontMetrics().height());
     r->addWidget(copy_report, 0, Qt::AlignVCenter);
     r->addSpacing(8);
     r->addWidget(copy_json, 0, Qt::AlignVCenter);
+    r->addSpacing(8);
+    r->addWidget(save, 0, Qt::AlignVCenter);
+    r->addSpacing(12);
+    r->addWidget(private_data, 0, Qt::AlignVCenter);
     r->addSpacing(12);
     r->addWidget(done, 1, Qt::AlignVCenter);
     add_stacked(parts.body, actions, Place::Stretch, 0, 8);
 
-    QObject::connect(copy_report, &QPushButton::clicked, done, [done, kept, kept_scores, kept_extended] {
-        QGuiApplication::clipboard()->setText(qs(kept_extended ? advice::report_text(*kept, *kept_scores, *kept_extended)
-                                                               : advice::report_text(*kept, *kept_scores)));
+    // The changes since the last kept scan go into the saved page and PDF.
+    std::shared_ptr<const advice::ReportChanges> kept_changes;
+    if (const auto* since = data.changes())
+        kept_changes = std::make_shared<const advice::ReportChanges>(advice::report_changes(*since));
+    const ReportSource source{kept, kept_scores, kept_extended, kept_changes};
+    QObject::connect(copy_report, &QPushButton::clicked, done, [done, source, private_data] {
+        QGuiApplication::clipboard()->setText(report_copy_text(source, private_data->isChecked()));
         done->setText(QStringLiteral("✓ Informe copiado al portapapeles."));
     });
-    QObject::connect(copy_json, &QPushButton::clicked, done, [done, kept, kept_extended] {
-        QGuiApplication::clipboard()->setText(qs(advice::scan_json_text(*kept, kept_extended.get()) + "\n"));
+    QObject::connect(copy_json, &QPushButton::clicked, done, [done, source, private_data] {
+        QGuiApplication::clipboard()->setText(json_copy_text(source, private_data->isChecked()));
         done->setText(QStringLiteral("✓ JSON copiado al portapapeles."));
+    });
+    QObject::connect(save, &QPushButton::clicked, done, [done, save, source, private_data] {
+        const QString saved = save_report(save->window(), source, private_data->isChecked());
+        if (!saved.isEmpty())
+            done->setText(saved);
     });
 
     auto* frame = card(parts.card, QColor(palette::HEADLINE_CARD));

@@ -1,5 +1,6 @@
-// The screen of the section "informes": the complete plain-text report
-// and the buttons that copy it, or the JSON record, to the clipboard.
+// The screen of the section "informes": the complete plain-text report,
+// the buttons that copy it, or the JSON record, to the clipboard and the one
+// that saves it as a document (screens/report_saving.h).
 #pragma once
 
 #include "screens/sections.h"

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick hyperfine
   g++-mingw-w64-x86-64-posix wine64 wine
   dpkg-dev patch xz-utils zip unzip jq xclip
+  poppler-utils
   ansible-core
   smartmontools nftables
   clang-14 libclang-rt-14-dev

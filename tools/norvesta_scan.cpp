@@ -1,25 +1,33 @@
 // norvesta-scan: runs one machine scan and prints the record as one JSON
-// object on one line.
+// object on one line (or the report), and writes the report as HTML or PDF.
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "advice/advice.h"
 #include "history/history.h"
+#include "advice/anonymize.h"
+#include "advice/documents.h"
+#include "advice/history_mentions.h"
 #include "inventory/inventory.h"
 #include "scan/command_observer.h"
 #include "scan/platform.h"
 #include "scan/record.h"
 #include "scan/scan.h"
 #include "scan/standins_path.h"
+#include "tools/scan_pdf.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose] [--save] | --changes [--json]]\n"
+    "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose] [--save] [--anonymize]\n"
+    "                    [--html ARCHIVO] [--pdf ARCHIVO] | --changes [--json]]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -34,7 +42,13 @@ constexpr const char* USAGE =
     "Con --save guarda además el escaneo en el historial de este usuario (el\n"
     "mismo del tablero); sin --save no escribe nada en el disco.\n"
     "Con --changes no escanea: imprime los cambios entre los dos últimos\n"
-    "escaneos guardados, en texto o, con --json, como un objeto JSON.\n";
+    "escaneos guardados, en texto o, con --json, como un objeto JSON.\n"
+
+    "Con --html ARCHIVO o --pdf ARCHIVO escribe además el informe completo\n"
+    "(con --extended, también el inventario ampliado) como página HTML o como\n"
+    "PDF, los dos sin necesitar pantalla; la salida estándar no cambia.\n"
+    "Con --anonymize reemplaza el nombre del equipo, el del usuario y su\n"
+    "carpeta por palabras neutras en todo lo que escribe, y lo dice.\n";
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
@@ -89,6 +103,55 @@ void save_scan(const norvesta::ScanRecord& record, const norvesta::inventory::Ex
         std::cerr << "Aviso: " << error << '\n';
 }
 
+// The changes since the newest kept scan, for the saved report; nothing
+// without a history (reading it writes nothing).
+std::optional<norvesta::advice::ReportChanges> changes_for_documents(
+    const norvesta::ScanRecord& record, const norvesta::inventory::ExtendedInventory* more) {
+    const norvesta::history::Store store(norvesta::history::default_folder());
+    const auto previous = store.newest(1);
+    if (previous.empty())
+        return std::nullopt;
+    norvesta::history::KeptScan current{record, std::nullopt};
+    if (more)
+        current.extended = *more;
+    return norvesta::advice::report_changes(norvesta::history::changes_since(&previous.front(), current));
+}
+
+// The report as the HTML page and the PDF asked for; false, with the reason
+// on standard error, when one could not be written.
+bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring::Scores& scores,
+                     const norvesta::inventory::ExtendedInventory* more, bool anonymize,
+                     const std::optional<std::string>& html_path, const std::optional<std::string>& pdf_path,
+                     const norvesta::advice::ReportChanges* changes) {
+    const auto anonymizer = norvesta::advice::Anonymizer::of(record);
+    norvesta::advice::DocumentOptions options;
+    options.changes = changes;
+    if (anonymize)
+        options.anonymizer = &anonymizer;
+    const std::string html = norvesta::advice::report_html(record, scores, more, options);
+    if (html_path) {
+        std::ofstream out(*html_path, std::ios::binary | std::ios::trunc);
+        if (out)
+            out << html;
+        if (out)
+            out.close();
+        if (!out) {
+            std::cerr << "No se pudo escribir el informe en " << *html_path << ": " << std::strerror(errno) << '\n';
+            return false;
+        }
+    }
+    if (pdf_path) {
+        const std::string title = "Informe de Norvesta Dashboard — " +
+                                  (anonymize ? anonymizer.apply(record.system.computer_name) : record.system.computer_name);
+        const std::string error = norvesta::scan_tool::write_pdf(html, *pdf_path, title);
+        if (!error.empty()) {
+            std::cerr << "No se pudo escribir el informe en PDF: " << error << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,17 +163,32 @@ int main(int argc, char** argv) {
     bool extended = false;
     bool report = false;
     bool verbose = false;
+    bool anonymize = false;
     bool save = false;
     bool changes = false;
     bool json = false;
+    std::optional<std::string> html_path;
+    std::optional<std::string> pdf_path;
     for (int i = 1; i < argc; ++i) {
-        bool* flag = std::strcmp(argv[i], "--extended") == 0  ? &extended
-                     : std::strcmp(argv[i], "--report") == 0  ? &report
-                     : std::strcmp(argv[i], "--verbose") == 0 ? &verbose
-                     : std::strcmp(argv[i], "--save") == 0    ? &save
-                     : std::strcmp(argv[i], "--changes") == 0 ? &changes
-                     : std::strcmp(argv[i], "--json") == 0    ? &json
-                                                               : nullptr;
+        std::optional<std::string>* file = std::strcmp(argv[i], "--html") == 0  ? &html_path
+                                           : std::strcmp(argv[i], "--pdf") == 0 ? &pdf_path
+                                                                                : nullptr;
+        if (file) {
+            if (*file || i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::cerr << USAGE;
+                return 2;
+            }
+            *file = argv[++i];
+            continue;
+        }
+        bool* flag = std::strcmp(argv[i], "--extended") == 0    ? &extended
+                     : std::strcmp(argv[i], "--report") == 0    ? &report
+                     : std::strcmp(argv[i], "--verbose") == 0   ? &verbose
+                     : std::strcmp(argv[i], "--anonymize") == 0 ? &anonymize
+                     : std::strcmp(argv[i], "--save") == 0      ? &save
+                     : std::strcmp(argv[i], "--changes") == 0   ? &changes
+                     : std::strcmp(argv[i], "--json") == 0      ? &json
+                                                                 : nullptr;
         if (!flag || *flag) {
             std::cerr << USAGE;
             return 2;
@@ -118,12 +196,17 @@ int main(int argc, char** argv) {
         *flag = true;
     }
     // --changes reads the history and scans nothing; --json is its form.
-    if ((changes && (extended || report || verbose || save)) || (json && !changes)) {
+    if ((changes && (extended || report || verbose || save || anonymize || html_path || pdf_path)) || (json && !changes)) {
         std::cerr << USAGE;
         return 2;
     }
     if (changes)
         return print_changes(json);
+    // Said before a scan that would be of no use.
+    if (pdf_path && !norvesta::scan_tool::pdf_available()) {
+        std::cerr << norvesta::scan_tool::pdf_unavailable_text() << '\n';
+        return 1;
+    }
     g_verbose.store(verbose);
     norvesta::set_command_observer(note_command);
     try {
@@ -134,18 +217,29 @@ int main(int argc, char** argv) {
             inventory = norvesta::inventory::collect_extended();
         const norvesta::inventory::ExtendedInventory* more = inventory ? &*inventory : nullptr;
         warn_if_fixture_unreadable();
+        // The changes against the history as it was before this scan is kept.
+        std::optional<norvesta::advice::ReportChanges> document_changes;
+        if (html_path || pdf_path)
+            document_changes = changes_for_documents(record, more);
         if (save)
             save_scan(record, more);
+        const auto scores = norvesta::scoring::score_record(record, more);
+        if ((html_path || pdf_path) && !write_documents(record, scores, more, anonymize, html_path, pdf_path,
+                                                           document_changes ? &*document_changes : nullptr))
+            return 1;
         if (report) {
             // The text of "Copiar informe": the record, its scores, the advice.
-            const auto scores = norvesta::scoring::score_record(record, more);
-            std::cout << (more ? norvesta::advice::report_text(record, scores, *more)
-                               : norvesta::advice::report_text(record, scores))
+            std::cout << (anonymize ? norvesta::advice::anonymized_report_text(record, scores, more)
+                          : more    ? norvesta::advice::report_text(record, scores, *more)
+                                    : norvesta::advice::report_text(record, scores))
                       << '\n'
                       << std::flush;
         } else {
             // The text of "Copiar JSON": the record, then "extended".
-            std::cout << norvesta::advice::scan_json_text(record, more) << '\n' << std::flush;
+            std::cout << (anonymize ? norvesta::advice::anonymized_scan_json_text(record, more)
+                                    : norvesta::advice::scan_json_text(record, more))
+                      << '\n'
+                      << std::flush;
         }
         return std::cout ? 0 : 1;
     } catch (const std::exception& e) {

@@ -1,0 +1,54 @@
+// The report as documents people keep and share: one self-contained HTML
+// page (also the source of the PDF) and the installed programs as CSV.
+// Plain functions, no Qt. Every text from the machine is escaped.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "advice/advice.h"
+
+namespace norvesta::advice {
+
+class Anonymizer;
+
+// The changes since the previous scan, when a history of scans is kept: a
+// heading and one line per change, each with its weight word ("Importante",
+// "Mejora", …) and its sentence. Empty lines: the section is left out.
+struct ReportChanges {
+    std::string heading;
+    struct Line {
+        std::string weight;
+        std::string sentence;
+    };
+    std::vector<Line> lines;
+};
+
+struct DocumentOptions {
+    // Non-null: "Sin datos personales"; every text goes through it and the
+    // page says so under its title.
+    const Anonymizer* anonymizer = nullptr;
+    // Non-null and not empty: shown after the title, before the record.
+    const ReportChanges* changes = nullptr;
+};
+
+// The whole report (every section of report_text, the lists whole) as one
+// UTF-8 HTML page with its style inline: light and printable, the scores in
+// the colours of their band, the security checks with ✓ / ✗ / N/D, the
+// start-up and installed programs as tables.
+std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
+                        const inventory::ExtendedInventory* extended, const DocumentOptions& options = {});
+
+// The installed programs for a spreadsheet: UTF-8 with a byte-order mark,
+// fields separated by ';', lines ended by CRLF, a header line first. A field
+// holding ';', '"' or a line break is quoted; one starting with = + - @ (or a
+// tab or carriage return) gets a leading apostrophe, so that a spreadsheet
+// takes it as text and not as a formula. Sizes in KB as whole numbers.
+std::string programs_csv(const inventory::InstalledPrograms& programs, const Anonymizer* anonymizer = nullptr);
+
+// Text for HTML: & < > " ' as entities, bytes that are not UTF-8 and control
+// characters other than tab and line break as U+FFFD.
+std::string html_escape(std::string_view text);
+
+}  // namespace norvesta::advice
