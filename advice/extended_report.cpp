@@ -62,7 +62,8 @@ std::string program_line(const inventory::InstalledProgram& p) {
 }
 
 std::string startup_line(const inventory::StartupProgram& s) {
-    return dashed({s.name, s.command, s.location, s.user.empty() ? "" : "usuario " + s.user});
+    return dashed({s.name, s.command, s.location, s.user.empty() ? "" : "usuario " + s.user,
+                   s.enabled == false ? "desactivado" : ""});
 }
 
 std::string last_update_line(const inventory::LastUpdate& u, const scoring::ServicingReading& reading) {
@@ -138,7 +139,7 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
     if (!devices.status.ok()) {
         line("Dispositivos con problemas", not_obtained(devices.status));
     } else {
-        line("Dispositivos con problemas", std::to_string(devices.items.size()));
+        line("Dispositivos con problemas", std::to_string(devices.fault_count()));
         for (std::size_t i = 0; i < count(devices.items.size()); ++i)
             line("Dispositivo", problem_device_text(devices.items[i]));
         more(devices.items.size());
@@ -149,7 +150,7 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
     if (!startup.status.ok()) {
         line("Programas de inicio", not_obtained(startup.status));
     } else {
-        line("Programas de inicio", std::to_string(startup.items.size()));
+        line("Programas de inicio", std::to_string(startup.enabled_count()));
         for (std::size_t i = 0; i < count(startup.items.size()); ++i)
             out.push_back(startup_line(startup.items[i]));
         more(startup.items.size());

@@ -99,6 +99,7 @@ constexpr CheckAdvice CHECK_ADVICE[] = {
     {"encryption", Priority::Media, "Cifrá el disco del sistema"},
     {"uac", Priority::Media, "Activá el Control de cuentas de usuario"},
     {"secure_boot", Priority::Baja, "Activá el arranque seguro"},
+    {"secure_boot_certificates", Priority::Media, "Instalá los certificados de arranque seguro de 2023"},
     {"tpm", Priority::Baja, "Activá el TPM"},
 };
 
@@ -110,15 +111,34 @@ std::string sentence(std::string text) {
     return text;
 }
 
+// The title of a failing check where its state asks for something else than
+// turning it on.
+std::string check_title(const inventory::SecurityCheck& c, const char* title) {
+    const auto says = [&c](const char* words) { return c.detail.find(words) != std::string::npos; };
+    if (c.key == "antivirus" && says("licencia vencida"))
+        return "Renová o cambiá el antivirus";
+    if (c.key == "antivirus" && says("en pausa"))
+        return "Reanudá el antivirus";
+    // An antivirus that is on only needs its definitions.
+    if (c.key == "antivirus" && says("definiciones"))
+        return "Actualizá el antivirus";
+    if (c.key == "encryption" && says("protección suspendida"))
+        return "Reanudá la protección de BitLocker";
+    return title;
+}
+
 void failing_checks(const inventory::SecurityChecks& checks, const AddRecommendation& add) {
+    // Certificates half installed: a restart finishes them.
+    if (const auto* c = checks.find("secure_boot_certificates");
+        c != nullptr && c->status.reason == inventory::CERTIFICATES_IN_PROGRESS_TEXT)
+        add(Priority::Baja, Area::Seguridad, "Reiniciá para terminar de instalar los certificados de arranque seguro",
+            "Windows está instalando los certificados de arranque seguro de 2023 y necesita un reinicio para terminar.",
+            "Guardá tu trabajo y reiniciá el equipo.");
     for (const auto& advice : CHECK_ADVICE) {
         const inventory::SecurityCheck* c = checks.find(advice.key);
         if (c != nullptr && c->status.ok() && c->result == inventory::CheckResult::fail)
             // An antivirus that is on only needs its definitions.
-            add(advice.priority, Area::Seguridad,
-                c->key == "antivirus" && c->detail.find("definiciones") != std::string::npos
-                    ? "Actualizá el antivirus"
-                    : advice.title,
+            add(advice.priority, Area::Seguridad, check_title(*c, advice.title),
                 c->name + ": " + c->detail + ".",
                 c->action.empty() ? "Revisalo en Seguridad de Windows." : sentence(c->action));
     }
@@ -169,6 +189,8 @@ void problem_devices(const inventory::ProblemDevices& devices, const AddRecommen
     if (!devices.status.ok())
         return;
     for (const auto& d : devices.items) {
+        if (d.by_choice())
+            continue;  // the user disabled it
         // 28: no driver installed; 1, 18, 24, 31, 37, 39: the driver is missing or broken.
         const bool driver = d.code == 28 || d.code == 1 || d.code == 18 || d.code == 24 || d.code == 31 ||
                             d.code == 37 || d.code == 39;
@@ -193,7 +215,9 @@ void problem_devices(const inventory::ProblemDevices& devices, const AddRecommen
 
 }  // namespace
 
-std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory::ExtendedInventory* extended) {
+std::vector<Recommendation> recommendations(const ScanRecord& record, const inventory::ExtendedInventory* extended) {
+    // Disk kinds and graphics memory as the second look corrects them.
+    const ScanRecord r = scoring::with_second_look(record, extended);
     std::vector<Recommendation> out;
     const auto add = [&](Priority p, Area a, std::string title, std::string why, std::string what) {
         out.push_back(Recommendation{p, a, std::move(title), std::move(why), std::move(what)});

@@ -63,8 +63,18 @@ void servicing_card(Panel* screen, const SectionData& data) {
     const ScanRecord& d = *data.record;
     auto c = section_card(screen, QStringLiteral("Sistema operativo"), "os_card");
     header_score(c, data.scores->of(scoring::Category::Actualizaciones));
-    row_text(c, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)));
-    if (advice::is_platform_description(d.os.name)) {
+    // Without wmic the record has only the platform's line: the edition the
+    // second look read stands in for it, and is pending until it arrives.
+    const bool platform_line = advice::is_platform_description(d.os.name);
+    const bool edition_read = platform_line && data.extended != nullptr && data.extended->servicing.status.ok() &&
+                              !data.extended->servicing.product.empty();
+    if (edition_read)
+        row_text(c, QStringLiteral("Sistema"), qs(short_text(data.extended->servicing.product, HARDWARE_LIMIT)));
+    else if (platform_line && data.extended_pending)
+        row_text(c, QStringLiteral("Sistema"), QStringLiteral("Analizando…"));
+    else
+        row_text(c, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)));
+    if (platform_line && !edition_read && !data.extended_pending) {
         // The edition query gave nothing; the record holds the platform's own
         // one-line description instead.
         note_line(c,
@@ -146,7 +156,7 @@ void startup_card(Panel* screen, const SectionData& data) {
         return;
     }
     const QColor bg = c.card->background();
-    auto* count = label(c.card, count_text(st.items.size(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
+    auto* count = label(c.card, count_text(st.enabled_count(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
     count->setObjectName(QStringLiteral("startup_count"));
     c.header->addWidget(count, 0, Qt::AlignVCenter);
     if (st.items.empty()) {
@@ -164,7 +174,10 @@ void startup_card(Panel* screen, const SectionData& data) {
         auto* entry = new Panel(c.card, bg);
         entry->setObjectName(QStringLiteral("startup_entry"));
         auto* s = stack(entry);
-        auto* name = elide_label(entry, qs(item.name), arial(9, true), QColor(palette::C_TEXT), bg);
+        // Turned off in the Task Manager: listed, but it does not start.
+        const bool off = item.enabled == false;
+        auto* name = elide_label(entry, qs(item.name) + (off ? QStringLiteral(" — desactivado") : QString()),
+                                 arial(9, true), QColor(off ? palette::C_MUTED : palette::C_TEXT), bg);
         QString where = qs(item.location);
         if (!item.user.empty())
             where += QStringLiteral(" · ") + qs(item.user);
