@@ -90,15 +90,17 @@ void component_health(std::vector<Finding>& f, const inventory::ExtendedInventor
     const auto& devices = ext.devices;
     if (!devices.status.ok())
         part_not_obtained(f, "Dispositivos con problemas", devices.status);
-    else if (devices.items.empty())
+    else if (devices.fault_count() == 0)
         f.push_back({State::Ok, "Ningún dispositivo con problemas."});
-    else
-        for (const auto& d : devices.items)
-            f.push_back({d.code == 0 ? State::Neutral : State::Atencion,
-                         "Dispositivo con problemas: " + problem_device_text(d) + "."});
+    // One the user disabled is a choice: said, not warned about.
+    for (const auto& d : devices.status.ok() ? devices.items : std::vector<inventory::ProblemDevice>{})
+        f.push_back(d.by_choice() ? Finding{State::Neutral, "Dispositivo " + problem_device_text(d) + "."}
+                                  : Finding{d.code == 0 ? State::Neutral : State::Atencion,
+                                            "Dispositivo con problemas: " + problem_device_text(d) + "."});
 }
 
-void disk_health_findings(std::vector<Finding>& f, const inventory::DiskHealthPart& health) {
+void disk_health_findings(std::vector<Finding>& f, const inventory::DiskHealthPart& health,
+                          const std::vector<Disk>& disks) {
     if (!health.status.ok()) {
         part_not_obtained(f, "Salud de los discos", health.status);
         return;
@@ -106,7 +108,7 @@ void disk_health_findings(std::vector<Finding>& f, const inventory::DiskHealthPa
     for (const auto& d : health.disks) {
         std::optional<int> v = scoring::disk_health_value(d);
         if (d.temperature_c)
-            v = std::min(v.value_or(100), scoring::temperature_value(*d.temperature_c));
+            v = std::min(v.value_or(100), scoring::temperature_value(*d.temperature_c, scoring::disk_kind_of(d, disks)));
         const std::string text = disk_health_text(d);
         // A disk without a single reading says so, not an unfinished line.
         f.push_back({v ? state_of_value(*v) : State::Neutral,
@@ -222,7 +224,7 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
     }
 
     if (ext)
-        disk_health_findings(f, ext->disk_health);
+        disk_health_findings(f, ext->disk_health, r.disks);
 
     // What DISCO was computed from, in the tone of its score.
     const auto& disco = s.of(Category::Disco);
@@ -386,8 +388,10 @@ void follow_recommendations(AgentReport& agent, Area area, const std::vector<Rec
 
 std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores,
                                     const inventory::ExtendedInventory* extended) {
-    std::vector<AgentReport> agents = {hardware_agent(record, scores, extended),
-                                       storage_agent(record, scores, extended),
+    // Disk kinds and graphics memory as the second look corrects them.
+    const ScanRecord corrected = scoring::with_second_look(record, extended);
+    std::vector<AgentReport> agents = {hardware_agent(corrected, scores, extended),
+                                       storage_agent(corrected, scores, extended),
                                        security_agent(record, scores, extended), system_agent(record, scores)};
     const auto recs = recommendations(record, extended);
     const Area areas[] = {Area::Hardware, Area::Almacenamiento, Area::Seguridad, Area::Sistema};

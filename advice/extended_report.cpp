@@ -63,7 +63,7 @@ std::string program_line(const inventory::InstalledProgram& p) {
 
 std::string startup_line(const inventory::StartupProgram& s) {
     // The program and whom it starts for first; the raw place last, for a technician.
-    return dashed({s.name, startup_user_text(s.user), s.command, s.location});
+    return dashed({s.name, startup_user_text(s.user), s.enabled == false ? "desactivado" : "", s.command, s.location});
 }
 
 std::string last_update_line(const inventory::LastUpdate& u, const scoring::ServicingReading& reading) {
@@ -139,7 +139,7 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
     if (!devices.status.ok()) {
         line("Dispositivos con problemas", not_obtained(devices.status));
     } else {
-        line("Dispositivos con problemas", std::to_string(devices.items.size()));
+        line("Dispositivos con problemas", std::to_string(devices.fault_count()));
         for (std::size_t i = 0; i < count(devices.items.size()); ++i)
             line("Dispositivo", problem_device_text(devices.items[i]));
         more(devices.items.size());
@@ -150,7 +150,7 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
     if (!startup.status.ok()) {
         line("Programas de inicio", not_obtained(startup.status));
     } else {
-        line("Programas de inicio", std::to_string(startup.items.size()));
+        line("Programas de inicio", std::to_string(startup.enabled_count()));
         for (std::size_t i = 0; i < count(startup.items.size()); ++i)
             out.push_back(startup_line(startup.items[i]));
         more(startup.items.size());

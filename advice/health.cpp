@@ -29,10 +29,14 @@ std::string thousands(std::uint64_t n) {
 
 std::string disk_health_text(const inventory::DiskHealth& d) {
     std::string out = scoring::disk_label(d);
+    if (!d.kind.empty())
+        out += " (" + d.kind + ")";
     const auto add = [&out](const std::string& piece) { out += " · " + piece; };
     if (const auto* h = scoring::disk_health(d.health_status); h && h->value < 100)
         add(h->words);
-    if (d.wear_percent)
+    if (scoring::life_used_up(d))
+        add("vida útil agotada");
+    else if (d.wear_percent)
         add("desgaste " + std::to_string(*d.wear_percent) + " %");
     if (d.power_on_hours)
         add(thousands(*d.power_on_hours) + " h encendido");
@@ -44,6 +48,8 @@ std::string disk_health_text(const inventory::DiskHealth& d) {
             : *d.uncorrected_read_errors == 1
                 ? std::string("1 error de lectura sin corregir")
                 : thousands(*d.uncorrected_read_errors) + " errores de lectura sin corregir");
+    if (!d.counters_note.empty())
+        add("contadores: " + d.counters_note);
     return out;
 }
 

@@ -100,6 +100,7 @@ constexpr CheckAdvice CHECK_ADVICE[] = {
     {"encryption", Priority::Media, "Cifrá el disco del sistema"},
     {"uac", Priority::Media, "Activá el Control de cuentas de usuario"},
     {"secure_boot", Priority::Baja, "Activá el arranque seguro"},
+    {"secure_boot_certificates", Priority::Media, "Instalá los certificados de arranque seguro de 2023"},
     {"tpm", Priority::Baja, "Activá el TPM"},
 };
 
@@ -109,6 +110,22 @@ std::string sentence(std::string text) {
     if (!text.empty() && text.back() != '.')
         text += '.';
     return text;
+}
+
+// The title of a failing check where its state asks for something else than
+// turning it on.
+std::string check_title(const inventory::SecurityCheck& c, const char* title) {
+    const auto says = [&c](const char* words) { return c.detail.find(words) != std::string::npos; };
+    if (c.key == "antivirus" && says("licencia vencida"))
+        return "Renová o cambiá el antivirus";
+    if (c.key == "antivirus" && says("en pausa"))
+        return "Reanudá el antivirus";
+    // An antivirus that is on only needs its definitions.
+    if (c.key == "antivirus" && says("definiciones"))
+        return "Actualizá el antivirus";
+    if (c.key == "encryption" && says("protección suspendida"))
+        return "Reanudá la protección de BitLocker";
+    return title;
 }
 
 // What the machine is, for advice that fits it.
@@ -169,6 +186,12 @@ namespace {
 
 void failing_checks(const ScanRecord& r, const inventory::ExtendedInventory& ext, const AddRecommendation& add) {
     const Machine machine = machine_of(r, ext);
+    // Certificates half installed: a restart finishes them.
+    if (const auto* c = ext.security.find("secure_boot_certificates");
+        c != nullptr && c->status.reason == inventory::CERTIFICATES_IN_PROGRESS_TEXT)
+        add(Priority::Baja, Area::Seguridad, "Reiniciá para terminar de instalar los certificados de arranque seguro",
+            "Windows está instalando los certificados de arranque seguro de 2023 y necesita un reinicio para terminar.",
+            "Guardá tu trabajo y reiniciá el equipo.");
     // Every check of the list, also one this table does not name yet (Baja,
     // titled by the check).
     for (const auto& c : ext.security.items) {
@@ -177,11 +200,8 @@ void failing_checks(const ScanRecord& r, const inventory::ExtendedInventory& ext
         const auto* advice = std::find_if(std::begin(CHECK_ADVICE), std::end(CHECK_ADVICE),
                                           [&](const CheckAdvice& a) { return c.key == a.key; });
         const bool named = advice != std::end(CHECK_ADVICE);
-        // An antivirus that is on only needs its definitions.
         add(named ? advice->priority : Priority::Baja, Area::Seguridad,
-            c.key == "antivirus" && c.detail.find("definiciones") != std::string::npos ? "Actualizá el antivirus"
-            : named                                                                   ? advice->title
-                                                                                      : "Revisá: " + c.name,
+            named ? check_title(c, advice->title) : "Revisá: " + c.name,
             c.name + ": " + antivirus_name(c.detail) + ".", fitted_action(c, machine));
     }
 }
@@ -214,8 +234,9 @@ void disk_wear_and_heat(const ScanRecord& r, const inventory::DiskHealthPart& he
                 which + " ya usó el " + std::to_string(*d.wear_percent) + " % de su vida útil.",
                 "Hacé una copia de seguridad y " + std::string(spent ? "reemplazalo ya." : "reemplazalo en los próximos meses."));
         }
-        if (d.temperature_c && scoring::temperature_value(*d.temperature_c) < 80) {
-            const bool hot = scoring::temperature_value(*d.temperature_c) < 50;
+        const std::string kind = scoring::disk_kind_of(d, r.disks);
+        if (d.temperature_c && scoring::temperature_value(*d.temperature_c, kind) < 80) {
+            const bool hot = scoring::temperature_value(*d.temperature_c, kind) < 50;
             add(hot ? Priority::Media : Priority::Baja, Area::Almacenamiento, "Revisá la ventilación del equipo",
                 which + " está a " + std::to_string(*d.temperature_c) + " °C" +
                     (hot ? ": el calor acorta su vida." : ", algo caliente."),
@@ -269,6 +290,8 @@ void problem_devices(const inventory::ProblemDevices& devices, const AddRecommen
     if (!devices.status.ok())
         return;
     for (const auto& d : devices.items) {
+        if (d.by_choice())
+            continue;  // the user disabled it
         // 28: no driver installed; 1, 18, 24, 31, 37, 39: the driver is missing or broken.
         const bool driver = d.code == 28 || d.code == 1 || d.code == 18 || d.code == 24 || d.code == 31 ||
                             d.code == 37 || d.code == 39;
@@ -293,7 +316,9 @@ void problem_devices(const inventory::ProblemDevices& devices, const AddRecommen
 
 }  // namespace
 
-std::vector<Recommendation> recommendations(const ScanRecord& r, const inventory::ExtendedInventory* extended) {
+std::vector<Recommendation> recommendations(const ScanRecord& record, const inventory::ExtendedInventory* extended) {
+    // Disk kinds and graphics memory as the second look corrects them.
+    const ScanRecord r = scoring::with_second_look(record, extended);
     std::vector<Recommendation> out;
     const auto add = [&](Priority p, Area a, std::string title, std::string why, std::string what) {
         out.push_back(Recommendation{p, a, std::move(title), std::move(why), std::move(what)});

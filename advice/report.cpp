@@ -104,7 +104,12 @@ std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores
     for (std::size_t i = 0; i < count(r.gpu.size()); ++i) {
         const auto& g = r.gpu[i];
         line("Modelo", missing(g.name) ? std::string(NOT_DETECTED_F) : g.name);
-        line("VRAM", gib(g.vram_gb));
+        // The record's figure; AdapterRAM stops at 4 GB, so the real size
+        // from the second look goes beside it.
+        std::string vram = gib(g.vram_gb);
+        if (const auto real = scoring::real_gpu_memory(g.name, extended); real && *real != g.vram_gb)
+            vram += " (tamaño real: " + real->text() + " GB)";
+        line("VRAM", vram);
     }
     more(r.gpu.size());
 
@@ -289,17 +294,16 @@ std::string estabilidad_rule() {
 }
 
 std::string temperatura_rule() {
-    std::string bands;
-    for (std::size_t i = 0; i < std::size(scoring::DISK_TEMPERATURES); ++i) {
-        const auto& b = scoring::DISK_TEMPERATURES[i];
-        bands += (i == 0 ? "" : "; ") +
-                 (i + 1 == std::size(scoring::DISK_TEMPERATURES)
-                      ? "más de " + std::to_string(scoring::DISK_TEMPERATURES[i - 1].up_to_c) + " °C"
-                      : "hasta " + std::to_string(b.up_to_c) + " °C") +
-                 ": " + std::to_string(b.value);
-    }
-    return "El escaneo no lee sensores. Con las lecturas de los discos hechas después del escaneo, la temperatura "
-           "del disco más caliente (" + bands + "). Sin lectura: N/D.";
+    // "NVMe desde 70 °C; SSD desde 60 °C; HDD desde 50 °C"
+    std::string limits;
+    for (const auto& l : scoring::DISK_TEMPERATURE_LIMITS)
+        limits += (limits.empty() ? "" : "; ") + std::string(l.kind) + " desde " + std::to_string(l.warning_from_c) + " °C";
+    const std::string critical = std::to_string(scoring::DISK_CRITICAL_ABOVE_WARNING);
+    return "El escaneo no lee sensores. Con las lecturas de los discos hechas después del escaneo, cuenta el disco "
+           "peor parado según su tipo: aviso (" + std::to_string(scoring::TEMPERATURE_WARNING) + ") " + limits +
+           "; tipo desconocido desde " + std::to_string(scoring::DISK_TEMPERATURE_UNKNOWN_KIND_C) +
+           " °C; crítico (" + std::to_string(scoring::TEMPERATURE_CRITICAL) + ") " + critical +
+           " °C por encima del aviso; por debajo: " + std::to_string(scoring::TEMPERATURE_GOOD) + ". Sin lectura: N/D.";
 }
 
 constexpr int LONG_ENDED_BEFORE = 2025;

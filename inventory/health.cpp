@@ -6,6 +6,7 @@
 #include "inventory/inventory.h"
 
 #include "inventory/answer_fields.h"
+#include "inventory/script.h"
 
 namespace norvesta::inventory {
 
@@ -67,6 +68,7 @@ struct CheckName {
 constexpr CheckName ANTIVIRUS{"antivirus", "Antivirus"};
 constexpr CheckName FIREWALL{"firewall", "Firewall"};
 constexpr CheckName SECURE_BOOT{"secure_boot", "Arranque seguro (Secure Boot)"};
+constexpr CheckName SECURE_BOOT_CERTIFICATES{"secure_boot_certificates", "Certificados de arranque seguro 2023"};
 constexpr CheckName TPM{"tpm", "TPM"};
 constexpr CheckName ENCRYPTION{"encryption", "Cifrado del disco del sistema"};
 constexpr CheckName UAC{"uac", "Control de cuentas de usuario (UAC)"};
@@ -119,6 +121,15 @@ SecurityCheck antivirus_from_products(const std::vector<Product>& products, std:
     for (const auto& p : products)
         if (p.state.enabled)
             on.push_back(&p);
+    if (on.empty())
+        for (const auto& p : products) {
+            if (p.state.run == ProductRun::expired)
+                return failed(ANTIVIRUS, p.name + ": licencia vencida, no protege",
+                              "Renová la licencia de " + p.name + " o desinstalalo para que Microsoft Defender se active.");
+            if (p.state.run == ProductRun::snoozed)
+                return failed(ANTIVIRUS, p.name + " está en pausa",
+                              "Reanudá la protección de " + p.name + ".");
+        }
     if (on.empty()) {
         const std::string detail =
             products.size() == 1 ? products.front().name + " está desactivado" : "ningún antivirus está activo";
@@ -173,6 +184,28 @@ std::string profile_name(const std::string& name) {
 
 bool is_windows_profile(const std::string& name) { return name == "Domain" || name == "Private" || name == "Public"; }
 
+// BusType 17 is NVMe; otherwise MediaType 4 SSD, 3 HDD (numbers, or the
+// names Get-PhysicalDisk shows).
+std::string disk_kind_word(const Json& disk) {
+    const auto bus = disk.find("BusType");
+    if (bus != disk.end()) {
+        if (to_whole_number(*bus) == 17)
+            return "NVMe";
+        if (bus->is_string() && ascii_lower(trim(bus->get_ref<const std::string&>())) == "nvme")
+            return "NVMe";
+    }
+    const auto media = disk.find("MediaType");
+    if (media == disk.end())
+        return {};
+    if (const auto n = to_whole_number(*media))
+        return *n == 4 ? "SSD" : *n == 3 ? "HDD" : std::string();
+    if (media->is_string()) {
+        const std::string w = ascii_lower(trim(media->get_ref<const std::string&>()));
+        return w == "ssd" ? "SSD" : w == "hdd" ? "HDD" : std::string();
+    }
+    return {};
+}
+
 std::string disk_health_word(const Json& disk) {
     const auto it = disk.find("HealthStatus");
     if (it == disk.end())
@@ -220,7 +253,34 @@ std::optional<double> Battery::capacity_percent() const {
     return *full_wh / *design_wh * 100.0;
 }
 
-ProductState decode_product_state(std::uint32_t state) { return {(state & 0x1000u) != 0, (state & 0x10u) == 0}; }
+ProductState decode_product_state(std::uint32_t state) {
+    ProductState s;
+    switch ((state >> 12) & 0xFu) {
+    case 0: s.run = ProductRun::off; break;
+    case 1: s.run = ProductRun::on; break;
+    case 2: s.run = ProductRun::snoozed; break;
+    case 3: s.run = ProductRun::expired; break;
+    default: s.run = ProductRun::unknown; break;
+    }
+    s.enabled = s.run == ProductRun::on;
+    s.up_to_date = ((state >> 4) & 0xFu) == 0;
+    return s;
+}
+
+std::size_t ProblemDevices::fault_count() const {
+    return static_cast<std::size_t>(
+        std::count_if(items.begin(), items.end(), [](const ProblemDevice& d) { return !d.by_choice(); }));
+}
+
+const GpuMemoryEntry* GpuMemory::find(std::string_view name) const {
+    const std::string want = ascii_lower(trim(name));
+    if (!status.ok() || want.empty())
+        return nullptr;
+    for (const auto& e : items)
+        if (ascii_lower(trim(e.name)) == want)
+            return &e;
+    return nullptr;
+}
 
 SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender) {
     const PartStatus ps = part_status(products);
@@ -259,7 +319,52 @@ SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::o
     return not_known(ANTIVIRUS, UNREADABLE_TEXT);
 }
 
-SecurityCheck decode_firewall(const std::optional<Json>& part) {
+namespace {
+
+// The enabled firewall products of Security Center, by name.
+std::vector<std::string> enabled_firewall_products(const std::optional<Json>& products) {
+    std::vector<std::string> names;
+    if (!part_status(products).ok())
+        return names;
+    const auto items = items_of(*products);
+    if (!items)
+        return names;
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        const auto state = whole_of(e, "productState");
+        std::string name = text_of(e, "displayName");
+        if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
+            continue;
+        if (decode_product_state(static_cast<std::uint32_t>(*state)).enabled &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+SecurityCheck decode_windows_firewall(const std::optional<Json>& part);
+
+}  // namespace
+
+SecurityCheck decode_firewall(const std::optional<Json>& part, const std::optional<Json>& products) {
+    SecurityCheck windows = decode_windows_firewall(part);
+    if (windows.result == CheckResult::pass)
+        return windows;
+    // A suite's own firewall protects in place of the Windows profiles it
+    // switched off.
+    const auto others = enabled_firewall_products(products);
+    if (others.empty())
+        return windows;
+    return passed(FIREWALL, spanish_list(others) + (others.size() == 1 ? " activo" : " activos") +
+                                (windows.result == CheckResult::fail ? " (reemplaza al firewall de Windows)" : ""));
+}
+
+SecurityCheck decode_firewall(const std::optional<Json>& part) { return decode_firewall(part, std::nullopt); }
+
+namespace {
+
+SecurityCheck decode_windows_firewall(const std::optional<Json>& part) {
     PartStatus s = part_status(part);
     if (!s.ok())
         return check_of(FIREWALL, std::move(s));
@@ -297,6 +402,8 @@ SecurityCheck decode_firewall(const std::optional<Json>& part) {
                                 spanish_list(on));
 }
 
+}  // namespace
+
 SecurityCheck decode_secure_boot(const std::optional<Json>& part) {
     if (auto bad = unusable_object(SECURE_BOOT, part))
         return *bad;
@@ -309,6 +416,43 @@ SecurityCheck decode_secure_boot(const std::optional<Json>& part) {
         return passed(SECURE_BOOT, "activado");
     return failed(SECURE_BOOT, "desactivado en el firmware",
                   "Activá el arranque seguro (Secure Boot) en la configuración UEFI del equipo.");
+}
+
+SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, const std::optional<Json>& secure_boot) {
+    // Without Secure Boot the boot-time certificates do not apply.
+    if (part_status(secure_boot).ok() && secure_boot->is_object()) {
+        if (bool_of(*secure_boot, "Uefi") == false)
+            return not_known(SECURE_BOOT_CERTIFICATES, "no aplica: el equipo no arranca en modo UEFI");
+        if (bool_of(*secure_boot, "UEFISecureBootEnabled") == false)
+            return not_known(SECURE_BOOT_CERTIFICATES, "no aplica: el arranque seguro está desactivado");
+    }
+    if (auto bad = unusable_object(SECURE_BOOT_CERTIFICATES, part))
+        return *bad;
+    const auto db = bool_of(*part, "Db");
+    const auto capable = whole_of(*part, "WindowsUEFICA2023Capable");
+    const std::string status = ascii_lower(text_of(*part, "UEFICA2023Status"));
+    const auto error = whole_of(*part, "UEFICA2023Error");
+    if (db == true || (capable && *capable >= 1 && *capable <= 2) || status == "updated")
+        return passed(SECURE_BOOT_CERTIFICATES, "el firmware tiene el certificado «Windows UEFI CA 2023»");
+    const std::string updates_then_firmware =
+        "Instalá todas las actualizaciones de Windows y reiniciá; si sigue igual, instalá la actualización de "
+        "firmware (BIOS/UEFI) del fabricante del equipo.";
+    if (error && *error != 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%llX", static_cast<unsigned long long>(static_cast<std::uint32_t>(*error)));
+        return failed(SECURE_BOOT_CERTIFICATES, std::string("Windows no pudo instalar los certificados de 2023 (error ") +
+                                                    code + ")",
+                      updates_then_firmware);
+    }
+    if (status == "inprogress")
+        return not_known(SECURE_BOOT_CERTIFICATES, CERTIFICATES_IN_PROGRESS_TEXT);
+    if (db == false)
+        return failed(SECURE_BOOT_CERTIFICATES, "el firmware no tiene el certificado «Windows UEFI CA 2023»",
+                      updates_then_firmware);
+    if (status == "notstarted")
+        return not_known(SECURE_BOOT_CERTIFICATES,
+                         "Windows no empezó a actualizarlos (también lo dice un equipo que ya los tiene)");
+    return not_known(SECURE_BOOT_CERTIFICATES, "Windows no informa el estado de los certificados");
 }
 
 SecurityCheck decode_tpm(const std::optional<Json>& part) {
@@ -338,6 +482,13 @@ SecurityCheck decode_encryption(const std::optional<Json>& part) {
     const std::string what = root ? "el sistema de archivos raíz" : "la unidad " + (volume.empty() ? "C:" : volume);
     if (status == 1)
         return passed(ENCRYPTION, root ? what + " está cifrado (dm-crypt)" : what + " está cifrada (BitLocker)");
+    // ConversionStatus 1 fully encrypted, 2 encrypting, 4 encryption paused:
+    // with protection 0 the key sits in the clear (BitLocker suspended).
+    if (const auto conversion = whole_of(*part, "ConversionStatus");
+        status == 0 && !root && (conversion == 1 || conversion == 2 || conversion == 4))
+        return failed(ENCRYPTION, what + " está cifrada, protección suspendida",
+                      "Reanudá la protección de BitLocker en " + what +
+                          " (Panel de control › Cifrado de unidad BitLocker › Reanudar protección).");
     if (status == 0)
         return failed(ENCRYPTION, what + (root ? " no está cifrado" : " no está cifrada"),
                       root ? "Cifrá el disco del sistema (LUKS) la próxima vez que instales el sistema."
@@ -375,7 +526,7 @@ DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::o
         if (const auto n = to_whole_number(*system_disk); n && *n >= 0 && *n < 100000)
             out.system_disk = static_cast<int>(*n);
 
-    bool any_read = false, any_denied = false, any_unsupported = false;
+    bool any_read = false, any_denied = false, any_unsupported = false, any_timeout = false;
     for (const auto& e : *items) {
         if (!e.is_object())
             continue;
@@ -384,7 +535,12 @@ DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::o
         d.name = text_of(e, "FriendlyName");
         d.system = out.system_disk && d.number == out.system_disk;
         d.health_status = disk_health_word(e);
+        d.kind = disk_kind_word(e);
         const std::string counters = text_of(e, "Counters");
+        if (counters == "timeout") {
+            any_timeout = true;
+            d.counters_note = no_answer_within(DISK_COUNTERS_SECONDS);
+        }
         any_denied = any_denied || counters == "access_denied";
         any_unsupported = any_unsupported || counters == "unsupported";
         if (counters == "ok" || counters.empty()) {
@@ -392,7 +548,7 @@ DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::o
             // 0 °C is what a disk without a sensor reports.
             d.temperature_c = int_in(e, "Temperature", 1, 150);
             d.max_temperature_c = int_in(e, "TemperatureMax", 1, 150);
-            d.wear_percent = int_in(e, "Wear", 0, 100);
+            d.wear_percent = int_in(e, "Wear", 0, 255);
             d.power_on_hours = count_of(e, "PowerOnHours");
             d.uncorrected_read_errors = count_of(e, "ReadErrorsUncorrected");
         }
@@ -402,6 +558,8 @@ DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::o
     }
     if (any_read || out.disks.empty())
         out.counters = PartStatus::ok_status();
+    else if (any_timeout)
+        out.counters = PartStatus::not_available(no_answer_within(DISK_COUNTERS_SECONDS));
     else if (any_denied)
         out.counters = PartStatus::needs_admin();
     else if (any_unsupported)
@@ -471,7 +629,7 @@ std::string device_problem_text(int code) {
     case 18: return "hay que reinstalar el controlador";
     case 19: return "su configuración del registro está dañada";
     case 21: return "Windows lo está quitando";
-    case 22: return "deshabilitado";
+    case 22: return "deshabilitado por el usuario";
     case 24: return "no está presente o le faltan controladores";
     case 28: return "sin controlador instalado";
     case 29: return "deshabilitado por el firmware";
@@ -492,14 +650,41 @@ void decode_health(std::string_view output, ExtendedInventory& inv) {
     const Json empty = Json::object();
     const Json& a = answer ? *answer : empty;
     inv.security.items = {decode_antivirus(member(a, "antivirus"), member(a, "defender")),
-                          decode_firewall(member(a, "firewall")),
+                          decode_firewall(member(a, "firewall"), member(a, "firewall_products")),
                           decode_secure_boot(member(a, "secure_boot")),
+                          decode_secure_boot_certificates(member(a, "secure_boot_certificates"), member(a, "secure_boot")),
                           decode_tpm(member(a, "tpm")),
                           decode_encryption(member(a, "encryption")),
                           decode_uac(member(a, "uac"))};
     inv.disk_health = decode_disk_health(member(a, "disks"), member(a, "system_disk"));
     inv.battery = decode_battery(member(a, "battery"));
     inv.devices = decode_problem_devices(member(a, "devices"));
+    inv.gpu_memory = decode_gpu_memory(member(a, "gpu_memory"));
+}
+
+GpuMemory decode_gpu_memory(const std::optional<Json>& part) {
+    GpuMemory out;
+    out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    const auto items = items_of(*part);
+    if (!items) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        std::string name = text_of(e, "DriverDesc");
+        // The 64-bit size where the driver writes it, else the 32-bit one.
+        auto bytes = count_of(e, "qwMemorySize");
+        if (!bytes || *bytes == 0)
+            bytes = count_of(e, "MemorySize");
+        if (name.empty() || !bytes || *bytes == 0)
+            continue;
+        out.items.push_back({std::move(name), *bytes});
+    }
+    return out;
 }
 
 }  // namespace norvesta::inventory

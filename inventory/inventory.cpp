@@ -1,7 +1,9 @@
 #include "inventory/inventory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "inventory/answer_fields.h"
 #include "inventory/script.h"
@@ -60,14 +62,53 @@ std::optional<LocalTime> parse_iso_time(std::string_view s) {
     return LocalTime{local_days{*date}.time_since_epoch() + hours{h} + minutes{m} + seconds{sec}};
 }
 
-// The Uninstall keys' InstallDate: "20231102" (text or number); other
-// spellings occur and are left out rather than guessed.
-std::optional<Date> parse_registry_date(const Json& object, const char* key) {
-    std::string s = text_of(object, key);
-    if (s.size() != 8 || !all_digits(s))
+// "M/d/yyyy" (also with leading zeros), as WMI writes InstalledOn whatever
+// the locale and as some installers write InstallDate; a time after it is
+// ignored.
+std::optional<Date> parse_us_date(std::string_view s) {
+    s = s.substr(0, s.find(' '));
+    const auto a = s.find('/');
+    const auto b = a == std::string_view::npos ? a : s.find('/', a + 1);
+    if (b == std::string_view::npos)
         return std::nullopt;
-    return valid_date(digits_value(std::string_view(s).substr(0, 4)), digits_value(std::string_view(s).substr(4, 2)),
-                      digits_value(std::string_view(s).substr(6, 2)));
+    const auto m = s.substr(0, a), d = s.substr(a + 1, b - a - 1), y = s.substr(b + 1);
+    if (m.empty() || m.size() > 2 || d.empty() || d.size() > 2 || y.size() != 4 || !all_digits(m) ||
+        !all_digits(d) || !all_digits(y))
+        return std::nullopt;
+    return valid_date(digits_value(y), digits_value(m), digits_value(d));
+}
+
+// A FILETIME in 16 hex digits (100 ns steps since 1601-01-01 UTC), as older
+// systems write InstalledOn.
+std::optional<Date> parse_filetime_date(std::string_view s) {
+    if (s.size() != 16)
+        return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        v = v * 16 + static_cast<std::uint64_t>(digit);
+    }
+    const auto day_count = static_cast<int>(std::min<std::uint64_t>(v / 10'000'000ULL / 86'400ULL, 400'000));
+    const Date date{sys_days{year{1601} / January / 1} + days{day_count}};
+    return valid_date(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                      static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+// An update's InstalledOn in any of the forms Windows writes.
+std::optional<Date> parse_update_date(std::string_view s) {
+    if (auto d = parse_us_date(s))
+        return d;
+    if (auto d = parse_filetime_date(s))
+        return d;
+    return parse_iso_date(s);
 }
 
 
@@ -132,6 +173,7 @@ Json disk_health_to_json(const DiskHealthPart& part) {
     for (const auto& d : part.disks)
         disks.push_back(Json{{"number", or_null_value(d.number)},
                              {"name", d.name},
+                             {"kind", or_null_text(d.kind)},
                              {"system", d.system},
                              {"health_status", or_null_text(d.health_status)},
                              {"temperature_c", or_null_value(d.temperature_c)},
@@ -139,6 +181,9 @@ Json disk_health_to_json(const DiskHealthPart& part) {
                              {"wear_percent", or_null_value(d.wear_percent)},
                              {"power_on_hours", or_null_value(d.power_on_hours)},
                              {"uncorrected_read_errors", or_null_value(d.uncorrected_read_errors)}});
+    for (std::size_t i = 0; i < part.disks.size(); ++i)
+        if (!part.disks[i].counters_note.empty())
+            disks[i]["counters_reason"] = part.disks[i].counters_note;
     j["disks"] = std::move(disks);
     return j;
 }
@@ -168,10 +213,21 @@ Json devices_to_json(const ProblemDevices& d) {
     Json j = status_json(d.status);
     if (!d.status.ok())
         return j;
-    j["count"] = d.items.size();
+    j["count"] = d.fault_count();
     Json items = Json::array();
     for (const auto& p : d.items)
         items.push_back(Json{{"name", p.name}, {"code", p.code}, {"problem", p.problem}});
+    j["items"] = std::move(items);
+    return j;
+}
+
+Json gpu_memory_to_json(const GpuMemory& g) {
+    Json j = status_json(g.status);
+    if (!g.status.ok())
+        return j;
+    Json items = Json::array();
+    for (const auto& e : g.items)
+        items.push_back(Json{{"name", e.name}, {"bytes", e.bytes}});
     j["items"] = std::move(items);
     return j;
 }
@@ -239,17 +295,72 @@ InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
             return std::nullopt;
         p.version = text_of(e, "DisplayVersion");
         p.publisher = text_of(e, "Publisher");
-        p.installed = parse_registry_date(e, "InstallDate");
+        p.installed = parse_install_date(text_of(e, "InstallDate"));
         p.size_kb = count_of(e, "EstimatedSize");
+        const std::string release = ascii_lower(text_of(e, "ReleaseType"));
+        p.update = !text_of(e, "ParentKeyName").empty() || release == "update" || release == "hotfix" ||
+                   release == "security update";
         return p;
     });
 }
 
+std::optional<Date> parse_install_date(std::string_view s) {
+    s = trim(s);
+    if (s.size() == 8 && all_digits(s))
+        return valid_date(digits_value(s.substr(0, 4)), digits_value(s.substr(4, 2)), digits_value(s.substr(6, 2)));
+    return parse_us_date(s);
+}
+
+void drop_updates_and_duplicates(InstalledPrograms& programs) {
+    auto& items = programs.items;
+    std::erase_if(items, [](const InstalledProgram& p) { return p.update; });
+    // Exact duplicates only: name and version. Sorted positions keep this
+    // near-linear on lists of thousands.
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&items](std::size_t a, std::size_t b) {
+        return std::tie(items[a].name, items[a].version) < std::tie(items[b].name, items[b].version);
+    });
+    std::vector<bool> drop(items.size(), false);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const auto& a = items[order[i - 1]];
+        const auto& b = items[order[i]];
+        if (a.name == b.name && a.version == b.version) {
+            drop[order[i]] = true;
+            order[i] = order[i - 1];  // the first one stays the reference
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!drop[i]) {
+            if (kept != i)
+                items[kept] = std::move(items[i]);
+            ++kept;
+        }
+    items.resize(kept);
+}
+
+std::size_t StartupPrograms::enabled_count() const {
+    return static_cast<std::size_t>(
+        std::count_if(items.begin(), items.end(), [](const StartupProgram& s) { return s.enabled != false; }));
+}
+
+std::string no_answer_within(int seconds) { return "sin respuesta en " + std::to_string(seconds) + " s"; }
+
 StartupPrograms decode_startup_programs(const std::optional<Json>& part) {
     return decode_list_part<StartupPrograms>(part, [](const Json& e) -> std::optional<StartupProgram> {
-        StartupProgram s{text_of(e, "Name"), text_of(e, "Command"), text_of(e, "Location"), text_of(e, "User")};
+        StartupProgram s{text_of(e, "Name"), text_of(e, "Command"), text_of(e, "Location"), text_of(e, "User"), {}};
         if (s.name.empty() && s.command.empty())
             return std::nullopt;
+        // The service accounts' own hives (SYSTEM, LOCAL SERVICE, NETWORK
+        // SERVICE) start no program for the user. HKLM's entries, which
+        // Windows reports under SYSTEM's SID too, start for everyone.
+        for (const char* service : {"S-1-5-18", "S-1-5-19", "S-1-5-20", ".DEFAULT"})
+            if (s.location.rfind(std::string("HKU\\") + service + "\\", 0) == 0)
+                return std::nullopt;
+        if (const auto it = e.find("Enabled"); it != e.end() && it->is_boolean())
+            s.enabled = it->get<bool>();
         return s;
     });
 }
@@ -295,7 +406,7 @@ Servicing decode_servicing(const std::optional<Json>& part) {
     return out;
 }
 
-LastUpdate decode_last_update(const std::optional<Json>& part) {
+LastUpdate decode_last_update(const std::optional<Json>& part, Date today) {
     LastUpdate out;
     out.status = part_status(part);
     if (!out.status.ok())
@@ -304,14 +415,35 @@ LastUpdate decode_last_update(const std::optional<Json>& part) {
         out.status = PartStatus::not_available(NO_UPDATE_RECORD_TEXT);
         return out;
     }
-    if (!part->is_object()) {
+    const auto items = items_of(*part);
+    if (!items) {
         out.status = PartStatus::not_available(UNREADABLE_TEXT);
         return out;
     }
-    out.id = text_of(*part, "HotFixID");
-    out.installed = parse_iso_date(text_of(*part, "InstalledOn"));
-    if (!out.installed)
-        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+    bool any_dated = false, any_future = false;
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        const auto date = parse_update_date(text_of(e, "InstalledOn"));
+        if (!date)
+            continue;
+        any_dated = true;
+        // A date past today is a wrong clock or a wrong entry, not "hoy".
+        if (sys_days{*date} > sys_days{today}) {
+            any_future = true;
+            continue;
+        }
+        if (!out.installed || sys_days{*date} > sys_days{*out.installed}) {
+            out.installed = date;
+            out.id = text_of(e, "HotFixID");
+        }
+    }
+    if (!out.installed) {
+        out.id.clear();
+        out.status = PartStatus::not_available(any_future   ? FUTURE_UPDATE_TEXT
+                                               : any_dated || !items->empty() ? UNREADABLE_TEXT
+                                                                             : NO_UPDATE_RECORD_TEXT);
+    }
     return out;
 }
 
@@ -321,9 +453,10 @@ ExtendedInventory decode_extended(std::string_view output, std::string_view heal
     const Json& a = answer ? *answer : empty;
     ExtendedInventory inv;
     inv.programs = decode_installed_programs(member(a, "programs"));
+    drop_updates_and_duplicates(inv.programs);
     inv.startup = decode_startup_programs(member(a, "startup"));
     inv.servicing = decode_servicing(member(a, "servicing"));
-    inv.last_update = decode_last_update(member(a, "last_update"));
+    inv.last_update = decode_last_update(member(a, "last_update"), today);
     inv.support = support_status(inv.servicing, today);
     decode_health(health_output, inv);
     return inv;
@@ -367,10 +500,14 @@ Json extended_to_json(const ExtendedInventory& inv) {
 
     Json startup = status_json(inv.startup.status);
     if (inv.startup.status.ok()) {
-        startup["count"] = inv.startup.items.size();
+        startup["count"] = inv.startup.enabled_count();
         Json items = Json::array();
         for (const auto& s : inv.startup.items)
-            items.push_back(Json{{"name", s.name}, {"command", s.command}, {"location", s.location}, {"user", s.user}});
+            items.push_back(Json{{"name", s.name},
+                                 {"command", s.command},
+                                 {"location", s.location},
+                                 {"user", s.user},
+                                 {"enabled", or_null_value(s.enabled)}});
         startup["items"] = std::move(items);
     }
     out["startup"] = std::move(startup);
@@ -408,6 +545,7 @@ Json extended_to_json(const ExtendedInventory& inv) {
     out["disk_health"] = disk_health_to_json(inv.disk_health);
     out["battery"] = battery_to_json(inv.battery);
     out["devices"] = devices_to_json(inv.devices);
+    out["gpu_memory"] = gpu_memory_to_json(inv.gpu_memory);
     return out;
 }
 

@@ -35,6 +35,11 @@ inline constexpr const char* UNREADABLE_TEXT = "respuesta ilegible";
 inline constexpr const char* NOT_ON_THIS_SYSTEM_TEXT = "no disponible en este equipo";
 inline constexpr const char* NO_UPDATE_RECORD_TEXT = "sin registro de actualizaciones";
 inline constexpr const char* NO_SUPPORT_DATA_TEXT = "sin datos de soporte";
+inline constexpr const char* CERTIFICATES_IN_PROGRESS_TEXT =
+    "actualización en curso: reiniciá el equipo para terminarla";
+inline constexpr const char* FUTURE_UPDATE_TEXT = "fecha de instalación posterior a hoy";
+// A part cut by a deadline: "sin respuesta en 20 s".
+std::string no_answer_within(int seconds);
 
 enum class PartState { ok, not_available, needs_admin };
 
@@ -57,6 +62,9 @@ struct InstalledProgram {
     std::string publisher;  // empty when not given
     std::optional<Date> installed;
     std::optional<std::uint64_t> size_kb;
+    // An update of another program (ParentKeyName, or ReleaseType Update,
+    // Hotfix, Security Update): dropped by drop_updates_and_duplicates.
+    bool update = false;
     bool operator==(const InstalledProgram&) const = default;
 };
 
@@ -70,12 +78,17 @@ struct StartupProgram {
     std::string command;
     std::string location;  // registry key, folder or unit folder it starts from
     std::string user;
+    // Task Manager's switch: false when the user turned it off; nothing when
+    // not known.
+    std::optional<bool> enabled = std::nullopt;
     bool operator==(const StartupProgram&) const = default;
 };
 
 struct StartupPrograms {
     PartStatus status;
     std::vector<StartupProgram> items;
+    // The entries that start with Windows (all but the disabled ones).
+    std::size_t enabled_count() const;
 };
 
 enum class OsFamily { unknown, windows, linux_distribution };
@@ -113,7 +126,7 @@ struct SupportStatus {
 enum class CheckResult { pass, fail, unknown };
 
 struct SecurityCheck {
-    std::string key;    // "antivirus", "firewall", "secure_boot", "tpm", "encryption", "uac"
+    std::string key;    // "antivirus", "firewall", "secure_boot", "secure_boot_certificates", "tpm", "encryption", "uac"
     std::string name;   // Spanish row title
     PartStatus status;  // not ok: the row is N/D with status.reason
     CheckResult result = CheckResult::unknown;
@@ -121,8 +134,8 @@ struct SecurityCheck {
     std::string action;  // only for fail: what to do ("Activá el firewall para el perfil Público.")
 };
 
-// Always the six checks, in this order: antivirus, firewall, secure_boot, tpm,
-// encryption, uac.
+// Always the seven checks, in this order: antivirus, firewall, secure_boot,
+// secure_boot_certificates, tpm, encryption, uac.
 struct SecurityChecks {
     std::vector<SecurityCheck> items;
     // The check of `key`, or nullptr.
@@ -133,11 +146,18 @@ struct DiskHealth {
     std::optional<int> number;  // the physical disk's number (Get-PhysicalDisk DeviceId), where known
     std::string name;
     bool system = false;  // holds C: (the root filesystem on Linux)
-    std::optional<int> temperature_c, max_temperature_c, wear_percent;
+    std::optional<int> temperature_c, max_temperature_c;
+    // Share of the rated life used; NVMe counts on past 100 (up to 255).
+    std::optional<int> wear_percent;
     std::optional<std::uint64_t> power_on_hours, uncorrected_read_errors;
     // "Healthy", "Warning", "Unhealthy" (smartctl's passed/failed mapped to
     // Healthy/Unhealthy); empty when unknown.
     std::string health_status;
+    // "NVMe", "SSD", "HDD" from BusType / MediaType; empty when unknown.
+    std::string kind = {};
+    // Why this disk's counters are missing when others were read ("sin
+    // respuesta en 20 s"); empty otherwise.
+    std::string counters_note = {};
     bool operator==(const DiskHealth&) const = default;
 };
 
@@ -164,12 +184,30 @@ struct ProblemDevice {
     std::string name;
     int code = 0;         // ConfigManagerErrorCode; 0 where the source has none (Linux)
     std::string problem;  // Spanish text ("sin controlador instalado")
+    // Code 22: the user disabled it. A choice, not a fault.
+    bool by_choice() const { return code == 22; }
     bool operator==(const ProblemDevice&) const = default;
 };
 
 struct ProblemDevices {
     PartStatus status;
     std::vector<ProblemDevice> items;
+    // The devices with a fault (all but those disabled by the user).
+    std::size_t fault_count() const;
+};
+
+// A display adapter's real memory from the display class keys.
+struct GpuMemoryEntry {
+    std::string name;  // DriverDesc
+    std::uint64_t bytes = 0;
+    bool operator==(const GpuMemoryEntry&) const = default;
+};
+
+struct GpuMemory {
+    PartStatus status;
+    std::vector<GpuMemoryEntry> items;
+    // The adapter named `name` (case and spaces aside), or nullptr.
+    const GpuMemoryEntry* find(std::string_view name) const;
 };
 
 struct ExtendedInventory {
@@ -182,6 +220,7 @@ struct ExtendedInventory {
     DiskHealthPart disk_health;
     Battery battery;
     ProblemDevices devices;
+    GpuMemory gpu_memory;
 };
 
 // --- pure decoders (each takes its part of the answer; nothing = missing) ----
@@ -198,18 +237,29 @@ PartStatus part_status(const std::optional<Json>& part);
 InstalledPrograms decode_installed_programs(const std::optional<Json>& part);
 StartupPrograms decode_startup_programs(const std::optional<Json>& part);
 Servicing decode_servicing(const std::optional<Json>& part);
-LastUpdate decode_last_update(const std::optional<Json>& part);
+// Every installed update ({HotFixID, InstalledOn} with InstalledOn as WMI
+// writes it: M/d/yyyy, a FILETIME in 16 hex digits, or yyyy-MM-dd); the
+// newest one not after `today`. An entry that cannot be read is skipped.
+LastUpdate decode_last_update(const std::optional<Json>& part, Date today);
+// Drops the updates of other programs and merges entries with the same name
+// and version (a program under both HKLM and WOW6432Node), keeping the first.
+void drop_updates_and_duplicates(InstalledPrograms& programs);
+// InstallDate of the Uninstall keys: "yyyyMMdd" or "M/d/yyyy".
+std::optional<Date> parse_install_date(std::string_view text);
 
 // The whole answer as printed; every part decoded on its own. The first form
 // has no health answer: those parts say "sin respuesta del sistema".
 ExtendedInventory decode_extended(std::string_view output, Date today);
 ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today);
 
-// AntivirusProduct.productState: bit 0x1000 is "enabled", bit 0x10 is
-// "definitions out of date".
+// Security Center's productState: the field (state >> 12) & 0xF is the
+// product's state (0 off, 1 on, 2 snoozed, 3 expired), the field
+// (state >> 4) & 0xF its definitions (0 up to date).
+enum class ProductRun { off, on, snoozed, expired, unknown };
 struct ProductState {
-    bool enabled = false;
+    bool enabled = false;  // run == on
     bool up_to_date = false;
+    ProductRun run = ProductRun::unknown;
     bool operator==(const ProductState&) const = default;
 };
 ProductState decode_product_state(std::uint32_t state);
@@ -218,8 +268,14 @@ ProductState decode_product_state(std::uint32_t state);
 // Security Center's products and Defender's own status (which also answers
 // on Windows Server, where Security Center is absent).
 SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender);
+// `products`: Security Center's firewall products; an enabled one passes the
+// check whatever the Windows profiles say.
+SecurityCheck decode_firewall(const std::optional<Json>& part, const std::optional<Json>& products);
 SecurityCheck decode_firewall(const std::optional<Json>& part);
 SecurityCheck decode_secure_boot(const std::optional<Json>& part);
+// The 2023 Secure Boot certificates, with the secure_boot part (off or no
+// UEFI: does not apply).
+SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, const std::optional<Json>& secure_boot);
 SecurityCheck decode_tpm(const std::optional<Json>& part);
 SecurityCheck decode_encryption(const std::optional<Json>& part);
 SecurityCheck decode_uac(const std::optional<Json>& part);
@@ -228,10 +284,12 @@ SecurityCheck decode_uac(const std::optional<Json>& part);
 DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::optional<Json>& system_disk);
 Battery decode_battery(const std::optional<Json>& part);
 ProblemDevices decode_problem_devices(const std::optional<Json>& part);
+GpuMemory decode_gpu_memory(const std::optional<Json>& part);
 // Spanish text of a ConfigManagerErrorCode ("código N" for the rare ones).
 std::string device_problem_text(int code);
 
-// The health answer as printed: the six checks, disks, battery and devices.
+// The health answer as printed: the seven checks, disks, battery, devices
+// and the graphics memory.
 // Fills those members of `inventory`, leaving the others.
 void decode_health(std::string_view output, ExtendedInventory& inventory);
 

@@ -36,25 +36,44 @@ inline std::string build_inventory_script(const std::vector<ScriptPart>& parts) 
         "$r=[ordered]@{}; ";
     for (const auto& p : parts)
         s += std::string("try{ ") + p.body + " }catch{ $r['" + p.key + "']=F $_ }; ";
-    s += "[Regex]::Replace(($r | ConvertTo-Json -Depth 6 -Compress),'[^ -~]',"
-         "{param($m) '\\u{0:x4}' -f [int][char]$m.Value}) }";
+    // A registry text may hold half of a surrogate pair: U+FFFD instead, so
+    // that the answer stays valid JSON.
+    s += "[Regex]::Replace([Regex]::Replace(($r | ConvertTo-Json -Depth 6 -Compress),"
+         "'[\\ud800-\\udbff](?![\\udc00-\\udfff])|(?<![\\ud800-\\udbff])[\\udc00-\\udfff]',"
+         "[string][char]0xFFFD),'[^ -~]',{param($m) '\\u{0:x4}' -f [int][char]$m.Value}) }";
     return s;
 }
 
 inline const std::vector<ScriptPart>& extended_inventory_parts() {
     static const std::vector<ScriptPart> parts = {
         // The three Uninstall keys; never Win32_Product, which is slow and
-        // makes Windows Installer check (and repair) every MSI product.
+        // makes Windows Installer check (and repair) every MSI product. A
+        // subkey that cannot be read is left out alone. The update entries
+        // (ParentKeyName, ReleaseType) come along and are dropped by the
+        // decoder.
         {"programs",
          "$p=@(); foreach($k in 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall',"
          "'HKLM:\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall',"
          "'HKCU:\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall'){ if(Test-Path $k){ "
-         "$p+=@(Get-ChildItem $k -ErrorAction Stop | Get-ItemProperty | "
-         "Where-Object {$_.DisplayName -and $_.SystemComponent -ne 1} | "
-         "Select-Object DisplayName,DisplayVersion,Publisher,InstallDate,EstimatedSize) } }; $r['programs']=$p"},
+         "foreach($s in @(Get-ChildItem $k -ErrorAction Stop)){ try{ $e=Get-ItemProperty -LiteralPath $s.PSPath "
+         "-ErrorAction Stop; if($e.DisplayName -and $e.SystemComponent -ne 1){ $p+=[ordered]@{"
+         "DisplayName=$e.DisplayName;DisplayVersion=$e.DisplayVersion;Publisher=$e.Publisher;"
+         "InstallDate=$e.InstallDate;EstimatedSize=$e.EstimatedSize;ParentKeyName=$e.ParentKeyName;"
+         "ReleaseType=$e.ReleaseType} } }catch{} } } }; $r['programs']=$p"},
+        // Enabled: what Task Manager's switch says (StartupApproved; an odd
+        // first byte is off), null where that hive cannot be read.
         {"startup",
-         "$r['startup']=@(Get-CimInstance Win32_StartupCommand -ErrorAction Stop | "
-         "Select-Object Name,Command,Location,User)"},
+         "$me=[Security.Principal.WindowsIdentity]::GetCurrent().User.Value; "
+         "$a='\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\'; "
+         "$r['startup']=@(Get-CimInstance Win32_StartupCommand -ErrorAction Stop | ForEach-Object { "
+         "$c=$_; $l=[string]$c.Location; $n=$c.Name; $w='Run'; if($l -match 'Wow6432Node'){ $w='Run32' }; $h=$null; "
+         "if($l -like 'HKLM*'){ $h='HKLM:' }elseif($l -like ('HKU\\'+$me+'*')){ $h='HKCU:' }"
+         "elseif($l -eq 'Startup'){ $h='HKCU:'; $w='StartupFolder'; $n=Split-Path -Leaf $c.Command }"
+         "elseif($l -eq 'Common Startup'){ $h='HKLM:'; $w='StartupFolder'; $n=Split-Path -Leaf $c.Command }; "
+         "$on=$null; if($h){ $on=$true; try{ $b=(Get-ItemProperty -LiteralPath ($h+$a+$w) -ErrorAction Stop).($n); "
+         "if($b -is [byte[]] -and $b.Length -gt 0){ $on=(($b[0] -band 1) -eq 0) } }catch{ "
+         "if(Test-Path ($h+$a+$w)){ $on=$null } } }; "
+         "[ordered]@{Name=$c.Name;Command=$c.Command;Location=$l;User=$c.User;UserSID=$c.UserSID;Enabled=$on} })"},
         {"servicing",
          "$v=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion' -ErrorAction Stop; "
          "$o=Get-CimInstance Win32_OperatingSystem -ErrorAction Stop; "
@@ -62,10 +81,13 @@ inline const std::vector<ScriptPart>& extended_inventory_parts() {
          "DisplayVersion=$v.DisplayVersion;ReleaseId=$v.ReleaseId;CurrentBuild=$v.CurrentBuild;UBR=$v.UBR;"
          "InstallationType=$v.InstallationType;InstallDate=$o.InstallDate.ToString('s');"
          "LastBootUpTime=$o.LastBootUpTime.ToString('s')}"},
+        // Every update's InstalledOn as WMI gives it (M/d/yyyy whatever the
+        // locale, or a FILETIME in hex on older systems): Get-HotFix would
+        // parse it in the user's date format and move or drop dates on a d/M
+        // locale. The decoder picks the newest.
         {"last_update",
-         "$h=Get-HotFix -ErrorAction Stop | Where-Object {$_.InstalledOn} | Sort-Object InstalledOn -Descending | "
-         "Select-Object -First 1; $r['last_update']=$null; "
-         "if($h){ $r['last_update']=[ordered]@{HotFixID=$h.HotFixID;InstalledOn=$h.InstalledOn.ToString('s')} }"},
+         "$r['last_update']=@(Get-CimInstance Win32_QuickFixEngineering -ErrorAction Stop | ForEach-Object { "
+         "[ordered]@{HotFixID=$_.HotFixID;InstalledOn=[string]$_.CimInstanceProperties['InstalledOn'].Value} })"},
     };
     return parts;
 }
@@ -80,6 +102,10 @@ inline const std::string& extended_inventory_script() {
 // Its own process, so that a slow storage query cannot take the software
 // parts down with it. Most of these sources need administrator rights; a
 // denied one is that part alone.
+// The deadline the disks' reliability counters share inside the health
+// script (the 20 of its Wait-Job), well under the runner's limit.
+inline constexpr int DISK_COUNTERS_SECONDS = 20;
+
 inline const std::vector<ScriptPart>& health_inventory_parts() {
     static const std::vector<ScriptPart> parts = {
         // Security Center is absent on Windows Server: that part fails and
@@ -90,15 +116,31 @@ inline const std::vector<ScriptPart>& health_inventory_parts() {
         {"defender",
          "$m=Get-MpComputerStatus -ErrorAction Stop; $r['defender']=[ordered]@{AntivirusEnabled=$m.AntivirusEnabled;"
          "RealTimeProtectionEnabled=$m.RealTimeProtectionEnabled;AntivirusSignatureAge=$m.AntivirusSignatureAge}"},
-        // Enabled is a GpoBoolean: its name, not its number.
+        // Enabled is a GpoBoolean: its name, not its number. ActiveStore is
+        // what is enforced (Group Policy included), not the local settings.
         {"firewall",
-         "$r['firewall']=@(Get-NetFirewallProfile -ErrorAction Stop | "
+         "$r['firewall']=@(Get-NetFirewallProfile -PolicyStore ActiveStore -ErrorAction Stop | "
          "Select-Object Name,@{n='Enabled';e={[string]$_.Enabled}})"},
+        // A security suite's own firewall switches the Windows profiles off.
+        {"firewall_products",
+         "$r['firewall_products']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName FirewallProduct "
+         "-ErrorAction Stop | Select-Object displayName,productState)"},
         // Without the State key the machine started from a BIOS, not UEFI.
         {"secure_boot",
          "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State'; if(Test-Path $k){ "
          "$r['secure_boot']=[ordered]@{Uefi=$true;UEFISecureBootEnabled=(Get-ItemProperty $k -ErrorAction Stop)"
          ".UEFISecureBootEnabled} }else{ $r['secure_boot']=[ordered]@{Uefi=$false} }"},
+        // The 2023 certificates that replace those of 2011: Windows' own
+        // servicing state (readable by a standard user), and the firmware's
+        // db where Windows lets us read it (administrators).
+        {"secure_boot_certificates",
+         "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\Servicing'; "
+         "$o=[ordered]@{UEFICA2023Status=$null;WindowsUEFICA2023Capable=$null;UEFICA2023Error=$null;Db=$null}; "
+         "if(Test-Path $k){ $s=Get-ItemProperty $k -ErrorAction Stop; $o.UEFICA2023Status=$s.UEFICA2023Status; "
+         "$o.WindowsUEFICA2023Capable=$s.WindowsUEFICA2023Capable; $o.UEFICA2023Error=$s.UEFICA2023Error }; "
+         "try{ $d=Get-SecureBootUEFI -Name db -ErrorAction Stop; "
+         "$o.Db=[Text.Encoding]::ASCII.GetString($d.Bytes).Contains('Windows UEFI CA 2023') }catch{}; "
+         "$r['secure_boot_certificates']=$o"},
         // Win32_Tpm gives the version; Get-Tpm is the fallback where the
         // class is missing.
         {"tpm",
@@ -110,34 +152,59 @@ inline const std::vector<ScriptPart>& health_inventory_parts() {
         {"encryption",
          "$v=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftVolumeEncryption -ClassName "
          "Win32_EncryptableVolume -Filter 'DriveLetter=''C:''' -ErrorAction Stop | Select-Object -First 1; "
-         "if($v){ $r['encryption']=[ordered]@{Volume='C:';ProtectionStatus=$v.ProtectionStatus} }"
+         "if($v){ $r['encryption']=[ordered]@{Volume='C:';ProtectionStatus=$v.ProtectionStatus;"
+         "ConversionStatus=$v.ConversionStatus} }"
          "else{ $r['encryption']=@{error='unsupported'} }"},
         {"uac",
          "$u=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System' "
          "-ErrorAction Stop; $r['uac']=[ordered]@{EnableLUA=$u.EnableLUA;"
          "ConsentPromptBehaviorAdmin=$u.ConsentPromptBehaviorAdmin}"},
-        // The reliability counters of each disk in a try of their own: most
-        // need administrator rights, and the disk's own health still counts.
+        // The reliability counters of each disk in a job of their own: most
+        // need administrator rights, and they wake sleeping disks and USB
+        // bridges, so they share one deadline (Counters 'timeout'); the
+        // disk's own health and kind still count. BusType 17 is NVMe;
+        // MediaType 3 HDD, 4 SSD.
         {"disks",
-         "$r['disks']=@(Get-PhysicalDisk -ErrorAction Stop | ForEach-Object { $d=$_; $c=$null; $e='ok'; "
-         "try{ $c=$d | Get-StorageReliabilityCounter -ErrorAction Stop }catch{ $e=(F $_).error }; "
+         "$l=@(Get-PhysicalDisk -ErrorAction Stop); $j=@(foreach($d in $l){ try{ $d | Get-StorageReliabilityCounter "
+         "-AsJob -ErrorAction Stop }catch{ $_ } }); $w=@($j | Where-Object {$_ -is "
+         "[Management.Automation.Job]}); if($w.Count){ $null=Wait-Job -Job $w -Timeout 20 }; $i=0; $r['disks']=@(foreach($d in $l){ $c=$null; $e='ok'; "
+         "$x=$j[$i]; $i++; if($x -isnot [Management.Automation.Job]){ $e=(F $x).error }"
+         "elseif($x.State -eq 'Running' -or $x.State -eq 'NotStarted'){ $e='timeout' }"
+         "else{ try{ $c=Receive-Job -Job $x -ErrorAction Stop | Select-Object -First 1 }catch{ $e=(F $_).error } }; "
          "[ordered]@{DeviceId=$d.DeviceId;FriendlyName=$d.FriendlyName;HealthStatus=$d.HealthStatus;"
+         "BusType=[int]$d.BusType;MediaType=[int]$d.MediaType;"
          "Counters=$e;Temperature=$c.Temperature;TemperatureMax=$c.TemperatureMax;Wear=$c.Wear;"
          "PowerOnHours=$c.PowerOnHours;ReadErrorsUncorrected=$c.ReadErrorsUncorrected} })"},
         {"system_disk",
          "$r['system_disk']=(Get-Partition -DriveLetter C -ErrorAction Stop | Get-Disk -ErrorAction Stop).Number"},
-        // Capacities in mWh. No Win32_Battery: a desktop.
+        // Capacities in mWh. No Win32_Battery: a desktop. Each class in a try
+        // of its own: BatteryStaticData is often "not supported" where the
+        // full-charge capacity still answers.
         {"battery",
          "$b=@(Get-CimInstance Win32_Battery -ErrorAction Stop); if($b.Count -eq 0){ "
-         "$r['battery']=[ordered]@{Present=$false} }else{ "
-         "$s=Get-CimInstance -Namespace root/wmi -ClassName BatteryStaticData -ErrorAction Stop | Select-Object -First 1; "
-         "$f=Get-CimInstance -Namespace root/wmi -ClassName BatteryFullChargedCapacity -ErrorAction Stop | "
-         "Select-Object -First 1; $n=$null; try{ $n=(Get-CimInstance -Namespace root/wmi -ClassName BatteryCycleCount "
-         "-ErrorAction Stop | Select-Object -First 1).CycleCount }catch{}; $r['battery']=[ordered]@{Present=$true;"
-         "DesignedCapacity=$s.DesignedCapacity;FullChargedCapacity=$f.FullChargedCapacity;CycleCount=$n} }"},
+         "$r['battery']=[ordered]@{Present=$false} }else{ $s=$null; $f=$null; $n=$null; "
+         "try{ $s=(Get-CimInstance -Namespace root/wmi -ClassName BatteryStaticData -ErrorAction Stop | "
+         "Select-Object -First 1).DesignedCapacity }catch{}; "
+         "try{ $f=(Get-CimInstance -Namespace root/wmi -ClassName BatteryFullChargedCapacity -ErrorAction Stop | "
+         "Select-Object -First 1).FullChargedCapacity }catch{}; "
+         "try{ $n=(Get-CimInstance -Namespace root/wmi -ClassName BatteryCycleCount -ErrorAction Stop | "
+         "Select-Object -First 1).CycleCount }catch{}; $r['battery']=[ordered]@{Present=$true;"
+         "DesignedCapacity=$s;FullChargedCapacity=$f;CycleCount=$n} }"},
         {"devices",
          "$r['devices']=@(Get-CimInstance Win32_PnPEntity -Filter 'ConfigManagerErrorCode<>0' -ErrorAction Stop | "
          "Select-Object Name,ConfigManagerErrorCode,DeviceID)"},
+        // AdapterRAM is 32 bits wide (4 GB at most): the display class keys
+        // hold the real size, readable without administrator rights. The
+        // Properties subkey is denied and left out.
+        {"gpu_memory",
+         "$r['gpu_memory']=@(Get-ChildItem 'HKLM:\\SYSTEM\\CurrentControlSet\\Control\\Class\\"
+         "{4d36e968-e325-11ce-bfc1-08002be10318}' -ErrorAction Stop | Where-Object {$_.PSChildName -match "
+         "'^[0-9]{4}$'} | ForEach-Object { try{ $g=Get-ItemProperty -LiteralPath $_.PSPath -ErrorAction Stop; "
+         "$m=$g.'HardwareInformation.MemorySize'; if($m -is [byte[]]){ if($m.Length -ge 8){ "
+         "$m=[BitConverter]::ToUInt64($m,0) }elseif($m.Length -ge 4){ $m=[BitConverter]::ToUInt32($m,0) }else{ $m=$null } }; "
+         "$q=$g.'HardwareInformation.qwMemorySize'; if($q -is [byte[]]){ if($q.Length -ge 8){ "
+         "$q=[BitConverter]::ToUInt64($q,0) }else{ $q=$null } }; "
+         "if($g.DriverDesc){ [ordered]@{DriverDesc=$g.DriverDesc;qwMemorySize=$q;MemorySize=$m} } }catch{} })"},
     };
     return parts;
 }

@@ -275,11 +275,66 @@ std::optional<int> disk_health_value(const inventory::DiskHealth& d) {
     return worst;
 }
 
-int temperature_value(int celsius) {
-    for (const auto& band : DISK_TEMPERATURES)
-        if (celsius <= band.up_to_c)
-            return band.value;
-    return DISK_TEMPERATURES[std::size(DISK_TEMPERATURES) - 1].value;
+int temperature_warning_from(std::string_view kind) {
+    for (const auto& l : DISK_TEMPERATURE_LIMITS)
+        if (kind == l.kind)
+            return l.warning_from_c;
+    return DISK_TEMPERATURE_UNKNOWN_KIND_C;
+}
+
+int temperature_value(int celsius, std::string_view kind) {
+    const int warning = temperature_warning_from(kind);
+    if (celsius >= warning + DISK_CRITICAL_ABOVE_WARNING)
+        return TEMPERATURE_CRITICAL;
+    return celsius >= warning ? TEMPERATURE_WARNING : TEMPERATURE_GOOD;
+}
+
+std::string disk_kind_of(const inventory::DiskHealth& disk, const std::vector<Disk>& disks) {
+    if (!disk.kind.empty())
+        return disk.kind;
+    if (disk.name.empty())
+        return {};
+    for (const auto& d : disks)
+        if (trimmed(d.model) == trimmed(disk.name) && disk_kind_value(d.type))
+            return d.type;
+    return {};
+}
+
+bool life_used_up(const inventory::DiskHealth& disk) { return disk.wear_percent && *disk.wear_percent > 100; }
+
+ScanRecord with_second_look(const ScanRecord& record, const inventory::ExtendedInventory* extended) {
+    ScanRecord out = record;
+    if (extended == nullptr)
+        return out;
+    // Without wmic (Windows 11 24H2 on) the record has only the platform's
+    // line; the registry names the edition (already as Windows 11 from build
+    // 22000).
+    const auto& sv = extended->servicing;
+    if (sv.status.ok() && sv.family == inventory::OsFamily::windows && !sv.product.empty() &&
+        read_windows(record.os.name).kind != OsKind::WindowsClient &&
+        read_windows(record.os.name).kind != OsKind::WindowsServer)
+        out.os.name = sv.product;
+    if (extended->disk_health.status.ok())
+        for (const auto& h : extended->disk_health.disks) {
+            if (h.kind.empty() || h.name.empty())
+                continue;
+            for (auto& d : out.disks)
+                if (trimmed(d.model) == trimmed(h.name))
+                    d.type = h.kind;
+        }
+    for (auto& g : out.gpu)
+        if (const auto real = real_gpu_memory(g.name, extended))
+            g.vram_gb = *real;
+    return out;
+}
+
+std::optional<GibFigure> real_gpu_memory(const std::string& gpu_name, const inventory::ExtendedInventory* extended) {
+    if (extended == nullptr)
+        return std::nullopt;
+    const auto* entry = extended->gpu_memory.find(gpu_name);
+    if (entry == nullptr)
+        return std::nullopt;
+    return GibFigure::from_bytes(entry->bytes);
 }
 
 const Disk* system_disk_of(const std::vector<Disk>& disks, const inventory::DiskHealthPart& health) {

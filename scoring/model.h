@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inventory/inventory.h"
@@ -81,12 +82,21 @@ inline constexpr const char* HEALTH_UNKNOWN_WORDS = "en estado desconocido";
 inline constexpr Tier DISK_WEAR_PERCENT[] = {{95, 20}, {80, 60}, {0, 100}};  // share of the rated life used
 inline constexpr int DISK_UNCORRECTED_ERRORS = 10;                            // any uncorrected read error
 
-// ---- TEMPERATURA: the hottest disk, from the extended inventory ------------
-struct TemperatureBand {
-    int up_to_c;  // this many °C and below …
-    int value;    // … scores this
+// ---- TEMPERATURA: the disk worst off, from the extended inventory ---------
+// Each kind of disk runs at its own temperatures: a normal NVMe drive sits in
+// the fifties. From `warning_from_c` a disk scores TEMPERATURE_WARNING, from
+// DISK_CRITICAL_ABOVE_WARNING °C more TEMPERATURE_CRITICAL, below it
+// TEMPERATURE_GOOD. A disk of kind not known takes the strictest limit.
+struct TemperatureLimit {
+    const char* kind;  // as DISK_KINDS
+    int warning_from_c;
 };
-inline constexpr TemperatureBand DISK_TEMPERATURES[] = {{45, 100}, {55, 60}, {999, 20}};
+inline constexpr TemperatureLimit DISK_TEMPERATURE_LIMITS[] = {{"NVMe", 70}, {"SSD", 60}, {"HDD", 50}};
+inline constexpr int DISK_TEMPERATURE_UNKNOWN_KIND_C = 50;
+inline constexpr int DISK_CRITICAL_ABOVE_WARNING = 10;
+inline constexpr int TEMPERATURE_GOOD = 100;
+inline constexpr int TEMPERATURE_WARNING = 60;
+inline constexpr int TEMPERATURE_CRITICAL = 20;
 
 // ---- ACTUALIZACIONES: Microsoft's end of security updates, at the scan date
 inline constexpr int SUPPORT_CURRENT = 100;
@@ -272,8 +282,27 @@ std::string disk_label(const inventory::DiskHealth& disk);
 // The score a disk's health status, wear and errors leave it (the worst of
 // them), or nothing when none of the three was read.
 std::optional<int> disk_health_value(const inventory::DiskHealth& disk);
-// The score of a temperature.
-int temperature_value(int celsius);
+// The score of a temperature on a disk of `kind` ("NVMe", "SSD", "HDD"; any
+// other: the strictest limit).
+int temperature_value(int celsius, std::string_view kind = {});
+// Where the warning band starts for a disk of `kind`.
+int temperature_warning_from(std::string_view kind);
+// A health disk's kind: the second look's BusType/MediaType, else the type of
+// the record's disk of the same name; empty when neither is known.
+std::string disk_kind_of(const inventory::DiskHealth& disk, const std::vector<Disk>& disks);
+// Wear past 100 %: the rated life is used up.
+bool life_used_up(const inventory::DiskHealth& disk);
+
+// ---- What the second look knows better than the record -------------------
+// The record as the second look corrects it for scores and advice: the
+// Windows edition where the record has only the platform's line, a disk's
+// kind where the health part names the same model with its BusType or
+// MediaType, and an adapter's memory where the display class keys name it
+// (AdapterRAM stops at 4 GB). The record itself, and the hardware card that
+// shows it, keep what the scan read.
+ScanRecord with_second_look(const ScanRecord& record, const inventory::ExtendedInventory* extended);
+// The real memory of the adapter named `gpu_name`, where the second look read it.
+std::optional<GibFigure> real_gpu_memory(const std::string& gpu_name, const inventory::ExtendedInventory* extended);
 // The disk of the scan's list that holds C:, by the name of the disk the
 // extended inventory marked as the system's; nullptr when not known.
 const Disk* system_disk_of(const std::vector<Disk>& disks, const inventory::DiskHealthPart& health);

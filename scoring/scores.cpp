@@ -263,21 +263,39 @@ Score score_seguridad(const ScanRecord& r, const WindowsReading& w, const invent
                                                    (unread > 0 ? "; " + std::to_string(unread) + " sin dato" : ""));
 }
 
-Score score_temperatura(const inventory::DiskHealthPart& health) {
+Score score_temperatura(const inventory::DiskHealthPart& health, const std::vector<Disk>& disks) {
     if (!health.status.ok())
         return not_measurable(health.status.reason.empty() ? std::string("El escaneo no mide temperaturas")
                                                            : "Temperatura de los discos: " + health.status.reason);
+    // The disk worst off for its kind; among equals, the hottest.
+    const inventory::DiskHealth* worst = nullptr;
     const inventory::DiskHealth* hottest = nullptr;
-    for (const auto& d : health.disks)
-        if (d.temperature_c && (hottest == nullptr || *d.temperature_c > *hottest->temperature_c))
+    int worst_value = 101;
+    std::string worst_kind;
+    for (const auto& d : health.disks) {
+        if (!d.temperature_c)
+            continue;
+        if (hottest == nullptr || *d.temperature_c > *hottest->temperature_c)
             hottest = &d;
-    if (hottest == nullptr)
+        std::string kind = disk_kind_of(d, disks);
+        const int v = temperature_value(*d.temperature_c, kind);
+        if (v < worst_value || (v == worst_value && *d.temperature_c > *worst->temperature_c)) {
+            worst = &d;
+            worst_value = v;
+            worst_kind = std::move(kind);
+        }
+    }
+    if (worst == nullptr)
         return not_measurable(health.counters.ok() ? std::string("Ningún disco informó su temperatura")
                                                    : "Temperatura de los discos: " + health.counters.reason);
-    const int t = *hottest->temperature_c;
-    const std::string label = disk_label(*hottest);
-    return measured(temperature_value(t), label + ": " + std::to_string(t) + " °C" +
-                                              (health.disks.size() > 1 ? ", el más caliente" : ""));
+    const int t = *worst->temperature_c;
+    const std::string label = disk_label(*worst);
+    std::string reason = label + ": " + std::to_string(t) + " °C";
+    if (!worst_kind.empty())
+        reason += ", " + worst_kind + " (aviso desde " + std::to_string(temperature_warning_from(worst_kind)) + " °C)";
+    if (health.disks.size() > 1 && worst == hottest)
+        reason += ", el más caliente";
+    return measured(worst_value, std::move(reason));
 }
 
 // What lowers a disk's health value, in words: "2 errores de lectura sin
@@ -288,6 +306,8 @@ std::string health_lowered_by(const inventory::DiskHealth& d, int value) {
                (*d.uncorrected_read_errors == 1 ? " error de lectura sin corregir" : " errores de lectura sin corregir");
     if (const auto* h = disk_health(d.health_status); h && h->value == value)
         return h->words;
+    if (life_used_up(d))
+        return "vida útil agotada";
     return "desgaste " + std::to_string(d.wear_percent.value_or(0)) + " %";
 }
 
@@ -356,7 +376,9 @@ Score Scores::card(Card c) const {
     return not_measurable("La placa madre no se puntúa");
 }
 
-Scores score_record(const ScanRecord& r, const inventory::ExtendedInventory* extended) {
+Scores score_record(const ScanRecord& record, const inventory::ExtendedInventory* extended) {
+    // Disk kinds and graphics memory as the second look corrects them.
+    const ScanRecord r = with_second_look(record, extended);
     Scores s;
     auto at = [&](Category c) -> Score& { return s.categories[static_cast<std::size_t>(c)]; };
     at(Category::Cpu) = score_cpu(r.cpu);
@@ -369,7 +391,7 @@ Scores score_record(const ScanRecord& r, const inventory::ExtendedInventory* ext
     at(Category::Estabilidad) =
         extended ? score_estabilidad(r.disks, extended->disk_health) : score_estabilidad(r.disks);
     at(Category::Temperatura) =
-        extended ? score_temperatura(extended->disk_health) : not_measurable("El escaneo no mide temperaturas");
+        extended ? score_temperatura(extended->disk_health, r.disks) : not_measurable("El escaneo no mide temperaturas");
     at(Category::Actualizaciones) =
         extended ? score_actualizaciones(r, windows, *extended) : score_actualizaciones(r, windows);
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "advice/advice.h"
+#include "scoring/model.h"
 #include "screens/screen_parts.h"
 #include "screens/style.h"
 #include "screens/text.h"
@@ -55,6 +56,11 @@ void _screen_hardware(QWidget* parent, const ScanRecord& d) {
 }
 
 void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Scores& scores) {
+    _screen_hardware(parent, d, scores, nullptr);
+}
+
+void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Scores& scores,
+                      const inventory::ExtendedInventory* extended) {
     using scoring::Card;
     auto* screen = screen_panel(parent, "hardware_screen");
 
@@ -81,9 +87,12 @@ void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Score
     storage.emplace_back("Libre en C:", d.c_free.text() + " GB");
     hw_block(screen, "Almacenamiento", storage, scores.card(Card::Almacenamiento), disks_cut);
 
-    for (std::size_t i = 0; i < shown_count(d.gpu.size()); ++i)
-        hw_block(screen, "GPU", {{"Modelo", d.gpu[i].name}, {"VRAM", d.gpu[i].vram_gb.text() + " GB"}},
-                 scores.card(Card::Gpu));
+    for (std::size_t i = 0; i < shown_count(d.gpu.size()); ++i) {
+        std::string vram = d.gpu[i].vram_gb.text() + " GB";
+        if (const auto real = scoring::real_gpu_memory(d.gpu[i].name, extended); real && *real != d.gpu[i].vram_gb)
+            vram += " (tamaño real: " + real->text() + " GB)";
+        hw_block(screen, "GPU", {{"Modelo", d.gpu[i].name}, {"VRAM", vram}}, scores.card(Card::Gpu));
+    }
     more_line(static_cast<QVBoxLayout*>(screen->layout()), screen, d.gpu.size(), QColor(palette::BG), 8);
 
     hw_block(screen, "Placa madre",

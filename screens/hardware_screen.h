@@ -17,6 +17,10 @@ namespace norvesta {
 // QVBoxLayout with no margins): one panel, added to parent->layout().
 void _screen_hardware(QWidget* parent, const ScanRecord& data);
 void _screen_hardware(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores);
+// With the second look: an adapter's real memory marked beside the record's
+// figure.
+void _screen_hardware(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores,
+                      const inventory::ExtendedInventory* extended);
 
 // (label, value) pairs of one component card, in display order.
 using HwRows = std::vector<std::pair<std::string, std::string>>;

@@ -101,7 +101,7 @@ QString startup_text(const SectionData& data) {
     const auto& st = data.extended->startup;
     if (!st.status.ok())
         return QStringLiteral("N/D — ") + qs(st.status.reason);
-    return QString::number(st.items.size());
+    return QString::number(st.enabled_count());
 }
 
 void live_strip(Panel* screen, const SectionData& data) {

@@ -6,6 +6,7 @@
 
 #include "advice/history_mentions.h"
 #include "screens/section_parts.h"
+#include "scoring/model.h"
 
 namespace norvesta {
 
@@ -80,9 +81,15 @@ void health_card(Panel* screen, const SectionData& data) {
     } else {
         for (std::size_t i = 0; i < shown_count(dh.disks.size()); ++i) {
             const auto& disk = dh.disks[i];
+            const std::string kind =
+                data.record != nullptr ? scoring::disk_kind_of(disk, data.record->disks) : disk.kind;
+            const int heat = disk.temperature_c ? scoring::temperature_value(*disk.temperature_c, kind)
+                                                : scoring::TEMPERATURE_GOOD;
             const bool bad = disk.health_status == "Unhealthy" ||
-                             (disk.uncorrected_read_errors && *disk.uncorrected_read_errors > 0);
-            const bool warn = disk.health_status == "Warning" || (disk.wear_percent && *disk.wear_percent >= 80);
+                             (disk.uncorrected_read_errors && *disk.uncorrected_read_errors > 0) ||
+                             scoring::life_used_up(disk) || heat <= scoring::TEMPERATURE_CRITICAL;
+            const bool warn = disk.health_status == "Warning" || (disk.wear_percent && *disk.wear_percent >= 80) ||
+                              heat < scoring::TEMPERATURE_GOOD;
             line(qs(advice::disk_health_text(disk)),
                  bad ? QColor(palette::C_BAD) : warn ? QColor(palette::C_WARN) : QColor(palette::C_TEXT), "disk_health");
         }
@@ -108,11 +115,14 @@ void health_card(Panel* screen, const SectionData& data) {
     const auto& dev = ext->devices;
     if (!dev.status.ok()) {
         line(nd_text(dev.status), QColor(palette::C_MUTED), "devices");
-    } else if (dev.items.empty()) {
-        line(QStringLiteral("Ninguno: todos los dispositivos tienen su controlador."), QColor(palette::C_OK), "devices");
     } else {
+        if (dev.fault_count() == 0)
+            line(QStringLiteral("Ninguno: todos los dispositivos tienen su controlador."), QColor(palette::C_OK),
+                 "devices");
+        // One the user disabled is listed as information.
         for (std::size_t i = 0; i < shown_count(dev.items.size()); ++i)
-            line(qs(advice::problem_device_text(dev.items[i])), QColor(palette::C_WARN), "devices");
+            line(qs(advice::problem_device_text(dev.items[i])),
+                 dev.items[i].by_choice() ? QColor(palette::C_MUTED) : QColor(palette::C_WARN), "devices");
         more_line(c.body, c.card, dev.items.size());
     }
     missing_note(c, data);

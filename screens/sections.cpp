@@ -29,7 +29,7 @@ const std::vector<Section>& all_sections() {
         {"resumen", "Resumen", "  Resumen del equipo", true, true,
          [](QWidget* cf, const SectionData& d) { _screen_resumen(cf, *d.record, *d.scores); }},
         {"hardware", "Hardware", "  Hardware", true, true,
-         [](QWidget* cf, const SectionData& d) { _screen_hardware(cf, *d.record, *d.scores); }},
+         [](QWidget* cf, const SectionData& d) { _screen_hardware(cf, *d.record, *d.scores, d.extended); }},
         // The live use is worth seeing before a scan too.
         {"rendimiento", "Rendimiento", "  Rendimiento", false, false,
          cards_screen("rendimiento_screen", _screen_rendimiento)},

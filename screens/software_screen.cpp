@@ -67,8 +67,18 @@ void servicing_card(Panel* screen, const SectionData& data) {
     // Its score waits for the release and last update the second look reads.
     if (!data.extended_pending)
         header_score(c, data.scores->of(scoring::Category::Actualizaciones));
-    row_text(c, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)));
-    if (advice::is_platform_description(d.os.name)) {
+    // Without wmic the record has only the platform's line: the edition the
+    // second look read stands in for it, and is pending until it arrives.
+    const bool platform_line = advice::is_platform_description(d.os.name);
+    const bool edition_read = platform_line && data.extended != nullptr && data.extended->servicing.status.ok() &&
+                              !data.extended->servicing.product.empty();
+    if (edition_read)
+        row_text(c, QStringLiteral("Sistema"), qs(short_text(data.extended->servicing.product, HARDWARE_LIMIT)));
+    else if (platform_line && data.extended_pending)
+        row_text(c, QStringLiteral("Sistema"), QStringLiteral("Analizando…"));
+    else
+        row_text(c, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)));
+    if (platform_line && !edition_read && !data.extended_pending) {
         // The edition query gave nothing; the record holds the platform's own
         // one-line description instead.
         note_line(c,
@@ -150,7 +160,7 @@ void startup_card(Panel* screen, const SectionData& data) {
         return;
     }
     const QColor bg = c.card->background();
-    auto* count = label(c.card, count_text(st.items.size(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
+    auto* count = label(c.card, count_text(st.enabled_count(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
     count->setObjectName(QStringLiteral("startup_count"));
     c.header->addWidget(count, 0, Qt::AlignVCenter);
     if (st.items.empty()) {
@@ -169,10 +179,13 @@ void startup_card(Panel* screen, const SectionData& data) {
         entry->setObjectName(QStringLiteral("startup_entry"));
         auto* s = stack(entry);
         // The program and whom it starts for; then what it runs and from
-        // where, the registry key or folder whole in the tooltip.
+        // where, the registry key or folder whole in the tooltip. One turned
+        // off in the Task Manager is listed, but it does not start.
+        const bool off = item.enabled == false;
         const QString who = qs(advice::startup_user_text(item.user));
-        const QString title = qs(item.name) + (who.isEmpty() ? QString() : QStringLiteral(" — ") + who);
-        auto* name = elide_label(entry, title, arial(9, true), QColor(palette::C_TEXT), bg);
+        const QString title = qs(item.name) + (who.isEmpty() ? QString() : QStringLiteral(" — ") + who) +
+                              (off ? QStringLiteral(" — desactivado") : QString());
+        auto* name = elide_label(entry, title, arial(9, true), QColor(off ? palette::C_MUTED : palette::C_TEXT), bg);
         name->setObjectName(QStringLiteral("startup_name"));
         QString where = qs(advice::startup_place_text(item.location));
         if (!item.command.empty())

@@ -15,6 +15,7 @@ namespace {
 
 // The EFI global variable GUID of SecureBoot.
 const char* const SECURE_BOOT_VARIABLE = "SecureBoot-8be4df61-93ca-11d2-aa0d-00e098032b8c";
+const char* const DB_VARIABLE = "db-d719b2cb-3d3a-4596-a3bc-dad00e67656f";
 // Definitions older than this are out of date (as the inventory judges them).
 constexpr auto MAX_DATABASE_AGE = std::chrono::hours(24 * 7);
 
@@ -308,6 +309,41 @@ ojson linux_secure_boot(const LiveRoot& r) {
     return ojson{{"Uefi", true}, {"UEFISecureBootEnabled", (*bytes)[4] == 1 ? 1 : 0}};
 }
 
+ojson linux_secure_boot_certificates(const LiveRoot& r) {
+    ojson out{{"UEFICA2023Status", nullptr}, {"WindowsUEFICA2023Capable", nullptr}, {"UEFICA2023Error", nullptr},
+              {"Db", nullptr}};
+    if (!there(r.root / "sys/firmware/efi"))
+        return out;
+    const fs::path db = r.root / "sys/firmware/efi/efivars" / DB_VARIABLE;
+    if (!there(db))
+        return out;
+    // Readable by everyone on most systems; refused, it stays unknown.
+    if (const auto bytes = read_text(db))
+        out["Db"] = bytes->find("Windows UEFI CA 2023") != std::string::npos;
+    return out;
+}
+
+ojson linux_gpu_memory(const LiveRoot& r) {
+    const Objects adapters = video_controllers(r);
+    std::vector<std::pair<long, fs::path>> cards;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(r.root / "sys/class/drm", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.rfind("card", 0) == 0 &&
+            std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            cards.emplace_back(std::stol(name.substr(4)), entry.path());
+    }
+    std::sort(cards.begin(), cards.end());
+    ojson out = ojson::array();
+    for (std::size_t i = 0; i < cards.size() && i < adapters.size(); ++i) {
+        const auto vram = read_whole(cards[i].second / "device/mem_info_vram_total");
+        if (!vram || *vram <= 0 || !adapters[i]["Name"].is_string())
+            continue;
+        out.push_back(ojson{{"DriverDesc", adapters[i]["Name"]}, {"qwMemorySize", *vram}, {"MemorySize", nullptr}});
+    }
+    return out;
+}
+
 ojson linux_tpm(const LiveRoot& r) {
     for (const auto& dev : sorted_entries(r.root / "sys/class/tpm")) {
         if (dev.filename().string().rfind("tpm", 0) != 0)
@@ -383,11 +419,18 @@ ojson linux_disks(const HealthSources& s) {
     const auto smartctl = installed_program(r, "smartctl");
     ojson out = ojson::array();
     int number = 0;
+    std::error_code ec;
     for (const auto& name : whole_disks(r)) {
         ojson d;
         d["DeviceId"] = std::to_string(number++);
         const auto model = read_text(r.root / "sys/block" / name / "device/model");
         d["FriendlyName"] = model && !trimmed(*model).empty() ? ojson(trimmed(*model)) : ojson(name);
+        // Get-PhysicalDisk's numbers: BusType 17 NVMe, 11 SATA, 7 USB, 0
+        // unknown; MediaType 3 HDD, 4 SSD, 0 unspecified.
+        const bool usb = fs::weakly_canonical(r.root / "sys/block" / name, ec).string().find("/usb") != std::string::npos;
+        d["BusType"] = name.rfind("nvme", 0) == 0 ? 17 : usb ? 7 : name.rfind("sd", 0) == 0 ? 11 : 0;
+        const auto rotational = read_whole(r.root / "sys/block" / name / "queue/rotational");
+        d["MediaType"] = rotational == 1 ? 3 : rotational == 0 ? 4 : 0;
         ojson readings = smartctl_readings("", 0);
         readings["Counters"] = "unsupported";
         if (smartctl)
@@ -500,7 +543,9 @@ ojson health_inventory_answer(const HealthSources& s) {
     part("antivirus", [&] { return linux_antivirus(s); });
     part("defender", []() -> ojson { throw PartError{"unsupported"}; });
     part("firewall", [&] { return linux_firewall(s); });
+    part("firewall_products", []() -> ojson { throw PartError{"unsupported"}; });
     part("secure_boot", [&] { return linux_secure_boot(r); });
+    part("secure_boot_certificates", [&] { return linux_secure_boot_certificates(r); });
     part("tpm", [&] { return linux_tpm(r); });
     part("encryption", [&] { return linux_encryption(r); });
     part("uac", []() -> ojson { throw PartError{"unsupported"}; });
@@ -508,6 +553,7 @@ ojson health_inventory_answer(const HealthSources& s) {
     part("system_disk", [&] { return linux_system_disk(r); });
     part("battery", [&] { return linux_battery(r); });
     part("devices", [&] { return linux_problem_devices(r); });
+    part("gpu_memory", [&] { return linux_gpu_memory(r); });
     return answer;
 }
 

@@ -41,6 +41,12 @@ struct HealthSources {
 nlohmann::ordered_json linux_antivirus(const HealthSources& s);
 nlohmann::ordered_json linux_firewall(const HealthSources& s);
 nlohmann::ordered_json linux_secure_boot(const LiveRoot& r);
+// The firmware's db variable: whether it holds "Windows UEFI CA 2023"; no
+// Windows servicing state on Linux.
+nlohmann::ordered_json linux_secure_boot_certificates(const LiveRoot& r);
+// The display adapters' names (as Win32_VideoController answers them) with
+// amdgpu's whole VRAM size.
+nlohmann::ordered_json linux_gpu_memory(const LiveRoot& r);
 nlohmann::ordered_json linux_tpm(const LiveRoot& r);
 nlohmann::ordered_json linux_encryption(const LiveRoot& r);
 nlohmann::ordered_json linux_disks(const HealthSources& s);

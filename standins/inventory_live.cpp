@@ -324,7 +324,12 @@ ojson linux_last_update(const LiveRoot& r) {
     }
     if (!newest || newest->size() != 19)
         return nullptr;
-    return ojson{{"HotFixID", nullptr}, {"InstalledOn", *newest}};
+    // As WMI writes InstalledOn, whatever the locale: M/d/yyyy.
+    const auto number = [&](std::size_t at, std::size_t n) { return std::to_string(std::stoi(newest->substr(at, n))); };
+    if (!std::all_of(newest->begin(), newest->begin() + 10, [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))
+        return nullptr;
+    return ojson::array(
+        {ojson{{"HotFixID", nullptr}, {"InstalledOn", number(5, 2) + "/" + number(8, 2) + "/" + newest->substr(0, 4)}}});
 }
 
 ojson extended_inventory_answer(const InventoryRoot& r) {

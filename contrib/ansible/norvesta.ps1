@@ -2,7 +2,10 @@
 # setup module's fact_path and the host's Norvesta record arrives as
 # ansible_facts.norvesta (ansible_norvesta).
 #
-# Returns the record that norvesta-scan.exe prints, as one object. When there
+# Returns the record that norvesta-scan.exe --extended prints, as one object:
+# the scan and its second look, whose "extended.servicing" names the Windows
+# edition where the scan could only give its fallback (no wmic on Windows 11
+# 24H2 and later). When there
 # is no record to give (the program is missing, fails, or prints something
 # that is not one JSON object) it returns an object with "error" instead and
 # never throws: fact gathering must go on for the other facts and hosts.
@@ -15,9 +18,11 @@
 
 $ErrorActionPreference = 'Stop'
 $DefaultScan = Join-Path $env:ProgramFiles 'Norvesta\norvesta-scan.exe'
-# Under the gather_timeout the README gives the setup module (120 s), so a
-# stuck scan still ends in the error object rather than in no fact at all.
-$TimeLimitMs = 100000
+# Past the scan's own budget (120 s) and its second look (two PowerShell
+# scripts of up to 60 s each), so that a slow scan still gives its record,
+# and under the gather_timeout the README gives the setup module (300 s), so
+# that a stuck one ends in the error object rather than in no fact at all.
+$TimeLimitMs = 260000
 # 'yes': each run keeps its scan (with the extended inventory) in this PC's
 # history and the fact carries the changes since the previous one under
 # "changes" (norvesta-scan --changes --json).
@@ -49,7 +54,7 @@ function Get-NorvestaRecord {
     $utf8 = New-Object -TypeName System.Text.UTF8Encoding -ArgumentList $false
     $info = New-Object -TypeName System.Diagnostics.ProcessStartInfo
     $info.FileName = $scan
-    if ($KeepHistory -eq 'yes') { $info.Arguments = '--extended --save' }
+    $info.Arguments = if ($KeepHistory -eq 'yes') { '--extended --save' } else { '--extended' }
     $info.UseShellExecute = $false
     $info.CreateNoWindow = $true
     $info.RedirectStandardOutput = $true

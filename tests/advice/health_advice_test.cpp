@@ -379,16 +379,14 @@ TEST(HealthRules, FromTheirTables) {
     std::map<std::string, std::string> rules;
     for (const auto& r : scoring_rules())
         rules[r.category] = r.rule;
-    const auto& bands = scoring::DISK_TEMPERATURES;
-    for (std::size_t i = 0; i + 1 < std::size(bands); ++i)
-        EXPECT_NE(rules["TEMPERATURA"].find("hasta " + std::to_string(bands[i].up_to_c) + " °C: " +
-                                            std::to_string(bands[i].value)),
+    // Each kind's own warning limit, and the critical step above it.
+    for (const auto& l : scoring::DISK_TEMPERATURE_LIMITS)
+        EXPECT_NE(rules["TEMPERATURA"].find(std::string(l.kind) + " desde " + std::to_string(l.warning_from_c) + " °C"),
                   std::string::npos)
             << rules["TEMPERATURA"];
-    const auto& last = bands[std::size(bands) - 1];
-    EXPECT_NE(rules["TEMPERATURA"].find("más de " + std::to_string(bands[std::size(bands) - 2].up_to_c) +
-                                        " °C: " + std::to_string(last.value)),
-              std::string::npos);
+    EXPECT_NE(rules["TEMPERATURA"].find(std::to_string(scoring::DISK_CRITICAL_ABOVE_WARNING) + " °C por encima"),
+              std::string::npos)
+        << rules["TEMPERATURA"];
     for (const auto& t : scoring::DISK_WEAR_PERCENT)
         if (t.from > 0) {
             EXPECT_NE(rules["ESTABILIDAD"].find("desde " + std::to_string(t.from) + " %: " + std::to_string(t.value)),

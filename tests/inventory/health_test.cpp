@@ -34,8 +34,10 @@ TEST(ProductState, EnabledAndDefinitionBits) {
         {397584, true, false},   // 0x61110
         {0, false, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(decode_product_state(c.state), (ProductState{c.enabled, c.up_to_date})) << c.state;
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_product_state(c.state).enabled, c.enabled) << c.state;
+        EXPECT_EQ(decode_product_state(c.state).up_to_date, c.up_to_date) << c.state;
+    }
 }
 
 struct AntivirusCase {
@@ -215,7 +217,7 @@ TEST(DiskHealthDecoder, ReadingsNullsAndTheSystemDisk) {
         {"DeviceId":"1","FriendlyName":"WDC WD10EZEX","HealthStatus":1,"Counters":"ok",
          "Temperature":0,"TemperatureMax":null,"Wear":null,"PowerOnHours":"40000","ReadErrorsUncorrected":12},
         {"DeviceId":"2","FriendlyName":"USB","HealthStatus":"Unknown","Counters":"ok",
-         "Temperature":-5,"TemperatureMax":999,"Wear":140,"PowerOnHours":-1,"ReadErrorsUncorrected":"x"}
+         "Temperature":-5,"TemperatureMax":999,"Wear":300,"PowerOnHours":-1,"ReadErrorsUncorrected":"x"}
     ])");
     const DiskHealthPart p = decode_disk_health(disks, part("1"));
     EXPECT_EQ(p.status, OK);
@@ -326,7 +328,7 @@ TEST(ProblemDevicesDecoder, NamesCodesAndTexts) {
     EXPECT_EQ(p.status, OK);
     const std::vector<ProblemDevice> want = {
         {"Controlador de comunicaciones PCI simple", 28, "sin controlador instalado"},
-        {"Cámara", 22, "deshabilitado"},
+        {"Cámara", 22, "deshabilitado por el usuario"},
         {"USB\\VID_1234", 43, "el dispositivo informó un problema y Windows lo detuvo"},
         {"Raro", 77, "código 77"},
     };
@@ -347,8 +349,9 @@ TEST(HealthAnswer, AMalformedPartLeavesTheOthersAndJsonCarriesEveryReading) {
                   R"(\"battery\":{\"Present\":true,\"DesignedCapacity\":50000,\"FullChargedCapacity\":40000},)"
                   R"(\"devices\":[]}")",
                   inv);
-    ASSERT_EQ(inv.security.items.size(), 6u);
-    const std::vector<std::string> keys = {"antivirus", "firewall", "secure_boot", "tpm", "encryption", "uac"};
+    ASSERT_EQ(inv.security.items.size(), 7u);
+    const std::vector<std::string> keys = {"antivirus", "firewall",   "secure_boot", "secure_boot_certificates",
+                                           "tpm",       "encryption", "uac"};
     for (std::size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(inv.security.items[i].key, keys[i]);
     EXPECT_EQ(inv.security.find("antivirus")->status, na(UNREADABLE_TEXT));
@@ -364,11 +367,11 @@ TEST(HealthAnswer, AMalformedPartLeavesTheOthersAndJsonCarriesEveryReading) {
                                       {"result", "fail"},
                                       {"detail", "el perfil Público está desactivado"},
                                       {"action", "Activá el firewall para el perfil Público."}}));
-    EXPECT_EQ(j["security"][3]["reason"], NEEDS_ADMIN_TEXT);
-    EXPECT_EQ(j["security"][3]["detail"], nullptr);
+    EXPECT_EQ(j["security"][4]["reason"], NEEDS_ADMIN_TEXT);
+    EXPECT_EQ(j["security"][4]["detail"], nullptr);
     EXPECT_EQ(j["disk_health"]["system_disk"], 0);
     EXPECT_EQ(j["disk_health"]["disks"][0],
-              (Json{{"number", 0}, {"name", "D"}, {"system", true}, {"health_status", nullptr}, {"temperature_c", 41},
+              (Json{{"number", 0}, {"name", "D"}, {"kind", nullptr}, {"system", true}, {"health_status", nullptr}, {"temperature_c", 41},
                     {"max_temperature_c", nullptr}, {"wear_percent", nullptr}, {"power_on_hours", nullptr},
                     {"uncorrected_read_errors", nullptr}}));
     EXPECT_EQ(j["battery"], (Json{{"status", "ok"}, {"present", true}, {"design_wh", 50.0}, {"full_wh", 40.0},

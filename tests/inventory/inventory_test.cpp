@@ -60,7 +60,7 @@ TEST(Collect, RunsEachScriptOnceThroughTheWrapperAndDecodesTheStringAnswers) {
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], ps_json_command_line(extended_inventory_script()));
     EXPECT_EQ(commands[1], ps_json_command_line(health_inventory_script()));
-    ASSERT_EQ(inv.security.items.size(), 6u);
+    ASSERT_EQ(inv.security.items.size(), 7u);
     EXPECT_EQ(inv.security.items[1].result, CheckResult::pass);
     EXPECT_EQ(inv.security.items[0].status, PartStatus::not_available(NO_ANSWER_TEXT));
     ASSERT_EQ(inv.programs.items.size(), 1u);
@@ -118,7 +118,7 @@ TEST(InstalledPrograms, KeepsNamedEntriesAndReadsOnlyWhatIsThere) {
     const std::vector<InstalledProgram> want = {
         {"7-Zip 24.08 (x64)", "24.08", "Igor Pavlov", d(2024, 8, 20), 5636},
         {"Numeric date", "", "", d(2023, 11, 2), 2048},
-        {"US date", "", "", std::nullopt, std::nullopt},
+        {"US date", "", "", d(2024, 8, 20), std::nullopt},
         {"Month 13", "3", "", std::nullopt, std::nullopt},
         {"Zero date", "", "", std::nullopt, 1},
     };
@@ -182,12 +182,15 @@ TEST(Servicing, OlderWindowsLinuxAndBrokenValues) {
 }
 
 TEST(LastUpdate, DateOrWhyNot) {
-    const auto ok = decode_last_update(part(R"({"HotFixID":"KB5048685","InstalledOn":"2024-12-10T00:00:00"})"));
+    const auto ok = decode_last_update(part(R"({"HotFixID":"KB5048685","InstalledOn":"2024-12-10T00:00:00"})"), d(2026, 12, 15));
     EXPECT_TRUE(ok.status.ok());
     EXPECT_EQ(ok.id, "KB5048685");
     EXPECT_EQ(ok.installed, d(2024, 12, 10));
-    EXPECT_EQ(decode_last_update(part("null")).status, PartStatus::not_available(NO_UPDATE_RECORD_TEXT));
-    EXPECT_EQ(decode_last_update(part(R"({"HotFixID":"KB1","InstalledOn":"12/10/2024"})")).status,
+    EXPECT_EQ(decode_last_update(part("null"), d(2026, 12, 15)).status, PartStatus::not_available(NO_UPDATE_RECORD_TEXT));
+    // WMI's M/d/yyyy is December 10, whatever the user's locale.
+    EXPECT_EQ(decode_last_update(part(R"({"HotFixID":"KB1","InstalledOn":"12/10/2024"})"), d(2026, 12, 15)).installed,
+              d(2024, 12, 10));
+    EXPECT_EQ(decode_last_update(part(R"({"HotFixID":"KB1","InstalledOn":"10 de diciembre"})"), d(2026, 12, 15)).status,
               PartStatus::not_available(UNREADABLE_TEXT));
 }
 

@@ -127,18 +127,34 @@ const Case CASES[] = {
      with(checks(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt)), 100,
      "Antivirus: Windows Defender"},
 
-    // TEMPERATURA: the hottest disk, by the bands.
+    // TEMPERATURA: the disk worst off for its kind (the record's type where
+    // the second look gives none): NVMe warns from 70 °C, HDD from 50 °C.
     {"38 °C", Category::Temperatura, with(ALL_PASS), 100,
-     "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 38 °C, el más caliente"},
-    {"45 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 45; })), 100,
+     "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 38 °C, NVMe (aviso desde 70 °C), el más caliente"},
+    {"a normal NVMe at 52 °C", Category::Temperatura,
+     with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 52; })), 100, nullptr},
+    {"NVMe 69 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 69; })), 100,
      nullptr},
-    {"46 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 46; })), 60,
+    {"NVMe 70 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 70; })), 60,
      nullptr},
-    {"55 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 55; })), 60,
+    {"NVMe 80 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 80; })), 20,
      nullptr},
-    {"56 °C on the other disk", Category::Temperatura,
-     with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 56; })), 20,
-     "WDC WD20EZAZ-00GGJB0: 56 °C, el más caliente"},
+    {"HDD 50 °C", Category::Temperatura, with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 50; })), 60,
+     "WDC WD20EZAZ-00GGJB0: 50 °C, HDD (aviso desde 50 °C), el más caliente"},
+    // The cooler disk can be the one worst off.
+    {"HDD 56 °C beside an NVMe at 65 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto& h) {
+         n.temperature_c = 65;
+         h.temperature_c = 56;
+     })),
+     60, "WDC WD20EZAZ-00GGJB0: 56 °C, HDD (aviso desde 50 °C)"},
+    {"HDD 60 °C", Category::Temperatura, with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 60; })), 20,
+     nullptr},
+    // The second look's BusType says SATA SSD where the record says NVMe.
+    {"kind from the second look", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) {
+         n.kind = "SSD";
+         n.temperature_c = 62;
+     })),
+     60, nullptr},
     {"no disk reads its temperature", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto& h) {
          n.temperature_c.reset();
          h.temperature_c.reset();

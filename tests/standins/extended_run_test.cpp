@@ -160,9 +160,10 @@ TEST(ExtendedFlag, LeavesTheRecordTextAsItIsAndTheScanWithoutItUnchanged) {
     // This fixture has no answer for either script: every part says so.
     const ojson ext = ojson::parse(extended.result.out)["extended"];
     const ojson no_answer = {{"status", "not_available"}, {"reason", "sin respuesta del sistema"}};
-    for (const char* part : {"programs", "startup", "servicing", "last_update", "disk_health", "battery", "devices"})
+    for (const char* part :
+         {"programs", "startup", "servicing", "last_update", "disk_health", "battery", "devices", "gpu_memory"})
         EXPECT_EQ(ext[part], no_answer) << part;
-    ASSERT_EQ(ext["security"].size(), 6u);
+    ASSERT_EQ(ext["security"].size(), 7u);
     for (const auto& check : ext["security"]) {
         EXPECT_EQ(check["status"], "not_available") << check["key"];
         EXPECT_EQ(check["reason"], "sin respuesta del sistema") << check["key"];
@@ -216,7 +217,7 @@ TEST(ExtendedLive, SecurityAndHealthSayWhatThisMachineCanTell) {
     const auto r = run_process({SCAN.string(), "--extended"}, {{"NORVESTA_FIXTURE", std::nullopt}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const ojson ext = ojson::parse(r.out)["extended"];
-    ASSERT_EQ(ext["security"].size(), 6u);
+    ASSERT_EQ(ext["security"].size(), 7u);
     std::map<std::string, ojson> checks;
     for (const auto& c : ext["security"])
         checks[c["key"]] = c;

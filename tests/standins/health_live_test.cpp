@@ -7,6 +7,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "inventory/script.h"
 #include "standins/health_live.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +148,31 @@ TEST_F(Machine, SecureBoot) {
     EXPECT_EQ(error_of([&] { return linux_secure_boot(live()); }), "failed");
 }
 
+TEST_F(Machine, SecureBootCertificatesFromTheDbVariable) {
+    const ojson unknown = {{"UEFICA2023Status", nullptr}, {"WindowsUEFICA2023Capable", nullptr},
+                           {"UEFICA2023Error", nullptr}, {"Db", nullptr}};
+    EXPECT_EQ(linux_secure_boot_certificates(live()), unknown);
+    fs::create_directories(root_ / "sys/firmware/efi/efivars");
+    EXPECT_EQ(linux_secure_boot_certificates(live()), unknown);
+    const std::string db = "sys/firmware/efi/efivars/db-d719b2cb-3d3a-4596-a3bc-dad00e67656f";
+    write(db, std::string("\x07\x00\x00\x00", 4) + "0\x82..Microsoft Windows Production PCA 2011..");
+    EXPECT_EQ(linux_secure_boot_certificates(live())["Db"], false);
+    write(db, std::string("\x07\x00\x00\x00", 4) + "..Windows UEFI CA 2023..");
+    EXPECT_EQ(linux_secure_boot_certificates(live())["Db"], true);
+}
+
+TEST_F(Machine, GpuMemoryFromAmdgpu) {
+    EXPECT_EQ(linux_gpu_memory(live()), ojson::array());
+    write("sys/class/drm/card0/device/vendor", "0x1002\n");
+    write("sys/class/drm/card0/device/device", "0x7480\n");
+    write("sys/class/drm/card0/device/mem_info_vram_total", "8573157376\n");
+    write("usr/share/misc/pci.ids", "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n\t7480  Navi 33 [Radeon RX 7600]\n");
+    const ojson g = linux_gpu_memory(live());
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0]["qwMemorySize"], 8573157376LL);
+    EXPECT_TRUE(g[0]["DriverDesc"].is_string());
+}
+
 TEST_F(Machine, Tpm) {
     EXPECT_EQ(linux_tpm(live()), (ojson{{"Present", false}}));
     write("sys/class/tpm/tpm0/tpm_version_major", "2\n");
@@ -259,6 +285,8 @@ TEST_F(Machine, DisksFromSmartctlElseTheDriveSensorElseNothing) {
     write("sys/class/hwmon/hwmon3/temp1_highest", "49000\n");
     link("sys/class/hwmon/hwmon3/device", "../../../" + sda.substr(4));
 
+    write(sda + "/block/sda/queue/rotational", "1\n");
+
     // No smartctl: the sensor for sda, nothing for vda.
     const ojson without = linux_disks(s_);
     ASSERT_EQ(without.size(), 2u);
@@ -270,6 +298,12 @@ TEST_F(Machine, DisksFromSmartctlElseTheDriveSensorElseNothing) {
     EXPECT_EQ(without[0]["PowerOnHours"], nullptr);
     EXPECT_EQ(without[1]["FriendlyName"], "vda");
     EXPECT_EQ(without[1]["Counters"], "unsupported");
+    // Get-PhysicalDisk's numbers: a SATA HDD; a virtual disk of unknown bus
+    // and media.
+    EXPECT_EQ(without[0]["BusType"], 11);
+    EXPECT_EQ(without[0]["MediaType"], 3);
+    EXPECT_EQ(without[1]["BusType"], 0);
+    EXPECT_EQ(without[1]["MediaType"], 0);
 
     // smartctl refused as a user: the sensor still answers for sda.
     program("smartctl", {2, R"({"smartctl":{"messages":[{"string":"Permission denied"}]}})"});
@@ -347,9 +381,16 @@ TEST_F(Machine, WholeAnswerHasEveryPartAndNoWindowsOnlyOnes) {
     std::vector<std::string> keys;
     for (const auto& [k, v] : a.items())
         keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"antivirus", "defender", "firewall", "secure_boot", "tpm", "encryption",
-                                              "uac", "disks", "system_disk", "battery", "devices"}));
+    // The health script's parts, in its order.
+    std::vector<std::string> script_keys;
+    for (const auto& p : norvesta::inventory::health_inventory_parts())
+        script_keys.push_back(p.key);
+    EXPECT_EQ(keys, script_keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"antivirus", "defender", "firewall", "firewall_products", "secure_boot",
+                                              "secure_boot_certificates", "tpm", "encryption", "uac", "disks",
+                                              "system_disk", "battery", "devices", "gpu_memory"}));
     EXPECT_EQ(a["defender"], (ojson{{"error", "unsupported"}}));
+    EXPECT_EQ(a["firewall_products"], (ojson{{"error", "unsupported"}}));
     EXPECT_EQ(a["uac"], (ojson{{"error", "unsupported"}}));
 }
 

@@ -132,11 +132,12 @@ TEST_F(Tree, ServicingAndLastUpdate) {
 
     EXPECT_TRUE(linux_last_update(r_.live).is_null());
     write(under_root("var/log/dpkg.log"), "2026-12-01 10:00:00 status installed a:amd64 1\n2026-12-02 11:30:00 startup archives unpack\n");
-    EXPECT_EQ(linux_last_update(r_.live)["InstalledOn"], "2026-12-02T11:30:00");
+    // As WMI writes InstalledOn: M/d/yyyy.
+    EXPECT_EQ(linux_last_update(r_.live)[0]["InstalledOn"], "12/2/2026");
     write(under_root("var/log/apt/history.log"),
           "\nStart-Date: 2026-11-30  09:00:01\nEnd-Date: 2026-11-30  09:00:09\n\n"
           "Start-Date: 2026-12-15  13:39:19\nCommandline: apt-get install x\nEnd-Date: 2026-12-15  13:39:36\n");
-    EXPECT_EQ(linux_last_update(r_.live).dump(), R"({"HotFixID":null,"InstalledOn":"2026-12-15T13:39:19"})");
+    EXPECT_EQ(linux_last_update(r_.live).dump(), R"([{"HotFixID":null,"InstalledOn":"12/15/2026"}])");
 }
 
 TEST_F(Tree, APartThatCannotBeReadIsItsMarker) {
