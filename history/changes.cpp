@@ -413,7 +413,8 @@ const inventory::DiskHealth* matching(const inventory::DiskHealthPart& part, con
     return nullptr;
 }
 
-void disk_health(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) {
+// `disks`: the newer scan's, for each disk's kind (its temperature bands).
+void disk_health(const ExtendedInventory& a, const ExtendedInventory& b, const std::vector<Disk>& disks, Out& out) {
     if (!a.disk_health.status.ok() || !b.disk_health.status.ok())
         return;
     for (const auto& d : b.disk_health.disks) {
@@ -441,8 +442,9 @@ void disk_health(const ExtendedInventory& a, const ExtendedInventory& b, Out& ou
                         std::to_string(*d.wear_percent) + " %.");
         }
         if (old->temperature_c && d.temperature_c) {
-            const int before = scoring::temperature_value(*old->temperature_c);
-            const int now = scoring::temperature_value(*d.temperature_c);
+            const std::string kind = scoring::disk_kind_of(d, disks);
+            const int before = scoring::temperature_value(*old->temperature_c, kind);
+            const int now = scoring::temperature_value(*d.temperature_c, kind);
             // Temperatures come and go; a change of band is what counts.
             if (before != now)
                 out.add(ChangeKind::changed, now < before ? weight_of_score(now) : Weight::informacion, Area::storage,
@@ -526,7 +528,7 @@ std::vector<Change> changes_between(const KeptScan& older, const KeptScan& newer
         programs(*xa, *xb, out);
         startup(*xa, *xb, out);
         battery(*xa, *xb, out);
-        disk_health(*xa, *xb, out);
+        disk_health(*xa, *xb, b.disks, out);
         devices(*xa, *xb, out);
     }
     return list;

@@ -190,7 +190,7 @@ TEST(ReportExtendedRun, ChecklistAndComponentHealth) {
           "Disco: SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema) · desgaste 7 % · 12" + nnbsp +
               "340 h encendido · 38 °C (máx. 51 °C) · sin errores",
           "Batería: 78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos", "Dispositivos con problemas: 0",
-          "SEGURIDAD: 100 / 100 — 6 de 6 en orden",
+          "SEGURIDAD: 100 / 100 — 7 de 7 en orden",
           "TEMPERATURA: 100 / 100 — SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 38 °C"},
          {"Alta —", "Media — Reemplazá la batería"}},
         {"desktop_nvidia",
@@ -206,12 +206,12 @@ TEST(ReportExtendedRun, ChecklistAndComponentHealth) {
          {"TPM: N/D — requiere permisos de administrador",
           "Cifrado del disco del sistema: N/D — requiere permisos de administrador",
           "Contadores de los discos: N/D — requiere permisos de administrador",
-          "Batería: N/D — requiere permisos de administrador", "SEGURIDAD: 100 / 100 — 4 de 4 en orden; 2 sin dato",
+          "Batería: N/D — requiere permisos de administrador", "SEGURIDAD: 100 / 100 — 5 de 5 en orden; 2 sin dato",
           "TEMPERATURA: N/D — Temperatura de los discos: requiere permisos de administrador"},
          {"Alta —", "Media —"}},
         {"two_baseboards",
          "server_without_security_center",
-         {"Antivirus: ✓ Microsoft Defender activo, definiciones al día", "SEGURIDAD: 75 / 100 — 3 de 4 en orden; 2 sin dato"},
+         {"Antivirus: ✓ Microsoft Defender activo, definiciones al día", "SEGURIDAD: 75 / 100 — 3 de 4 en orden; 3 sin dato"},
          {"Baja — Comprobá el antivirus a mano"}},
     };
     for (const auto& c : cases) {
