@@ -98,7 +98,12 @@ public:
             return false;
         if (levels_.size() == 1)
             top_key_ = k;
-        slot_ = &(*top.value)[k];
+        // Appended without looking for the key among the others, which would
+        // make every object quadratic in its members; of a repeated key the
+        // first one is found.
+        auto& members = top.value->get_ref<Json::object_t&>();
+        members.Container::emplace_back(std::move(k), nullptr);
+        slot_ = &members.back().second;
         return true;
     }
 
