@@ -161,10 +161,13 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
     if (!programs.status.ok()) {
         line("Programas instalados", not_obtained(programs.status));
     } else {
-        line("Programas instalados", std::to_string(programs.items.size()));
-        for (std::size_t i = 0; i < count(programs.items.size()); ++i)
+        // Those past the answer's bound were not read, but are counted.
+        line("Programas instalados", std::to_string(programs.items.size() + programs.left_out));
+        const std::size_t listed = count(programs.items.size());
+        for (std::size_t i = 0; i < listed; ++i)
             out.push_back(program_line(programs.items[i]));
-        more(programs.items.size());
+        if (const std::size_t rest = programs.items.size() - listed + programs.left_out; rest > 0)
+            out.push_back("… y " + std::to_string(rest) + " más");
     }
 }
 

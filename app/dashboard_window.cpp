@@ -520,6 +520,15 @@ void DashboardWindow::_screen_welcome(QWidget* parent) {
 void DashboardWindow::_start_scan() {
     if (scanning())
         return;
+    if (section_data_.extended_pending) {
+        // The stored record's collection stops here (or does not start), and
+        // what it brings back is dropped; the sections keep saying it is
+        // being analysed.
+        if (extended_batch_)
+            extended_batch_->end();
+        extended_batch_.reset();
+        ++generation_;
+    }
     btn_scan->setEnabled(false);
     btn_scan->setText(qs(SCANNING_TEXT));
     btn_scan->setAccessibleName(qs(SCANNING_TEXT));
@@ -707,12 +716,14 @@ void DashboardWindow::_start_extended() {
     section_data_.extended_pending = true;
     ++*extended_running_;
     try {
-        // Detached: a collection for an older record may still be running
-        // when a newer one starts; each ends within the runner's time limit.
-        std::thread([collect = extended_fn_, generation = generation_, running = extended_running_,
+        auto batch = std::make_shared<platform::CommandBatch>();
+        // Detached: a collection for an older record may still be ending
+        // when a newer one starts; a new scan ends its commands.
+        std::thread([collect = extended_fn_, generation = generation_, running = extended_running_, batch,
                      target = QPointer<DashboardWindow>(this)]() mutable {
             std::optional<inventory::ExtendedInventory> result;
             try {
+                const platform::CommandBatchScope scope(*batch);
                 result = collect();
             } catch (...) {
                 // The sections say the parts are not available.
@@ -727,6 +738,7 @@ void DashboardWindow::_start_extended() {
                 Qt::QueuedConnection);
             --*running;
         }).detach();
+        extended_batch_ = std::move(batch);
     } catch (const std::system_error&) {
         --*extended_running_;
         _on_extended(generation_, std::nullopt);
@@ -736,6 +748,7 @@ void DashboardWindow::_start_extended() {
 void DashboardWindow::_on_extended(unsigned generation, std::optional<inventory::ExtendedInventory> inventory) {
     if (generation != generation_)
         return;  // for a record that is no longer stored
+    extended_batch_.reset();
     section_data_.extended_pending = false;
     if (inventory)
         extended_ = std::move(*inventory);
@@ -750,6 +763,9 @@ void DashboardWindow::_on_extended(unsigned generation, std::optional<inventory:
 
 void DashboardWindow::_on_error(const QString& msg) {
     _return_to_idle();
+    // The record stays: its collection, ended when the scan started, runs again.
+    if (data && section_data_.extended_pending)
+        _start_extended();
     _show_dialog(QMessageBox::Critical, QStringLiteral("Error en el escaneo"), msg);
 }
 

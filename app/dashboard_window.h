@@ -34,6 +34,10 @@ class QWidget;
 
 namespace norvesta {
 
+namespace platform {
+class CommandBatch;
+}
+
 // Blocks until the scan is complete; throws on a failure that has no fallback.
 using ScanFunction = std::function<ScanRecord()>;
 // Collects the extended inventory after a scan; blocks for at most the
@@ -175,6 +179,9 @@ private:
     // Collections still running, the dropped ones included (they run on
     // detached threads until their commands end).
     std::shared_ptr<std::atomic<int>> extended_running_ = std::make_shared<std::atomic<int>>(0);
+    // The commands of the collection for the stored record, while it runs; a
+    // new scan ends them, so that no dropped collection runs beside it.
+    std::shared_ptr<platform::CommandBatch> extended_batch_;
     Panel* sidebar_content_ = nullptr;  // the sidebar's stack at its natural height, cut at the bottom
     QVBoxLayout* sidebar_stack_ = nullptr;
     QWidget* focus_ring_ = nullptr;

@@ -18,6 +18,15 @@ using namespace fields;
 // week without an update).
 constexpr std::int64_t MAX_SIGNATURE_AGE_DAYS = 7;
 
+// A century of running: anything above is no reading.
+constexpr std::uint64_t MAX_POWER_ON_HOURS = 876'000;
+// mWh. The largest laptop batteries hold about 100 Wh; 4294967295 is
+// Windows' "unknown".
+constexpr std::int64_t MAX_BATTERY_MWH = 1'000'000;
+// A full charge above this share of the design capacity is no reading
+// (new batteries read a little above 100 %).
+constexpr double MAX_CAPACITY_SHARE = 1.5;
+
 const char* const NOT_UEFI_TEXT = "no es UEFI";
 const char* const UNKNOWN_PROTECTION_TEXT = "estado de protección desconocido";
 
@@ -44,14 +53,32 @@ std::optional<bool> bool_of(const Json& object, const char* key) {
             return false;
         return std::nullopt;
     }
-    const auto n = to_whole_number(*it);
+    const auto n = strict_whole(*it);
     if (n == 0 || n == 1)
         return *n == 1;
     return std::nullopt;
 }
 
-// "A", "A y B", "A, B y C".
+// Names listed in one sentence of a check; more read "A, B y 49 998 más".
+constexpr std::size_t MAX_LISTED_NAMES = 3;
+
+// 49 998 with a narrow no-break space between thousands, as the report
+// writes counts.
+std::string grouped(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += "\u202F";
+        out += digits[i];
+    }
+    return out;
+}
+
+// "A", "A y B", "A, B y C"; "A, B y 49 998 más" past MAX_LISTED_NAMES.
 std::string spanish_list(const std::vector<std::string>& names) {
+    if (names.size() > MAX_LISTED_NAMES)
+        return names[0] + ", " + names[1] + " y " + grouped(names.size() - 2) + " más";
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0)
@@ -109,6 +136,18 @@ std::optional<SecurityCheck> unusable_object(CheckName n, const std::optional<Js
     return std::nullopt;
 }
 
+// Defender's AntivirusSignatureAge for definitions never updated.
+constexpr std::int64_t NEVER_UPDATED_AGE = 65535;
+
+// The definitions' age in days; nothing for "never updated" and for a
+// negative age (a clock set back), which say nothing about it.
+std::optional<std::int64_t> signature_age(const Json& defender) {
+    const auto age = whole_of(defender, "AntivirusSignatureAge");
+    if (!age || *age < 0 || *age >= NEVER_UPDATED_AGE)
+        return std::nullopt;
+    return age;
+}
+
 struct Product {
     std::string name;
     ProductState state;
@@ -151,7 +190,8 @@ SecurityCheck antivirus_from_products(const std::vector<Product>& products, std:
 SecurityCheck antivirus_from_defender(const Json& d) {
     const auto enabled = bool_of(d, "AntivirusEnabled");
     const auto realtime = bool_of(d, "RealTimeProtectionEnabled");
-    const auto age = whole_of(d, "AntivirusSignatureAge");
+    const auto raw_age = whole_of(d, "AntivirusSignatureAge");
+    const auto age = signature_age(d);
     if (!enabled)
         return not_known(ANTIVIRUS, UNREADABLE_TEXT);
     if (!*enabled)
@@ -159,14 +199,13 @@ SecurityCheck antivirus_from_defender(const Json& d) {
     if (realtime == false)
         return failed(ANTIVIRUS, "Microsoft Defender activo, sin protección en tiempo real",
                       "Activá la protección en tiempo real de Microsoft Defender.");
-    // 65535 is Defender's "never updated".
-    if (age && *age >= 0 && *age < 65535) {
+    if (age) {
         if (*age > MAX_SIGNATURE_AGE_DAYS)
             return failed(ANTIVIRUS, "Microsoft Defender activo, definiciones de hace " + days_text(*age),
                           "Actualizá las definiciones de Microsoft Defender desde Windows Update.");
         return passed(ANTIVIRUS, "Microsoft Defender activo, definiciones al día");
     }
-    if (age && *age >= 65535)
+    if (raw_age && *raw_age >= NEVER_UPDATED_AGE)
         return failed(ANTIVIRUS, "Microsoft Defender activo, definiciones nunca actualizadas",
                       "Actualizá las definiciones de Microsoft Defender desde Windows Update.");
     return passed(ANTIVIRUS, "Microsoft Defender activo");
@@ -211,7 +250,7 @@ std::string disk_health_word(const Json& disk) {
     if (it == disk.end())
         return {};
     // MSFT_PhysicalDisk's numbers, or their names.
-    if (const auto n = to_whole_number(*it)) {
+    if (const auto n = strict_whole(*it)) {
         switch (*n) {
         case 0: return "Healthy";
         case 1: return "Warning";
@@ -288,7 +327,7 @@ SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::o
     const bool defender_readable = ds.ok() && defender->is_object();
     std::optional<std::int64_t> defender_age;
     if (defender_readable)
-        defender_age = whole_of(*defender, "AntivirusSignatureAge");
+        defender_age = signature_age(*defender);
 
     std::optional<std::vector<Product>> list;
     if (ps.ok())
@@ -523,7 +562,7 @@ DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::o
         return out;
     }
     if (part_status(system_disk).ok())
-        if (const auto n = to_whole_number(*system_disk); n && *n >= 0 && *n < 100000)
+        if (const auto n = strict_whole(*system_disk); n && *n >= 0 && *n < 100000)
             out.system_disk = static_cast<int>(*n);
 
     bool any_read = false, any_denied = false, any_unsupported = false, any_timeout = false;
@@ -550,6 +589,8 @@ DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::o
             d.max_temperature_c = int_in(e, "TemperatureMax", 1, 150);
             d.wear_percent = int_in(e, "Wear", 0, 255);
             d.power_on_hours = count_of(e, "PowerOnHours");
+            if (d.power_on_hours && *d.power_on_hours > MAX_POWER_ON_HOURS)
+                d.power_on_hours.reset();
             d.uncorrected_read_errors = count_of(e, "ReadErrorsUncorrected");
         }
         if (d.name.empty() && !d.number)
@@ -584,10 +625,13 @@ Battery decode_battery(const std::optional<Json>& part) {
         return out;
     // mWh. Zero is what firmware without the figure reports: unknown, like a
     // cycle count of zero on a battery that has plainly been used.
-    if (const auto design = whole_of(*part, "DesignedCapacity"); design && *design > 0)
+    if (const auto design = whole_of(*part, "DesignedCapacity"); design && *design > 0 && *design <= MAX_BATTERY_MWH)
         out.design_wh = static_cast<double>(*design) / 1000.0;
-    if (const auto full = whole_of(*part, "FullChargedCapacity"); full && *full > 0)
+    if (const auto full = whole_of(*part, "FullChargedCapacity"); full && *full > 0 && *full <= MAX_BATTERY_MWH)
         out.full_wh = static_cast<double>(*full) / 1000.0;
+    // Both read but one of them cannot be right: the capacity is not known.
+    if (out.design_wh && out.full_wh && *out.full_wh > *out.design_wh * MAX_CAPACITY_SHARE)
+        out.full_wh.reset();
     out.cycles = int_in(*part, "CycleCount", 1, 1000000);
     return out;
 }
@@ -646,9 +690,8 @@ std::string device_problem_text(int code) {
 }
 
 void decode_health(std::string_view output, ExtendedInventory& inv) {
-    const auto answer = parse_extended_answer(output);
-    const Json empty = Json::object();
-    const Json& a = answer ? *answer : empty;
+    JsonListCap cap{MAX_LIST_ENTRIES, {}};
+    const Json a = answer_object(output, health_inventory_parts(), &cap);
     inv.security.items = {decode_antivirus(member(a, "antivirus"), member(a, "defender")),
                           decode_firewall(member(a, "firewall"), member(a, "firewall_products")),
                           decode_secure_boot(member(a, "secure_boot")),

@@ -112,6 +112,9 @@ std::optional<Date> parse_update_date(std::string_view s) {
 }
 
 
+// The largest EstimatedSize a registry DWORD holds (4 TiB in KB).
+constexpr std::uint64_t MAX_ESTIMATED_SIZE_KB = 0xFFFFFFFFu;
+
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 const char* part_state_name(PartState s) {
@@ -234,10 +237,15 @@ Json gpu_memory_to_json(const GpuMemory& g) {
 
 }  // namespace
 
-std::optional<Json> parse_extended_answer(std::string_view output) {
-    auto value = parse_json_answer(output);
-    if (value && value->is_string())
-        value = parse_json_answer(value->get_ref<const std::string&>());
+std::optional<Json> parse_extended_answer(std::string_view output) { return parse_extended_answer(output, nullptr); }
+
+std::optional<Json> parse_extended_answer(std::string_view output, JsonListCap* cap) {
+    auto value = parse_json_answer(output, cap);
+    if (value && value->is_string()) {
+        // The wrapper's string: parsed from where it lies, then let go.
+        const std::string inner = std::move(value->get_ref<std::string&>());
+        value = parse_json_answer(inner, cap);
+    }
     if (!value || !value->is_object())
         return std::nullopt;
     return value;
@@ -253,12 +261,29 @@ PartStatus part_status(const std::optional<Json>& part) {
             return PartStatus::needs_admin();
         if (kind == "unsupported")
             return PartStatus::not_available(NOT_ON_THIS_SYSTEM_TEXT);
+        if (kind == UNREADABLE_KIND)
+            return PartStatus::not_available(UNREADABLE_TEXT);
         return PartStatus::not_available(QUERY_FAILED_TEXT);
     }
     return PartStatus::ok_status();
 }
 
 namespace {
+
+// Dates after today are not the machine's history but a wrong clock or a
+// forged answer: not obtained.
+void drop_future_dates(ExtendedInventory& inv, Date today) {
+    for (auto& p : inv.programs.items)
+        if (p.installed && *p.installed > today)
+            p.installed.reset();
+    auto& sv = inv.servicing;
+    if (sv.installed && *sv.installed > today)
+        sv.installed.reset();
+    // A day of slack: the machine's clock and today's date may sit in
+    // different time zones.
+    if (sv.last_boot && *sv.last_boot >= LocalTime{local_days{today}.time_since_epoch() + days{2}})
+        sv.last_boot.reset();
+}
 
 // A part that is a list: its status, then every object entry through `entry`,
 // which gives no item for an entry that is left out.
@@ -300,6 +325,9 @@ InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
         const std::string release = ascii_lower(text_of(e, "ReleaseType"));
         p.update = !text_of(e, "ParentKeyName").empty() || release == "update" || release == "hotfix" ||
                    release == "security update";
+        // EstimatedSize is a 32-bit registry value: anything past it is no size.
+        if (p.size_kb && *p.size_kb > MAX_ESTIMATED_SIZE_KB)
+            p.size_kb.reset();
         return p;
     });
 }
@@ -350,7 +378,8 @@ std::string no_answer_within(int seconds) { return "sin respuesta en " + std::to
 
 StartupPrograms decode_startup_programs(const std::optional<Json>& part) {
     return decode_list_part<StartupPrograms>(part, [](const Json& e) -> std::optional<StartupProgram> {
-        StartupProgram s{text_of(e, "Name"), text_of(e, "Command"), text_of(e, "Location"), text_of(e, "User"), {}};
+        StartupProgram s{text_of(e, "Name"), text_of(e, "Command", COMMAND_LIMIT), text_of(e, "Location", COMMAND_LIMIT),
+                         text_of(e, "User"), {}};
         if (s.name.empty() && s.command.empty())
             return std::nullopt;
         // The service accounts' own hives (SYSTEM, LOCAL SERVICE, NETWORK
@@ -441,22 +470,37 @@ LastUpdate decode_last_update(const std::optional<Json>& part, Date today) {
     if (!out.installed) {
         out.id.clear();
         out.status = PartStatus::not_available(any_future   ? FUTURE_UPDATE_TEXT
-                                               : any_dated || !items->empty() ? UNREADABLE_TEXT
+                                               : any_dated || items->size() > 0 ? UNREADABLE_TEXT
                                                                              : NO_UPDATE_RECORD_TEXT);
     }
     return out;
 }
 
+Json fields::answer_object(std::string_view output, const std::vector<ScriptPart>& parts, JsonListCap* cap) {
+    if (auto answer = parse_extended_answer(output, cap))
+        return std::move(*answer);
+    Json a = Json::object();
+    // It arrived but cannot be read: every part says so, rather than "sin
+    // respuesta del sistema".
+    if (!trim(output).empty())
+        for (const auto& p : parts)
+            a[p.key] = Json{{"error", UNREADABLE_KIND}};
+    return a;
+}
+
 ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today) {
-    const auto answer = parse_extended_answer(output);
-    const Json empty = Json::object();
-    const Json& a = answer ? *answer : empty;
+    JsonListCap cap{MAX_LIST_ENTRIES, {}};
+    Json a = answer_object(output, extended_inventory_parts(), &cap);
     ExtendedInventory inv;
-    inv.programs = decode_installed_programs(member(a, "programs"));
+    inv.programs = decode_installed_programs(take(a, "programs"));
+    if (inv.programs.status.ok())
+        inv.programs.left_out = cap.left_out["programs"];
+    a.erase("programs");
     drop_updates_and_duplicates(inv.programs);
-    inv.startup = decode_startup_programs(member(a, "startup"));
-    inv.servicing = decode_servicing(member(a, "servicing"));
-    inv.last_update = decode_last_update(member(a, "last_update"), today);
+    inv.startup = decode_startup_programs(take(a, "startup"));
+    inv.servicing = decode_servicing(take(a, "servicing"));
+    inv.last_update = decode_last_update(take(a, "last_update"), today);
+    drop_future_dates(inv, today);
     inv.support = support_status(inv.servicing, today);
     decode_health(health_output, inv);
     return inv;
@@ -487,6 +531,9 @@ Json extended_to_json(const ExtendedInventory& inv) {
     Json programs = status_json(inv.programs.status);
     if (inv.programs.status.ok()) {
         programs["count"] = inv.programs.items.size();
+        // Only when the answer had more than the bound.
+        if (inv.programs.left_out > 0)
+            programs["left_out"] = inv.programs.left_out;
         Json items = Json::array();
         for (const auto& p : inv.programs.items)
             items.push_back(Json{{"name", p.name},

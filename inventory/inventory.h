@@ -68,9 +68,15 @@ struct InstalledProgram {
     bool operator==(const InstalledProgram&) const = default;
 };
 
+// Entries kept of any one list of an answer: a real machine has a few
+// hundred programs; an answer with hundreds of thousands would take memory
+// many times its size.
+inline constexpr std::size_t MAX_LIST_ENTRIES = 20000;
+
 struct InstalledPrograms {
     PartStatus status;
     std::vector<InstalledProgram> items;  // in answer order
+    std::size_t left_out = 0;             // entries past MAX_LIST_ENTRIES, not read
 };
 
 struct StartupProgram {
@@ -228,6 +234,9 @@ struct ExtendedInventory {
 // The answer object: the JSON text the script prints, also when the wrapper
 // printed it as one JSON string; nothing when neither is an object.
 std::optional<Json> parse_extended_answer(std::string_view output);
+// The same with every list cut to cap->max_items entries (see
+// parse_json_answer).
+std::optional<Json> parse_extended_answer(std::string_view output, JsonListCap* cap);
 
 // A part's state from its raw value: a marker object {"error": ...} gives
 // needs_admin or not available; nothing gives "sin respuesta del sistema".

@@ -186,16 +186,6 @@ bool json_depth_within(std::string_view text, int limit) {
     return true;
 }
 
-std::optional<Json> parse_json_answer(std::string_view output) {
-    const std::string_view text = trim(output);
-    if (text.empty() || !json_depth_within(text))
-        return std::nullopt;
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<Json> ps_json(std::string_view command, const CommandRunner& run) {
     try {
         return parse_json_answer(run(ps_json_command_line(command)));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +48,30 @@ inline constexpr int MAX_JSON_DEPTH = 64;
 // (brackets inside strings do not count).
 bool json_depth_within(std::string_view text, int limit = MAX_JSON_DEPTH);
 
-// The JSON answer in a PowerShell output: nothing for blank or malformed text,
-// and for an answer nested deeper than MAX_JSON_DEPTH.
-std::optional<Json> parse_json_answer(std::string_view output);
+// Real answers' objects have a few dozen members at most. One with many
+// thousands can only come from a broken or hostile tool, and the ordered map
+// of an object takes time quadratic in its members.
+inline constexpr std::size_t MAX_JSON_MEMBERS = 1000;
+
+// A bound on the entries of every list in an answer, and what it left out.
+struct JsonListCap {
+    std::size_t max_items = 0;  // entries kept per array, the first ones
+    // Entries left out, per member of the top-level object they were under
+    // ("" for those under no member).
+    std::map<std::string, std::size_t> left_out;
+};
+
+// The answer text with what would make the whole of it unreadable mended: a
+// lone surrogate escape (\ud800) becomes \ufffd; NaN, Infinity and numbers
+// past a double's range become null. Nothing when there is nothing to mend.
+std::optional<std::string> repaired_json_text(std::string_view text);
+
+// The JSON answer in a PowerShell output, mended by repaired_json_text:
+// nothing for blank or malformed text, for an answer nested deeper than
+// MAX_JSON_DEPTH and for one with an object of more than MAX_JSON_MEMBERS
+// members (refused as soon as the parser reaches it). With `cap`, every array
+// keeps its first cap->max_items entries and the others are counted there.
+std::optional<Json> parse_json_answer(std::string_view output, JsonListCap* cap = nullptr);
 // Runs a PowerShell pipeline through `run` and returns its parsed JSON
 // answer, or nothing.
 std::optional<Json> ps_json(std::string_view command, const CommandRunner& run);

@@ -2,6 +2,7 @@
 // implementations chosen by CMake: *_posix.cpp and *_windows.cpp.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,48 @@ void kill_running_commands() noexcept;
 // run_command_line give empty text at once, so that no command the scan
 // would start next outlives the program.
 void stop_commands_for_exit() noexcept;
+
+// For a program without a window (norvesta-scan): when it is asked to end
+// (SIGTERM, SIGINT, SIGHUP on POSIX systems, as `timeout` does), it ends the
+// commands being waited for, as stop_commands_for_exit() does, and exits
+// with 128 + the signal's number. Called before any other thread starts. On
+// Windows every command's job ends with the program already.
+void stop_commands_on_termination();
+
+// The commands of one piece of work that may be dropped before it ends (the
+// second look of a scan that a newer scan replaces), to be ended together.
+class CommandBatch {
+public:
+    CommandBatch() = default;
+    CommandBatch(const CommandBatch&) = delete;
+    CommandBatch& operator=(const CommandBatch&) = delete;
+
+    // Ends the batch's commands that are running, with what they started,
+    // and makes every later command of the batch give empty text at once.
+    // Safe to call from any thread, more than once.
+    void end() noexcept;
+    bool ended() const noexcept { return ended_.load(); }
+
+private:
+    std::atomic<bool> ended_{false};
+};
+
+// While it lives, the commands that run_command_line runs on this thread
+// belong to `batch`.
+class CommandBatchScope {
+public:
+    explicit CommandBatchScope(CommandBatch& batch) noexcept : previous_(current_) { current_ = &batch; }
+    ~CommandBatchScope() { current_ = previous_; }
+    CommandBatchScope(const CommandBatchScope&) = delete;
+    CommandBatchScope& operator=(const CommandBatchScope&) = delete;
+
+    // The batch of this thread's commands, or nullptr.
+    static CommandBatch* current() noexcept { return current_; }
+
+private:
+    CommandBatch* previous_;
+    static inline thread_local CommandBatch* current_ = nullptr;
+};
 
 // The machine's DNS host name, without domain suffix. Throws ScanError.
 std::string host_name();

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -24,6 +23,7 @@
 #include "scan/command_output.h"
 #include "scan/helpers.h"
 #include "scan/platform.h"
+#include "scan/running_list.h"
 
 extern char** environ;
 
@@ -44,19 +44,15 @@ constexpr milliseconds EXIT_CHECK_PERIOD{20};
 // and registers, so that kill_running_commands() (and the program's exit
 // behind it) never falls between the two; and while the groups are killed,
 // so that no group id is reaped and reused under the sweep.
+struct Running {
+    pid_t group = 0;
+    const CommandBatch* batch = nullptr;
+    Running* prev = nullptr;
+    Running* next = nullptr;
+};
 std::mutex g_lock;
-std::array<pid_t, 16> g_groups{};  // 0 marks a free slot
-bool g_stopping = false;           // the program is ending: no command starts
-
-int register_group_locked(pid_t group) {
-    for (std::size_t i = 0; i < g_groups.size(); ++i) {
-        if (g_groups[i] == 0) {
-            g_groups[i] = group;
-            return static_cast<int>(i);
-        }
-    }
-    return -1;  // more commands than slots: this one cannot be killed early
-}
+RunningList<Running> g_running;
+bool g_stopping = false;  // the program is ending: no command starts
 
 // A file descriptor closed when it goes out of scope.
 struct Fd {
@@ -183,7 +179,8 @@ bool wait_for_exit(pid_t pid, Clock::time_point deadline) {
 // leader reaped on every way out, also when reading its output throws.
 struct Command {
     pid_t pid = -1;
-    int slot = -1;
+    Running entry;
+    bool registered = false;
     Command() = default;
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
@@ -197,8 +194,9 @@ struct Command {
         kill(-pid, SIGKILL);
         {
             std::lock_guard<std::mutex> lock(g_lock);
-            if (slot >= 0)
-                g_groups[static_cast<std::size_t>(slot)] = 0;
+            if (registered)
+                g_running.remove(&entry);
+            registered = false;
         }
         int status = 0;
         pid_t reaped;
@@ -207,14 +205,14 @@ struct Command {
         } while (reaped < 0 && errno == EINTR);
         const bool ok = reaped == pid;
         pid = -1;
-        slot = -1;
         return ok ? status : -1;
     }
 };
 
 // Runs the command; `end` (and `detail`: exit status or signal) tell how it
 // ended, also when the text is empty.
-std::string run_command(const std::string& command_line, milliseconds limit, CommandEnd& end, int& detail) {
+std::string run_command(const std::string& command_line, milliseconds limit, const CommandBatch* batch, CommandEnd& end,
+                        int& detail) {
     end = CommandEnd::could_not_start;
     std::vector<std::string> args = split_command_line(command_line);
     if (args.empty() || args[0].empty())
@@ -236,7 +234,7 @@ std::string run_command(const std::string& command_line, milliseconds limit, Com
     Command command;
     {
         std::lock_guard<std::mutex> lock(g_lock);
-        if (g_stopping) {
+        if (g_stopping || (batch && batch->ended())) {
             end = CommandEnd::killed;
             return {};
         }
@@ -248,7 +246,10 @@ std::string run_command(const std::string& command_line, milliseconds limit, Com
                 end = CommandEnd::not_found;
             return {};
         }
-        command.slot = register_group_locked(command.pid);
+        command.entry.group = command.pid;
+        command.entry.batch = batch;
+        g_running.add(&command.entry);
+        command.registered = true;
     }
     end = CommandEnd::failed;
     write_end.reset();
@@ -324,7 +325,7 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
     // Whatever fails (memory too), everything is released on the way out and
     // the command counts as failed.
     try {
-        text = run_command(command_line, limit, outcome.end, outcome.exit_status);
+        text = run_command(command_line, limit, CommandBatchScope::current(), outcome.end, outcome.exit_status);
     } catch (...) {
         outcome.end = CommandEnd::failed;
     }
@@ -335,17 +336,41 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
 
 void kill_running_commands() noexcept {
     std::lock_guard<std::mutex> lock(g_lock);
-    for (const pid_t g : g_groups)
-        if (g > 0)
-            kill(-g, SIGKILL);
+    g_running.for_each([](const Running& r) { kill(-r.group, SIGKILL); });
 }
 
 void stop_commands_for_exit() noexcept {
     std::lock_guard<std::mutex> lock(g_lock);
     g_stopping = true;
-    for (const pid_t g : g_groups)
-        if (g > 0)
-            kill(-g, SIGKILL);
+    g_running.for_each([](const Running& r) { kill(-r.group, SIGKILL); });
+}
+
+void stop_commands_on_termination() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    // Blocked here and in every thread started later; the commands start
+    // with no signal blocked.
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+        return;
+    std::thread([set] {
+        int signal_number = 0;
+        while (sigwait(&set, &signal_number) != 0) {
+        }
+        stop_commands_for_exit();
+        std::_Exit(128 + signal_number);
+    }).detach();
+}
+
+void CommandBatch::end() noexcept {
+    std::lock_guard<std::mutex> lock(g_lock);
+    ended_.store(true);
+    g_running.for_each([this](const Running& r) {
+        if (r.batch == this)
+            kill(-r.group, SIGKILL);
+    });
 }
 
 }  // namespace norvesta::platform

@@ -17,6 +17,7 @@
 #include "scan/command_observer.h"
 #include "scan/command_output.h"
 #include "scan/platform.h"
+#include "scan/running_list.h"
 #include "scan/windows_text.h"
 
 namespace norvesta::platform {
@@ -139,25 +140,27 @@ struct Handle {
 struct JobSlot {
     HANDLE job = nullptr;
     bool killed = false;
+    const CommandBatch* batch = nullptr;
+    bool registered = false;
+    JobSlot* prev = nullptr;
+    JobSlot* next = nullptr;
 };
 SRWLOCK g_jobs_lock = SRWLOCK_INIT;
-std::array<JobSlot, 16> g_jobs{};
+RunningList<JobSlot> g_jobs;
 // Set once the program is ending: every job registered later counts as killed.
 bool g_stopping = false;
 
-void unregister_job(int slot) {
-    if (slot < 0)
-        return;
+void unregister_job(JobSlot& slot) {
     AcquireSRWLockExclusive(&g_jobs_lock);
-    g_jobs[static_cast<std::size_t>(slot)] = {};
+    if (slot.registered)
+        g_jobs.remove(&slot);
+    slot.registered = false;
     ReleaseSRWLockExclusive(&g_jobs_lock);
 }
 
-bool job_killed(int slot) {
-    if (slot < 0)
-        return false;
+bool job_killed(const JobSlot& slot) {
     AcquireSRWLockShared(&g_jobs_lock);
-    const bool killed = g_jobs[static_cast<std::size_t>(slot)].killed;
+    const bool killed = slot.killed;
     ReleaseSRWLockShared(&g_jobs_lock);
     return killed;
 }
@@ -245,8 +248,8 @@ constexpr DWORD CMD_NOT_FOUND_EXIT = 9009;
 
 // Runs the command; `end` (and `detail`: the exit status) tell how it ended,
 // also when the text is empty.
-std::string run_command(const std::string& command_line, std::chrono::milliseconds limit, CommandEnd& end,
-                        int& detail) {
+std::string run_command(const std::string& command_line, std::chrono::milliseconds limit, const CommandBatch* batch,
+                        CommandEnd& end, int& detail) {
     end = CommandEnd::could_not_start;
     if (limit <= std::chrono::milliseconds(0)) {
         end = CommandEnd::time_limit;
@@ -314,7 +317,7 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
     // directory is the working directory: nothing in the folder the program
     // was started from can stand in for a command.
     struct SlotGuard {
-        int slot = -1;
+        JobSlot slot;
         ~SlotGuard() { unregister_job(slot); }
     } slot_guard;
     PROCESS_INFORMATION pi{};
@@ -323,7 +326,7 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
         struct Unlock {
             ~Unlock() { ReleaseSRWLockExclusive(&g_jobs_lock); }
         } unlock;
-        if (g_stopping) {
+        if (g_stopping || (batch && batch->ended())) {
             end = CommandEnd::killed;
             return {};
         }
@@ -337,13 +340,10 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
             CloseHandle(pi.hProcess);
             return {};
         }
-        for (std::size_t i = 0; i < g_jobs.size(); ++i) {
-            if (!g_jobs[i].job) {
-                g_jobs[i] = {job.h, false};
-                slot_guard.slot = static_cast<int>(i);
-                break;
-            }
-        }
+        slot_guard.slot.job = job.h;
+        slot_guard.slot.batch = batch;
+        g_jobs.add(&slot_guard.slot);
+        slot_guard.slot.registered = true;
     }
     Handle process(pi.hProcess);
     Handle thread(pi.hThread);
@@ -425,7 +425,7 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
     // Whatever fails (memory too), every handle is released on the way out,
     // the job's processes end with it, and the command counts as failed.
     try {
-        text = run_command(command_line, limit, outcome.end, outcome.exit_status);
+        text = run_command(command_line, limit, CommandBatchScope::current(), outcome.end, outcome.exit_status);
     } catch (...) {
         outcome.end = CommandEnd::failed;
     }
@@ -437,12 +437,25 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
 
 void kill_running_commands() noexcept {
     AcquireSRWLockExclusive(&g_jobs_lock);
-    for (JobSlot& s : g_jobs) {
-        if (s.job) {
+    g_jobs.for_each([](JobSlot& s) {
+        s.killed = true;
+        TerminateJobObject(s.job, KILLED_EXIT_CODE);
+    });
+    ReleaseSRWLockExclusive(&g_jobs_lock);
+}
+
+// Every command's job is closed, and so ended, when the program ends.
+void stop_commands_on_termination() {}
+
+void CommandBatch::end() noexcept {
+    AcquireSRWLockExclusive(&g_jobs_lock);
+    ended_.store(true);
+    g_jobs.for_each([this](JobSlot& s) {
+        if (s.batch == this) {
             s.killed = true;
             TerminateJobObject(s.job, KILLED_EXIT_CODE);
         }
-    }
+    });
     ReleaseSRWLockExclusive(&g_jobs_lock);
 }
 

@@ -334,6 +334,9 @@ void programs_card(Panel* screen, const SectionData& data) {
         QGuiApplication::clipboard()->setText(programs_as_tsv(*shown));
         copy->setText(QStringLiteral("✓ Copiada"));
     });
+    // Past the answer's bound: counted, not read.
+    if (pr.left_out > 0)
+        note_line(c, QStringLiteral("… y %1 más").arg(pr.left_out), QColor(palette::C_MUTED), "programs_left_out");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ shift || true
 build="${NORVESTA_FUZZ_BUILD_DIR:-build-fuzz}"
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(ps_json clean_lines values nvidia_smi gib_figures)
+  targets=(ps_json clean_lines values nvidia_smi gib_figures second_look)
 fi
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
@@ -35,7 +35,7 @@ for t in "${targets[@]}"; do
   artifacts="$build/artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
   extra=()
-  [ "$t" = ps_json ] && extra+=(-dict=tests/fuzz/json.dict)
+  [ "$t" = ps_json ] || [ "$t" = second_look ] && extra+=(-dict=tests/fuzz/json.dict)
   echo "== fuzz_$t: ${seconds} s"
   # -max_len: room for answers nested past the depth bound.
   nice -n 10 "$build/fuzz/fuzz_$t" "$corpus" "tests/fuzz/seeds/$t" \

@@ -5,6 +5,8 @@
 //     window, and to the moment that frame has been handed to the display;
 //   - the resident memory (VmRSS, VmHWM) after one complete scan.
 // Run it under a display (xvfb-run) or with QT_QPA_PLATFORM=offscreen.
+// With --extended the window also takes the second look after the scan, and
+// the figures are taken once it has arrived and the summary is rebuilt.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/dashboard_window.h"
+#include "inventory/inventory.h"
 #include "scan/scan.h"
 #include "scan/standins_path.h"
 
@@ -68,20 +71,24 @@ struct FirstPaint : QObject {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    const bool extended = argc > 1 && std::string(argv[1]) == "--extended";
     const double start = process_start_seconds();
     norvesta::put_standins_on_path();
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
 
-    norvesta::DashboardWindow window(norvesta::scan_pc);
+    norvesta::DashboardWindow window(norvesta::scan_pc, extended ? norvesta::ExtendedFunction([] {
+        return norvesta::inventory::collect_extended();
+    }) : norvesta::ExtendedFunction());
     FirstPaint probe;
     probe.target = window.root;
     app.installEventFilter(&probe);
-    window.dialog_hook = [](QMessageBox::Icon, const QString& title, const QString&) {
+    window.dialog_hook = [&](QMessageBox::Icon, const QString& title, const QString&) {
         std::cout << "dialog: " << title.toStdString() << "\n";
-        QApplication::quit();
+        if (!extended)
+            QApplication::quit();
     };
     window.root->show();
 
@@ -95,6 +102,9 @@ int main(int, char** argv) {
                       << "RSS idle:     " << status_field("VmRSS") << "\n";
             scan_time.start();
             window._start_scan();
+        } else if (extended && scan_time.isValid() && window.data && !window.scanning() && !window.collecting()) {
+            window._nav("software");  // the section with the programs
+            QApplication::quit();
         }
     });
     poll.start(5);

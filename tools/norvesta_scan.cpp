@@ -155,6 +155,8 @@ bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ended from outside (a time limit), it leaves none of its commands behind.
+    norvesta::platform::stop_commands_on_termination();
     norvesta::put_standins_on_path();
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::cout << USAGE;

@@ -89,6 +89,44 @@ def user_namespaces_work():
     return subprocess.run(["unshare", "-U", "--map-user=4000000", "true"], capture_output=True).returncode == 0
 
 
+HANG_MARKER = f"1001.{os.getpid()}"
+
+
+def tools_without_python(work):
+    """A PATH folder with what the fact script runs, python3 left out."""
+    folder = work / "no-python"
+    folder.mkdir()
+    for tool in ("mktemp", "rm", "cat", "head", "wc", "tr", "sed", "iconv", "timeout", "sleep"):
+        found = shutil.which(tool)
+        if found:
+            (folder / tool).symlink_to(found)
+    return folder
+
+
+def hanging_fixture(work):
+    """A copy of the machine whose every command hangs, at a path of its own."""
+    target = work / "hanging" / "fixture.json"
+    target.parent.mkdir()
+    shutil.copy2(MACHINES / "every_command_hangs" / "fixture.json", target)
+    return target
+
+
+def processes_mentioning(text):
+    """Pids of live processes with `text` in their command line or environment."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if text.encode() in (entry / "cmdline").read_bytes() + (entry / "environ").read_bytes():
+                stat = (entry / "stat").read_text()
+                if stat[stat.rfind(")") + 2] != "Z":
+                    found.append(int(entry.name))
+        except OSError:
+            pass
+    return found
+
+
 def fact_cases(work):
     """(fact name, wrapper body or None, expected) where expected is
     ("record", fixture machine) or ("error", text)."""
@@ -121,6 +159,22 @@ def fact_cases(work):
         ("cut_short", scan_is(write_program(fake / "cut", """printf '{"fecha":"1","system":{'""")), invalid),
         ("two_objects", scan_is(write_program(fake / "two", """echo '{"a":1} {"b":2}'""")), invalid),
         ("no_output", scan_is(write_program(fake / "nothing", "exit 0")), invalid),
+        # Strict: bytes that are not UTF-8, NaN, a lone surrogate.
+        ("not_utf8", scan_is(write_program(fake / "latin1", r"""printf '{"a":"caf\351"}\n'""")), invalid),
+        ("nan", scan_is(write_program(fake / "nan", """echo '{"a":NaN}'""")), invalid),
+        ("lone_surrogate", scan_is(write_program(fake / "surrogate", r"""printf '%s\n' '{"a":"\ud800"}'""")), invalid),
+        # Without python3 nothing can be checked, so nothing passes.
+        ("no_python", f'PATH="{tools_without_python(work)}" NORVESTA_SCAN="{write_program(fake / "object", "echo {}")}"'
+                      f' exec "{fact}"',
+         ("error", "No se puede validar el registro de norvesta-scan: falta python3.")),
+        # A 20 MB standard error: its first few hundred bytes.
+        ("long_error", scan_is(write_program(fake / "chatty", "head -c 20000000 /dev/zero | tr '\\0' x >&2; exit 1")),
+         ("error", "x" * 300 + "… (norvesta-scan terminó con el código 1)")),
+        # A scan that hangs is ended at the limit, the real one with its commands.
+        ("hangs", f'NORVESTA_SCAN_TIME_LIMIT=2 {scan_is(write_program(fake / "hang", f"exec sleep {HANG_MARKER}"))}',
+         ("error", "norvesta-scan no terminó en 2 segundos.")),
+        ("real_scan_hangs", f'NORVESTA_SCAN_TIME_LIMIT=2 NORVESTA_FIXTURE="{hanging_fixture(work)}" exec "{fact}"',
+         ("error", "norvesta-scan no terminó en 2 segundos.")),
     ]
     # The real scan fails when the running user has no account; a user
     # namespace gives it such a user without root.
@@ -155,6 +209,13 @@ def test_fact_script(work):
         check(False, f"no ansible_local in ansible's answer ({e}):\n{r.stdout}")
         return
     check(sorted(local) == sorted(name for name, _, _ in cases), f"facts: {sorted(local)}")
+
+    # Nothing of the hanging scans stays behind.
+    for text in (HANG_MARKER, str(work / "hanging")):
+        left = processes_mentioning(text)
+        check(not left, f"processes left behind by a hanging scan ({text}): {left}")
+        for pid in left:
+            os.kill(pid, 9)
 
     for name, _, expected in cases:
         got = local.get(name)

@@ -5,6 +5,8 @@
 //   command  the scan waits for the command "sleep 987.25"
 //   extended the scan ends at once; the extended inventory after it waits
 //            for the command "sleep 987.25"
+//   rescans  as extended, and each line "rescan" on standard input starts a
+//            new scan, as the scan button would
 // Prints "ready" once the window is up (and the scan started); the line
 // "close" on standard input closes the window as the user would.
 #include <QApplication>
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     norvesta::ScanFunction scan;
     norvesta::ExtendedFunction extended;
-    if (mode == "extended") {
+    if (mode == "extended" || mode == "rescans") {
         scan = [] { return norvesta::test::fixture_record(); };
         extended = [] {
             norvesta::platform::run_command_line("sleep 987.25", std::chrono::minutes(10));
@@ -50,8 +52,11 @@ int main(int argc, char** argv) {
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buf[64];
         const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-        if (n <= 0 || std::string(buf, static_cast<std::size_t>(n)).find("close") != std::string::npos)
+        const std::string said = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+        if (n <= 0 || said.find("close") != std::string::npos)
             window.root->close();
+        else if (said.find("rescan") != std::string::npos)
+            window._start_scan();
     });
     QTimer::singleShot(0, [&] {
         if (mode != "idle")

@@ -98,6 +98,47 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(ended(), 5000);
     }
+
+    // Each new scan ends the second look of the record before it: twenty
+    // rescans leave one collection's command running, and closing the window
+    // none.
+    void rescans_end_the_dropped_second_look() {
+        const QStringList child = {"sleep", "987.25"};
+        const QList<int> earlier = processes_running(child);
+        const auto ours = [&] {
+            QList<int> now = processes_running(child);
+            for (int pid : earlier)
+                now.removeAll(pid);
+            return now;
+        };
+        QProcess probe;
+        const auto reap = qScopeGuard([&] {
+            if (probe.state() != QProcess::NotRunning) {
+                probe.write("close\n");
+                if (!probe.waitForFinished(3000))
+                    probe.kill();
+                probe.waitForFinished();
+            }
+        });
+        probe.start(CLOSE_PROBE, {"rescans"});
+        QVERIFY(probe.waitForStarted(10000));
+        QByteArray out;
+        QTRY_VERIFY2_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("ready"),
+                                  (out + probe.readAllStandardError()).constData(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ours().size(), 1, 10000);
+        for (int i = 0; i < 20; ++i) {
+            const int dropped = ours().value(0);
+            probe.write("rescan\n");
+            // The old command ends and the new scan's second look starts one.
+            QTRY_VERIFY_WITH_TIMEOUT(!ours().contains(dropped), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(ours().size(), 1, 10000);
+        }
+        probe.write("close\n");
+        probe.closeWriteChannel();
+        QVERIFY(probe.waitForFinished(10000));
+        QCOMPARE(probe.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ours().isEmpty(), 5000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDashboardClose)

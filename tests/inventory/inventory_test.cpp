@@ -120,7 +120,7 @@ TEST(InstalledPrograms, KeepsNamedEntriesAndReadsOnlyWhatIsThere) {
         {"Numeric date", "", "", d(2023, 11, 2), 2048},
         {"US date", "", "", d(2024, 8, 20), std::nullopt},
         {"Month 13", "3", "", std::nullopt, std::nullopt},
-        {"Zero date", "", "", std::nullopt, 1},
+        {"Zero date", "", "", std::nullopt, std::nullopt},  // 1.5 KB is no whole number
     };
     EXPECT_EQ(p.items, want);
 }
@@ -205,9 +205,19 @@ TEST(DecodeExtended, ABrokenPartLeavesTheOthers) {
     EXPECT_TRUE(inv.last_update.status.ok());
     EXPECT_EQ(inv.support.state, SupportState::unknown);
 
-    for (const char* nothing : {"", "   ", "[1,2]", "\"not json\"", "{\"programs\":"}) {
+    for (const char* nothing : {"", "   "}) {
         const auto none = decode_extended(nothing, d(2026, 12, 15));
         EXPECT_EQ(none.programs.status, PartStatus::not_available(NO_ANSWER_TEXT)) << nothing;
+    }
+    // Something came, but no answer object: every part says it cannot be read.
+    for (const char* unreadable : {"[1,2]", "\"not json\"", "{\"programs\":"}) {
+        const auto none = decode_extended(unreadable, unreadable, d(2026, 12, 15));
+        EXPECT_EQ(none.programs.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
+        EXPECT_EQ(none.last_update.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
+        EXPECT_EQ(none.battery.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
+        EXPECT_EQ(none.security.items.size(), 7u);
+        for (const auto& c : none.security.items)
+            EXPECT_EQ(c.status, PartStatus::not_available(UNREADABLE_TEXT)) << c.key;
     }
 }
 

@@ -89,6 +89,67 @@ TEST(PsJson, AnswersNestedDeeperThanTheBoundAreNoValue) {
     }
 }
 
+std::string object_of(std::size_t members) {
+    std::string s = "{";
+    for (std::size_t i = 0; i < members; ++i)
+        s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return s + "}";
+}
+
+// An object of many members would take minutes in the ordered map; it is
+// refused as soon as the parser passes the bound. Real answers, and long
+// lists of small objects, are read.
+TEST(PsJson, ObjectsWithMoreMembersThanTheBoundAreNoValue) {
+    const std::string list = "[" + object_of(5) + std::string(",") + object_of(5) + "]";
+    const struct {
+        const char* name;
+        std::string text;
+        bool parsed;
+    } cases[] = {
+        {"at the bound", object_of(MAX_JSON_MEMBERS), true},
+        {"one past it", object_of(MAX_JSON_MEMBERS + 1), false},
+        {"250 000 keys in one object", object_of(250000), false},
+        {"nested inside a list", "[1," + object_of(250000) + "]", false},
+        {"a list of small objects", list, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_json_answer(c.text).has_value(), c.parsed) << c.name;
+}
+
+// One bad value does not make the whole answer unreadable.
+TEST(PsJson, LoneSurrogatesAndNonFiniteNumbersAreMended) {
+    const struct {
+        const char* text;
+        const char* parsed;  // its dump, or nullptr for no value
+    } cases[] = {
+        {R"({"a":"x\ud800","b":1})", "{\"a\":\"x\uFFFD\",\"b\":1}"},
+        {R"(["\udc00\ud800"])", "[\"\uFFFD\uFFFD\"]"},
+        {R"(["\ud83d\ude00"])", "[\"\U0001F600\"]"},                       // a pair is kept
+        {R"(["\\ud800"])", R"(["\\ud800"])"},                              // an escaped backslash, no escape
+        {R"({"a":NaN,"b":Infinity,"c":-Infinity,"d":2})", R"({"a":null,"b":null,"c":null,"d":2})"},
+        {R"({"a":1e400,"b":-1E+999,"c":1e-400,"d":"1e400"})", R"({"a":null,"b":null,"c":0.0,"d":"1e400"})"},
+        {R"({"a":"NaN"})", R"({"a":"NaN"})"},
+        {R"({"a":Nope})", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto value = parse_json_answer(c.text);
+        if (!c.parsed) {
+            EXPECT_FALSE(value.has_value()) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(value.has_value()) << c.text;
+        EXPECT_EQ(value->dump(), c.parsed) << c.text;
+    }
+}
+
+TEST(PsJson, ListCapKeepsTheFirstEntriesAndCountsTheRestPerMember) {
+    JsonListCap cap{2, {}};
+    const auto v = parse_json_answer(R"({"a":[1,[2,3,4],{"x":[5]},6,7],"b":{"c":[8,9,10]},"d":[]})", &cap);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->dump(), R"({"a":[1,[2,3]],"b":{"c":[8,9]},"d":[]})");
+    EXPECT_EQ(cap.left_out, (std::map<std::string, std::size_t>{{"a", 4}, {"b", 1}}));
+}
+
 TEST(AsList, Shapes) {
     EXPECT_TRUE(as_list(std::nullopt).empty());
     EXPECT_EQ(as_list(Json::array()).size(), 0u);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -309,6 +310,97 @@ TEST(RunnerPosix, KillRunningCommandsEndsAWaitFromAnotherThread) {
     const auto seen = recorder.take();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_STREQ(end_name(seen[0].end), "killed");
+}
+
+// Pids of the live processes whose command line is exactly `argv` (NUL
+// separated, NUL ended).
+std::vector<pid_t> processes_with_cmdline(const std::string& argv) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::stringstream cmdline;
+        cmdline << in.rdbuf();
+        const pid_t pid = std::stoi(name);
+        if (cmdline.str() == argv && !ended(pid))
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 400; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(milliseconds(25));
+    }
+    return false;
+}
+
+// However many commands wait at once (twenty dropped second looks and more),
+// every one of them is tracked and ended.
+TEST(RunnerPosix, KillEndsEveryOneOfManyCommands) {
+    const std::string marker = "31." + std::to_string(getpid());
+    const std::string argv = std::string("sleep") + '\0' + marker + '\0';
+    constexpr int COMMANDS = 40;
+    std::atomic<int> returned{0};
+    std::vector<std::thread> waiting;
+    for (int i = 0; i < COMMANDS; ++i)
+        waiting.emplace_back([&] {
+            run("sleep " + marker, milliseconds(120000));
+            ++returned;
+        });
+    EXPECT_TRUE(eventually([&] { return processes_with_cmdline(argv).size() == COMMANDS; }));
+    platform::kill_running_commands();
+    EXPECT_TRUE(eventually([&] { return returned.load() == COMMANDS; })) << returned.load() << " returned";
+    for (pid_t pid : processes_with_cmdline(argv))
+        kill(pid, SIGKILL);  // on a failure, nothing of the test stays behind
+    for (auto& t : waiting)
+        t.join();
+    EXPECT_TRUE(processes_with_cmdline(argv).empty());
+}
+
+// Ending a batch ends its commands alone, and those its thread would start
+// next give empty text at once.
+TEST(RunnerPosix, EndingABatchEndsItsCommandsOnly) {
+    const std::string dropped = "32." + std::to_string(getpid()), kept = "33." + std::to_string(getpid());
+    const std::string dropped_argv = std::string("sleep") + '\0' + dropped + '\0';
+    const std::string kept_argv = std::string("sleep") + '\0' + kept + '\0';
+    platform::CommandBatch batch;
+    std::atomic<bool> batch_done{false};
+    CommandRecorder recorder;
+    std::thread second_look([&] {
+        const platform::CommandBatchScope scope(batch);
+        run("sleep " + dropped, milliseconds(120000));
+        run("echo otra", milliseconds(120000));
+        batch_done = true;
+    });
+    std::atomic<bool> other_done{false};
+    std::thread scan([&] {
+        run("sleep " + kept, milliseconds(3000));
+        other_done = true;
+    });
+    EXPECT_TRUE(eventually([&] {
+        return processes_with_cmdline(dropped_argv).size() == 1 && processes_with_cmdline(kept_argv).size() == 1;
+    }));
+    batch.end();
+    EXPECT_TRUE(eventually([&] { return batch_done.load(); }));
+    EXPECT_FALSE(other_done.load());
+    EXPECT_EQ(processes_with_cmdline(kept_argv).size(), 1u);
+    for (pid_t pid : processes_with_cmdline(dropped_argv))
+        kill(pid, SIGKILL);
+    second_look.join();
+    scan.join();
+    std::vector<CommandEnd> batch_ends;
+    for (const auto& o : recorder.take())
+        if (o.command == "sleep " + dropped || o.command == "echo otra")
+            batch_ends.push_back(o.end);
+    ASSERT_EQ(batch_ends.size(), 2u);
+    EXPECT_STREQ(end_name(batch_ends[0]), "killed");
+    EXPECT_STREQ(end_name(batch_ends[1]), "killed");
+    EXPECT_EQ(run("echo sigue"), "sigue\n");  // outside the batch, commands run
 }
 
 TEST(RunnerPosix, KillWithNothingRunningIsHarmless) {
