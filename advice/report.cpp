@@ -81,7 +81,7 @@ std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores
     line("Modelo", shown(r.cpu.name));
     line("Núcleos", shown(r.cpu.cores.text()));
     line("Hilos", shown(r.cpu.threads.text()));
-    line("Frecuencia base", clock(r.cpu.max_clock));
+    line("Frecuencia máx.", clock(r.cpu.max_clock));
 
     heading("MEMORIA RAM");
     line("Total", scoring::read_ram(r.ram).text());

@@ -15,7 +15,7 @@ struct ExtendedInventory;
 namespace norvesta::scoring {
 
 // A whole number from 0 to 100, or not measurable ("N/D"), with a one-line
-// Spanish reason ("8 hilos, frecuencia base 3600 MHz", "Windows no informó
+// Spanish reason ("8 hilos, frecuencia máx. 3600 MHz", "Windows no informó
 // ningún antivirus"). A value that was not obtained gives N/D, never a low
 // score. The tables behind every score are in scoring/model.h.
 struct Score {

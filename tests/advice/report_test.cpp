@@ -38,7 +38,7 @@ TEST(Report, TypicalDesktopLines) {
         "Modelo: Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz",
         "Núcleos: 8",
         "Hilos: 16",
-        "Frecuencia base: 2904 MHz",
+        "Frecuencia máx.: 2904 MHz",
         "MEMORIA RAM",
         "Total: 16.0 GB instalados (15.8 GB utilizables)",
         "Módulos detectados: 2",
@@ -76,7 +76,7 @@ TEST(Report, EveryFallbackLines) {
         "Sistema: Linux 6.1.0-18-amd64",
         "Núcleos: No detectado",
         "Hilos: No detectado",
-        "Frecuencia base: No detectado",
+        "Frecuencia máx.: No detectado",
         "Total: No detectado",
         "Módulos detectados: 0",
         "Disco 1: No detectado",
@@ -113,7 +113,7 @@ TEST(Report, MissingValuesReadNoDetectadoAlone) {
     r.gpu[0].vram_gb = GibFigure::not_obtained();
     r.c_free = GibFigure::not_obtained();
     expect_in_order(lines_of(r), {
-        "Frecuencia base: No detectado",
+        "Frecuencia máx.: No detectado",
         "Módulo 2: 8.0 GB — velocidad no detectada",
         "Disco 3: tipo no informado — 119.2 GB — en estado desconocido",
         "Disco 4: KINGSTON SA400S37240G — SSD — 223.6 GB — con advertencias",
