@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "advice/anonymize.h"
+#include "advice/extended_report.h"
 
 namespace norvesta::advice {
 
@@ -108,19 +109,6 @@ std::vector<Section> sections_of(const std::vector<std::string>& lines) {
         }
     }
     return out;
-}
-
-// "5636 KB", "248.4 MB", "1.2 GB", as the text report writes them.
-std::string size_text(std::uint64_t kb) {
-    if (kb < 1024)
-        return std::to_string(kb) + " KB";
-    const auto tenths = [](std::uint64_t value, std::uint64_t unit) {
-        const std::uint64_t t = (value * 10 + unit / 2) / unit;
-        return std::to_string(t / 10) + "." + std::to_string(t % 10);
-    };
-    if (kb < 1024 * 1024)
-        return tenths(kb, 1024) + " MB";
-    return tenths(kb, 1024 * 1024) + " GB";
 }
 
 const char* tone_class(scoring::Tone tone) {
@@ -311,7 +299,7 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
         for (const auto& p : ext->programs.items)
             rows.push_back({p.name, p.version, p.publisher,
                             p.installed ? inventory::display_date(*p.installed) : std::string(),
-                            p.size_kb ? size_text(*p.size_kb) : std::string()});
+                            p.size_kb ? program_size_text(*p.size_kb) : std::string()});
         if (!rows.empty())
             page.list_table({{"Nombre", 32}, {"Versión", 18}, {"Editor", 20}, {"Instalado el", 16}, {"Tamaño", 14}},
                             rows);

@@ -34,19 +34,6 @@ std::string time_text(const std::optional<inventory::LocalTime>& t) {
     return inventory::display_date(inventory::Date{day}) + " " + buf;
 }
 
-// "5636 KB", "248.4 MB", "1.2 GB": the Uninstall keys give kilobytes.
-std::string size_text(std::uint64_t kb) {
-    if (kb < 1024)
-        return std::to_string(kb) + " KB";
-    const auto tenths = [](std::uint64_t value, std::uint64_t unit) {
-        const std::uint64_t t = (value * 10 + unit / 2) / unit;
-        return std::to_string(t / 10) + "." + std::to_string(t % 10);
-    };
-    if (kb < 1024 * 1024)
-        return tenths(kb, 1024) + " MB";
-    return tenths(kb, 1024 * 1024) + " GB";
-}
-
 // Pieces joined by " — ", the empty ones left out.
 std::string dashed(std::initializer_list<std::string> pieces) {
     std::string out;
@@ -58,7 +45,7 @@ std::string dashed(std::initializer_list<std::string> pieces) {
 
 std::string program_line(const inventory::InstalledProgram& p) {
     return dashed({p.name, p.version, p.publisher, p.installed ? "instalado el " + inventory::display_date(*p.installed) : "",
-                   p.size_kb ? size_text(*p.size_kb) : ""});
+                   p.size_kb ? program_size_text(*p.size_kb) : ""});
 }
 
 std::string startup_line(const inventory::StartupProgram& s) {
@@ -178,6 +165,19 @@ std::string scan_json_text(const ScanRecord& record, const inventory::ExtendedIn
     auto out = record_to_json(record);
     out["extended"] = inventory::extended_to_json(*extended);
     return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// "5636 KB", "248.4 MB", "1.2 GB": the Uninstall keys give kilobytes.
+std::string program_size_text(std::uint64_t kb) {
+    if (kb < 1024)
+        return std::to_string(kb) + " KB";
+    const auto tenths = [](std::uint64_t value, std::uint64_t unit) {
+        const std::uint64_t t = (value * 10 + unit / 2) / unit;
+        return std::to_string(t / 10) + "." + std::to_string(t % 10);
+    };
+    if (kb < 1024 * 1024)
+        return tenths(kb, 1024) + " MB";
+    return tenths(kb, 1024 * 1024) + " GB";
 }
 
 }  // namespace norvesta::advice

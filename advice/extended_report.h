@@ -2,6 +2,7 @@
 // functions of advice.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,9 @@ namespace norvesta::advice {
 // an empty line and its heading.
 void extended_report_sections(std::vector<std::string>& out, const ScanRecord& record,
                               const inventory::ExtendedInventory& extended, Lists lists);
+
+// "5636 KB", "248.4 MB", "1.2 GB": an installed program's size, which the
+// Uninstall keys give in kilobytes.
+std::string program_size_text(std::uint64_t kb);
 
 }  // namespace norvesta::advice

@@ -10,6 +10,7 @@
 
 #include "inventory/field_text.h"
 #include "inventory/script.h"
+#include "inventory/inventory.h"
 #include "scan/helpers.h"
 
 namespace norvesta::inventory::fields {
@@ -110,6 +111,29 @@ inline std::optional<std::uint64_t> count_of(const Json& object, const char* key
     if (!n || *n < 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(*n);
+}
+
+// A part that is a list: its status, then every object entry through `entry`,
+// which gives no item for an entry that is left out.
+template <class Part, class Entry>
+Part decode_list_part(const std::optional<Json>& part, Entry entry) {
+    Part out;
+    out.status = part_status(part);
+    if (!out.status.ok())
+        return out;
+    const auto items = items_of(*part);
+    if (!items) {
+        out.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return out;
+    }
+    out.items.reserve(items->size());
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        if (auto item = entry(e))
+            out.items.push_back(std::move(*item));
+    }
+    return out;
 }
 
 }  // namespace norvesta::inventory::fields

@@ -706,28 +706,16 @@ void decode_health(std::string_view output, ExtendedInventory& inv) {
 }
 
 GpuMemory decode_gpu_memory(const std::optional<Json>& part) {
-    GpuMemory out;
-    out.status = part_status(part);
-    if (!out.status.ok())
-        return out;
-    const auto items = items_of(*part);
-    if (!items) {
-        out.status = PartStatus::not_available(UNREADABLE_TEXT);
-        return out;
-    }
-    for (const auto& e : *items) {
-        if (!e.is_object())
-            continue;
+    return decode_list_part<GpuMemory>(part, [](const Json& e) -> std::optional<GpuMemoryEntry> {
         std::string name = text_of(e, "DriverDesc");
         // The 64-bit size where the driver writes it, else the 32-bit one.
         auto bytes = count_of(e, "qwMemorySize");
         if (!bytes || *bytes == 0)
             bytes = count_of(e, "MemorySize");
         if (name.empty() || !bytes || *bytes == 0)
-            continue;
-        out.items.push_back({std::move(name), *bytes});
-    }
-    return out;
+            return std::nullopt;
+        return GpuMemoryEntry{std::move(name), *bytes};
+    });
 }
 
 }  // namespace norvesta::inventory

@@ -285,28 +285,6 @@ void drop_future_dates(ExtendedInventory& inv, Date today) {
         sv.last_boot.reset();
 }
 
-// A part that is a list: its status, then every object entry through `entry`,
-// which gives no item for an entry that is left out.
-template <class Part, class Entry>
-Part decode_list_part(const std::optional<Json>& part, Entry entry) {
-    Part out;
-    out.status = part_status(part);
-    if (!out.status.ok())
-        return out;
-    const auto items = items_of(*part);
-    if (!items) {
-        out.status = PartStatus::not_available(UNREADABLE_TEXT);
-        return out;
-    }
-    out.items.reserve(items->size());
-    for (const auto& e : *items) {
-        if (!e.is_object())
-            continue;
-        if (auto item = entry(e))
-            out.items.push_back(std::move(*item));
-    }
-    return out;
-}
 
 }  // namespace
 
