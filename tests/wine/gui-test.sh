@@ -98,6 +98,10 @@ expected_dialog="$(jq -r '"Equipo: \(.system.computer_name)\nCPU: \(.cpu.name | 
   awk '/^RAM: / { printf "RAM: %.1f GB\n", $2; next } { print }')"
 
 # --- the window -------------------------------------------------------------
+# The prefix outlives a run and the dashboard keeps every scan in its history
+# (%LOCALAPPDATA%\Orrinvale\Norvesta): start from none, so that Informes has
+# the first scan's layout.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Orrinvale
 wine "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 title="Norvesta Dashboard — Orrinvale"
@@ -166,7 +170,7 @@ got_ext=""
 for ((try = 0; try < 20; try++)); do
   click "$section_x" "$((first_section_y + 7 * section_step))"  # Informes
   sleep 0.7
-  click 403 164                                                  # "Copiar JSON"
+  click 403 356                                                  # "Copiar JSON", below the history's cards
   sleep 0.5
   got_ext="$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | jq -c "$pick" 2>/dev/null || true)"
   [ -n "$got_ext" ] && break
