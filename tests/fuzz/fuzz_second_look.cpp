@@ -2,6 +2,7 @@
 // through their decoders and everything built from them: the printed
 // inventory, the scores, the recommendations, the agents and the report.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -80,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           &ext.servicing.build, &ext.last_update.id})
         check_field(*t);
 
-    // The six checks, in their order, each with a reason when not known.
-    static const char* const KEYS[] = {"antivirus", "firewall", "secure_boot", "tpm", "encryption", "uac"};
-    FUZZ_CHECK(ext.security.items.size() >= 6);
-    for (std::size_t i = 0; i < 6; ++i)
+    // The seven checks, in their order, each with a reason when not known.
+    static const char* const KEYS[] = {"antivirus", "firewall", "secure_boot", "secure_boot_certificates",
+                                       "tpm", "encryption", "uac"};
+    FUZZ_CHECK(ext.security.items.size() >= std::size(KEYS));
+    for (std::size_t i = 0; i < std::size(KEYS); ++i)
         FUZZ_CHECK(ext.security.items[i].key == KEYS[i]);
     for (const auto& c : ext.security.items) {
         FUZZ_CHECK(one_clean_line(c.detail) && one_clean_line(c.action));
