@@ -15,24 +15,23 @@
 #include <thread>
 
 #include <QMessageBox>
-#include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QWidget>
 
-#include "app/wheel_accumulator.h"
+#include "app/background_task.h"
 #include "scan/record.h"
 #include "screens/sections.h"
 #include "screens/style.h"
 
-class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class QWidget;
 
 namespace norvesta {
+
+class KeyboardNavigation;
 
 namespace platform {
 class CommandBatch;
@@ -44,7 +43,8 @@ using ScanFunction = std::function<ScanRecord()>;
 // runner's time limit and never throws for a failed query.
 using ExtendedFunction = std::function<inventory::ExtendedInventory()>;
 
-class DashboardWindow : public QObject {
+// The window is itself the top-level widget (`root`).
+class DashboardWindow : public QWidget {
 public:
     // Palette of the window (shared with the screens).
     static constexpr const char* BG = palette::BG;
@@ -112,7 +112,7 @@ public:
     const SectionData& section_data() const { return section_data_; }
 
     // UI state.
-    QWidget* root = nullptr;
+    QWidget* const root = this;  // the top-level window
     std::optional<ScanRecord> data;
     std::map<std::string, QPushButton*> nav_btns;
     Panel* sidebar = nullptr;
@@ -129,35 +129,35 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void _build_ui();
-    QWidget* _build_header();
-    QWidget* _build_sidebar(QWidget* body);
-    QWidget* _build_content(QWidget* body);
-    // Worker thread body: touches no widget and no member, only posts back.
-    static void _run_scan(ScanFunction scan, QPointer<DashboardWindow> target);
-    void _start_extended();
-    void _on_extended(unsigned generation, std::optional<inventory::ExtendedInventory> inventory);
+    QWidget* build_header();
+    QWidget* build_sidebar(QWidget* body);
+    QWidget* build_content(QWidget* body);
+    // The worker thread's body: touches no widget and no member.
+    static ScanRecord _run_scan(const ScanFunction& scan);
+    void on_scan_finished(TaskOutcome<ScanRecord> outcome);
+    void start_extended();
+    void on_extended(unsigned generation, std::optional<inventory::ExtendedInventory> inventory);
     // Scores the stored record once (again when its extended inventory
     // arrives) and points the section data at what is stored.
-    void _refresh_section_data();
+    void refresh_section_data();
     // Builds a section afresh; keep_scroll leaves the content where it was
     // (an update of the section shown, not a navigation).
-    void _show_section(const std::string& key, bool keep_scroll);
-    void _return_to_idle();
+    void show_section(const std::string& key, bool keep_scroll);
+    void return_to_idle();
     // The history: keeps the stored record (again with its extended
     // inventory), works out its changes and says once when it cannot write.
-    void _keep_scan();
-    void _keep_extended();
-    void _list_history();
-    void _clear_history();
-    bool _confirm(const QString& title, const QString& text);
-    void _show_dialog(QMessageBox::Icon icon, const QString& title, const QString& text);
-    void _fit_content();
-    void _fit_sidebar();
-    void _scroll_units(int units);
-    bool _on_key(QWidget* receiver, const QKeyEvent& key);
+    void keep_scan();
+    void keep_extended();
+    void list_history();
+    void clear_history();
+    bool confirm(const QString& title, const QString& text);
+    void show_dialog(QMessageBox::Icon icon, const QString& title, const QString& text);
+    void fit_content();
+    void fit_sidebar();
 
     ScanFunction scan_;
     ExtendedFunction extended_fn_;
@@ -178,16 +178,15 @@ private:
     unsigned generation_ = 0;
     // Collections still running, the dropped ones included (they run on
     // detached threads until their commands end).
-    std::shared_ptr<std::atomic<int>> extended_running_ = std::make_shared<std::atomic<int>>(0);
+    TaskCount extended_running_ = std::make_shared<std::atomic<int>>(0);
     // The commands of the collection for the stored record, while it runs; a
     // new scan ends them, so that no dropped collection runs beside it.
     std::shared_ptr<platform::CommandBatch> extended_batch_;
     Panel* sidebar_content_ = nullptr;  // the sidebar's stack at its natural height, cut at the bottom
     QVBoxLayout* sidebar_stack_ = nullptr;
-    QWidget* focus_ring_ = nullptr;
     Panel* progress_area_ = nullptr;  // holds progress_lbl and progress_bar
-    WheelAccumulator wheel_;
-    std::thread worker_;
+    std::unique_ptr<KeyboardNavigation> keyboard_;
+    std::thread worker_;  // the scan's, while it runs
 };
 
 // "Equipo: …\nCPU: …\nRAM: … GB", the text of the completion dialog.

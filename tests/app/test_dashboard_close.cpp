@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -31,6 +30,45 @@ QList<int> processes_running(const QStringList& argv) {
     return pids;
 }
 
+// The command the probe's scan or second look waits for.
+const QStringList CHILD = {"sleep", "987.25"};
+
+// The probe program, up and ready. Closed the normal way if the test ends
+// early, so that its command does not outlive the test.
+struct Probe {
+    QList<int> earlier = processes_running(CHILD);  // left by someone else
+    QProcess process;
+
+    Probe() = default;
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+    ~Probe() {
+        if (process.state() != QProcess::NotRunning) {
+            process.write("close\n");
+            if (!process.waitForFinished(3000))
+                process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    // Fails the test when the probe does not say "ready".
+    void start(const QString& mode) {
+        process.start(CLOSE_PROBE, {mode});
+        QVERIFY(process.waitForStarted(10000));
+        QByteArray out;
+        QTRY_VERIFY2_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("ready"),
+                                  (out + process.readAllStandardError()).constData(), 20000);
+    }
+
+    // The commands of this probe that are running.
+    QList<int> commands() const {
+        QList<int> now = processes_running(CHILD);
+        for (int pid : earlier)
+            now.removeAll(pid);
+        return now;
+    }
+};
+
 }  // namespace
 
 class TestDashboardClose : public QObject {
@@ -45,30 +83,15 @@ private slots:
     }
     void close_ends_process() {
         QFETCH(QString, mode);
-        const QStringList child = {"sleep", "987.25"};
-        const QList<int> earlier = processes_running(child);  // left by someone else
-        QProcess probe;
-        // On an early failure, close the probe the normal way so that its
-        // command does not outlive the test.
-        const auto reap = qScopeGuard([&] {
-            if (probe.state() != QProcess::NotRunning) {
-                probe.write("close\n");
-                if (!probe.waitForFinished(3000))
-                    probe.kill();
-                probe.waitForFinished();
-            }
-        });
-        probe.start(CLOSE_PROBE, {mode});
-        QVERIFY(probe.waitForStarted(10000));
-        QByteArray out;
-        QTRY_VERIFY2_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("ready"),
-                                  (out + probe.readAllStandardError()).constData(), 20000);
+        Probe p;
+        p.start(mode);
+        if (QTest::currentTestFailed())
+            return;
+        QProcess& probe = p.process;
         QList<int> ours;
         if (mode == "command" || mode == "extended") {
             const auto started = [&] {
-                ours = processes_running(child);
-                for (int pid : earlier)
-                    ours.removeAll(pid);
+                ours = p.commands();
                 return !ours.isEmpty();
             };
             QTRY_VERIFY_WITH_TIMEOUT(started(), 10000);
@@ -90,7 +113,7 @@ private slots:
                      !err.contains("QThread: Destroyed"),
                  err.constData());
         const auto ended = [&] {
-            const QList<int> now = processes_running(child);
+            const QList<int> now = processes_running(CHILD);
             for (int pid : ours)
                 if (now.contains(pid))
                     return false;
@@ -103,41 +126,24 @@ private slots:
     // rescans leave one collection's command running, and closing the window
     // none.
     void rescans_end_the_dropped_second_look() {
-        const QStringList child = {"sleep", "987.25"};
-        const QList<int> earlier = processes_running(child);
-        const auto ours = [&] {
-            QList<int> now = processes_running(child);
-            for (int pid : earlier)
-                now.removeAll(pid);
-            return now;
-        };
-        QProcess probe;
-        const auto reap = qScopeGuard([&] {
-            if (probe.state() != QProcess::NotRunning) {
-                probe.write("close\n");
-                if (!probe.waitForFinished(3000))
-                    probe.kill();
-                probe.waitForFinished();
-            }
-        });
-        probe.start(CLOSE_PROBE, {"rescans"});
-        QVERIFY(probe.waitForStarted(10000));
-        QByteArray out;
-        QTRY_VERIFY2_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("ready"),
-                                  (out + probe.readAllStandardError()).constData(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(ours().size(), 1, 10000);
+        Probe p;
+        p.start(QStringLiteral("rescans"));
+        if (QTest::currentTestFailed())
+            return;
+        QProcess& probe = p.process;
+        QTRY_COMPARE_WITH_TIMEOUT(p.commands().size(), 1, 10000);
         for (int i = 0; i < 20; ++i) {
-            const int dropped = ours().value(0);
+            const int dropped = p.commands().value(0);
             probe.write("rescan\n");
             // The old command ends and the new scan's second look starts one.
-            QTRY_VERIFY_WITH_TIMEOUT(!ours().contains(dropped), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(ours().size(), 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!p.commands().contains(dropped), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(p.commands().size(), 1, 10000);
         }
         probe.write("close\n");
         probe.closeWriteChannel();
         QVERIFY(probe.waitForFinished(10000));
         QCOMPARE(probe.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ours().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.commands().isEmpty(), 5000);
     }
 };
 

@@ -95,6 +95,13 @@ struct Harness {
             QApplication::processEvents();
     }
 
+    // Resizes the window and lets its layout follow.
+    void resize(QSize size) const {
+        w->resize(size);
+        QTRY_COMPARE(w->size(), size);
+        settle();
+    }
+
     QScrollBar* bar() const { return w->canvas->verticalScrollBar(); }
     int unit() const { return std::max(1, w->canvas->viewport()->height() / 10); }
 };
@@ -268,9 +275,7 @@ private slots:
         Harness h;
         auto& w = *h.w;
         const int bar_width = h.bar()->width();
-        w.root->resize(size);
-        QTRY_COMPARE(w.root->size(), size);
-        Harness::settle();
+        h.resize(size);
         QCOMPARE(w.root->findChild<QWidget*>("header")->height(), 48);
         QCOMPARE(w.section_bar->height(), 36);
         QCOMPARE(w.sidebar->width(), 200);
@@ -297,9 +302,7 @@ private slots:
         wrapped->setWordWrap(true);
         w.cf->layout()->addWidget(wrapped);
         for (const QSize size : {QSize(1100, 720), QSize(700, 500), QSize(1300, 800)}) {
-            w.root->resize(size);
-            QTRY_COMPARE(w.root->size(), size);
-            Harness::settle();
+            h.resize(size);
             QCOMPARE(w.cf->width(), w.canvas->viewport()->width());
             QCOMPARE(w.cf->height(), w.cf->layout()->totalHeightForWidth(w.cf->width()));
             QCOMPARE(h.bar()->maximum(), std::max(0, w.cf->height() - w.canvas->viewport()->height()));
@@ -701,8 +704,9 @@ private slots:
         const QRect bar = QRect(w.progress_bar->mapTo(w.sidebar, QPoint(0, 0)), w.progress_bar->size());
         QVERIFY(lbl.top() > last->geometry().bottom() + 10);
         // Right under the closing separator, the bar right under the label.
-        const QWidget* closing = w.sidebar->childAt(100, lbl.top() - 1);
+        const QWidget* closing = w.sidebar->findChild<QWidget*>(QStringLiteral("closing_separator"));
         QVERIFY(closing != nullptr);
+        QCOMPARE(w.sidebar->childAt(100, lbl.top() - 1), closing);
         QCOMPARE(closing->height(), 1);
         QCOMPARE(bar.top(), lbl.bottom() + 1);
         QCOMPARE(lbl.left(), 10);
@@ -711,8 +715,9 @@ private slots:
         QCOMPARE(lbl.width(), 180);
         QCOMPARE(w.progress_lbl->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         // 4 px below the bar: the sidebar's stack ends there.
-        const QRect area(w.progress_bar->parentWidget()->mapTo(w.sidebar, QPoint(0, 0)),
-                         w.progress_bar->parentWidget()->size());
+        const QWidget* progress_area = w.sidebar->findChild<QWidget*>(QStringLiteral("progress_area"));
+        QCOMPARE(w.progress_bar->parentWidget(), progress_area);
+        const QRect area(progress_area->mapTo(w.sidebar, QPoint(0, 0)), progress_area->size());
         QCOMPARE(area.bottom() - bar.bottom(), 4);
 
         // A second press does nothing.
@@ -835,9 +840,7 @@ private slots:
         Gate gate;
         Harness h(gate.scan(norvesta::test::fixture_record()));
         auto& w = *h.w;
-        w.root->resize(size);
-        QTRY_COMPARE(w.root->size(), size);
-        Harness::settle();
+        h.resize(size);
         QCOMPARE(w.sidebar->height(), size.height() - 48);
         const QList<SideItem> idle = sidebar_items(w);
         QCOMPARE(idle.size(), 1 + 1 + 1 + 1 + 1 + 9 + 1);  // brand to closing separator
@@ -860,7 +863,9 @@ private slots:
         for (int i = 0; i < idle.size(); ++i)
             QCOMPARE(items[i].rect, idle[i].rect);  // nothing above the progress area moved
         if (scanning) {
-            QCOMPARE(items.back().widget, w.progress_lbl->parentWidget());
+            const QWidget* progress_area = w.sidebar->findChild<QWidget*>(QStringLiteral("progress_area"));
+            QCOMPARE(items.back().widget, progress_area);
+            QCOMPARE(w.progress_lbl->parentWidget(), progress_area);
             QCOMPARE(items.back().rect.top(), idle.back().rect.bottom() + 1);
         }
         gate.release.set_value();
@@ -887,9 +892,7 @@ private slots:
         QFETCH(bool, one_line_each);
         Harness h;
         auto& w = *h.w;
-        w.root->resize(size);
-        QTRY_COMPARE(w.root->size(), size);
-        Harness::settle();
+        h.resize(size);
         auto* screen = w.cf->findChild<QWidget*>(QStringLiteral("welcome_screen"));
         QVERIFY(screen != nullptr);
         QCOMPARE(screen->width(), w.canvas->viewport()->width());
@@ -968,9 +971,7 @@ private slots:
             QVERIFY(shot.pixelColor(r.left() + 2, r.bottom() - 2) != blue);
         }
         // Resizing the window carries the ring along with the content area.
-        w.root->resize(800, 500);
-        QTRY_COMPARE(w.root->size(), QSize(800, 500));
-        Harness::settle();
+        h.resize(QSize(800, 500));
         QCOMPARE(ring->geometry(), QRect(w.canvas->mapTo(w.root, QPoint(0, 0)), w.canvas->size()));
         w.canvas->clearFocus();
         Harness::settle();
