@@ -3,6 +3,7 @@
 
 #include "advice/advice.h"
 #include "advice/verdict.h"
+#include "inventory/checks.h"
 #include "scan/shown_list.h"
 
 namespace norvesta::advice {
@@ -251,6 +252,13 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
     return make_agent("Agente de almacenamiento", "Discos, su estado y el espacio libre en C:", std::move(f));
 }
 
+// A failing check whose row asks to be fixed first (antivirus, firewall) is
+// critical; any other one needs attention.
+bool urgent_check(const inventory::SecurityCheck& check) {
+    const inventory::CheckRow* row = inventory::check_row(check.key);
+    return row != nullptr && row->urgency == inventory::Urgency::high;
+}
+
 bool checklist_read(const inventory::SecurityChecks& checks) {
     for (const auto& c : checks.items)
         if (c.status.ok() && c.result != inventory::CheckResult::unknown)
@@ -266,7 +274,7 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const 
         f.push_back({state_of(seguridad), "Verificaciones de seguridad: " + seguridad.reason + "."});
         for (const auto& c : ext->security.items)
             if (c.status.ok() && c.result == inventory::CheckResult::fail)
-                f.push_back({c.key == "antivirus" || c.key == "firewall" ? State::Critico : State::Atencion,
+                f.push_back({urgent_check(c) ? State::Critico : State::Atencion,
                              c.name + ": " + antivirus_name(c.detail) + ". " + check_action(r, *ext, c)});
     } else if (!no_antivirus(r))
         f.push_back({state_of(seguridad),

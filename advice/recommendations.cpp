@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "advice/advice.h"
+#include "inventory/checks.h"
 
 namespace norvesta::advice {
 
@@ -87,22 +88,15 @@ void updates_stale(const ScanRecord& r, const inventory::ExtendedInventory& ext,
             "reiniciá el equipo.");
 }
 
-// What each failing check of the checklist asks for; the check's own detail
-// and action are the why and the what.
-struct CheckAdvice {
-    const char* key;
-    Priority priority;
-    const char* title;
-};
-constexpr CheckAdvice CHECK_ADVICE[] = {
-    {"antivirus", Priority::Alta, "Activá el antivirus"},
-    {"firewall", Priority::Alta, "Activá el firewall"},
-    {"encryption", Priority::Media, "Cifrá el disco del sistema"},
-    {"uac", Priority::Media, "Activá el Control de cuentas de usuario"},
-    {"secure_boot", Priority::Baja, "Activá el arranque seguro"},
-    {"secure_boot_certificates", Priority::Media, "Instalá los certificados de arranque seguro de 2023"},
-    {"tpm", Priority::Baja, "Activá el TPM"},
-};
+// A failing check's priority, from how soon its row asks to be fixed.
+Priority priority_of(inventory::Urgency urgency) {
+    switch (urgency) {
+    case inventory::Urgency::high: return Priority::Alta;
+    case inventory::Urgency::medium: return Priority::Media;
+    case inventory::Urgency::low: return Priority::Baja;
+    }
+    return Priority::Baja;
+}
 
 std::string sentence(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -192,16 +186,14 @@ void failing_checks(const ScanRecord& r, const inventory::ExtendedInventory& ext
         add(Priority::Baja, Area::Seguridad, "Reiniciá para terminar de instalar los certificados de arranque seguro",
             "Windows está instalando los certificados de arranque seguro de 2023 y necesita un reinicio para terminar.",
             "Guardá tu trabajo y reiniciá el equipo.");
-    // Every check of the list, also one this table does not name yet (Baja,
-    // titled by the check).
+    // Every check of the list, also one the table of checks does not hold
+    // (a kept scan's): Baja, titled by the check.
     for (const auto& c : ext.security.items) {
         if (!c.status.ok() || c.result != inventory::CheckResult::fail)
             continue;
-        const auto* advice = std::find_if(std::begin(CHECK_ADVICE), std::end(CHECK_ADVICE),
-                                          [&](const CheckAdvice& a) { return c.key == a.key; });
-        const bool named = advice != std::end(CHECK_ADVICE);
-        add(named ? advice->priority : Priority::Baja, Area::Seguridad,
-            named ? check_title(c, advice->title) : "Revisá: " + c.name,
+        const inventory::CheckRow* row = inventory::check_row(c.key);
+        add(row ? priority_of(row->urgency) : Priority::Baja, Area::Seguridad,
+            row ? check_title(c, row->advice_title) : "Revisá: " + c.name,
             c.name + ": " + antivirus_name(c.detail) + ".", fitted_action(c, machine));
     }
 }

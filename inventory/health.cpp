@@ -6,6 +6,7 @@
 #include "inventory/inventory.h"
 
 #include "inventory/answer_fields.h"
+#include "inventory/checks.h"
 #include "inventory/script.h"
 
 namespace norvesta::inventory {
@@ -88,19 +89,17 @@ std::string spanish_list(const std::vector<std::string>& names) {
     return out;
 }
 
-struct CheckName {
-    const char* key;
-    const char* name;
-};
-constexpr CheckName ANTIVIRUS{"antivirus", "Antivirus"};
-constexpr CheckName FIREWALL{"firewall", "Firewall"};
-constexpr CheckName SECURE_BOOT{"secure_boot", "Arranque seguro (Secure Boot)"};
-constexpr CheckName SECURE_BOOT_CERTIFICATES{"secure_boot_certificates", "Certificados de arranque seguro 2023"};
-constexpr CheckName TPM{"tpm", "TPM"};
-constexpr CheckName ENCRYPTION{"encryption", "Cifrado del disco del sistema"};
-constexpr CheckName UAC{"uac", "Control de cuentas de usuario (UAC)"};
+// Each decoder's row of the table: its key and the name shown. A key the
+// table lacks does not compile.
+constexpr const CheckRow& ANTIVIRUS = *check_row("antivirus");
+constexpr const CheckRow& FIREWALL = *check_row("firewall");
+constexpr const CheckRow& SECURE_BOOT = *check_row("secure_boot");
+constexpr const CheckRow& SECURE_BOOT_CERTIFICATES = *check_row("secure_boot_certificates");
+constexpr const CheckRow& TPM = *check_row("tpm");
+constexpr const CheckRow& ENCRYPTION = *check_row("encryption");
+constexpr const CheckRow& UAC = *check_row("uac");
 
-SecurityCheck check_of(CheckName n, PartStatus status) {
+SecurityCheck check_of(const CheckRow& n, PartStatus status) {
     SecurityCheck c;
     c.key = n.key;
     c.name = n.name;
@@ -108,14 +107,14 @@ SecurityCheck check_of(CheckName n, PartStatus status) {
     return c;
 }
 
-SecurityCheck passed(CheckName n, std::string detail) {
+SecurityCheck passed(const CheckRow& n, std::string detail) {
     SecurityCheck c = check_of(n, PartStatus::ok_status());
     c.result = CheckResult::pass;
     c.detail = std::move(detail);
     return c;
 }
 
-SecurityCheck failed(CheckName n, std::string detail, std::string action) {
+SecurityCheck failed(const CheckRow& n, std::string detail, std::string action) {
     SecurityCheck c = check_of(n, PartStatus::ok_status());
     c.result = CheckResult::fail;
     c.detail = std::move(detail);
@@ -123,11 +122,11 @@ SecurityCheck failed(CheckName n, std::string detail, std::string action) {
     return c;
 }
 
-SecurityCheck not_known(CheckName n, const char* why) { return check_of(n, PartStatus::not_available(why)); }
+SecurityCheck not_known(const CheckRow& n, const char* why) { return check_of(n, PartStatus::not_available(why)); }
 
 // The part's status when it is not ok; an ok part that is no object is
 // unreadable. Nothing when the part is an object to decode.
-std::optional<SecurityCheck> unusable_object(CheckName n, const std::optional<Json>& part) {
+std::optional<SecurityCheck> unusable_object(const CheckRow& n, const std::optional<Json>& part) {
     PartStatus s = part_status(part);
     if (!s.ok())
         return check_of(n, std::move(s));
@@ -692,17 +691,13 @@ std::string device_problem_text(int code) {
 void decode_health(std::string_view output, ExtendedInventory& inv) {
     JsonListCap cap{MAX_LIST_ENTRIES, {}};
     const Json a = answer_object(output, health_inventory_parts(), &cap);
-    inv.security.items = {decode_antivirus(member(a, "antivirus"), member(a, "defender")),
-                          decode_firewall(member(a, "firewall"), member(a, "firewall_products")),
-                          decode_secure_boot(member(a, "secure_boot")),
-                          decode_secure_boot_certificates(member(a, "secure_boot_certificates"), member(a, "secure_boot")),
-                          decode_tpm(member(a, "tpm")),
-                          decode_encryption(member(a, "encryption")),
-                          decode_uac(member(a, "uac"))};
-    inv.disk_health = decode_disk_health(member(a, "disks"), member(a, "system_disk"));
-    inv.battery = decode_battery(member(a, "battery"));
-    inv.devices = decode_problem_devices(member(a, "devices"));
-    inv.gpu_memory = decode_gpu_memory(member(a, "gpu_memory"));
+    inv.security.items.clear();
+    for (const auto& check : SECURITY_CHECKS)
+        inv.security.items.push_back(check.decode(a));
+    inv.disk_health = decode_disk_health(answer_part(a, "disks"), answer_part(a, "system_disk"));
+    inv.battery = decode_battery(answer_part(a, "battery"));
+    inv.devices = decode_problem_devices(answer_part(a, "devices"));
+    inv.gpu_memory = decode_gpu_memory(answer_part(a, "gpu_memory"));
 }
 
 GpuMemory decode_gpu_memory(const std::optional<Json>& part) {

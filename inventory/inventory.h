@@ -132,16 +132,15 @@ struct SupportStatus {
 enum class CheckResult { pass, fail, unknown };
 
 struct SecurityCheck {
-    std::string key;    // "antivirus", "firewall", "secure_boot", "secure_boot_certificates", "tpm", "encryption", "uac"
-    std::string name;   // Spanish row title
+    std::string key;    // its row's key in the table of checks (inventory/checks.h)
+    std::string name;   // Spanish row title, from the same row
     PartStatus status;  // not ok: the row is N/D with status.reason
     CheckResult result = CheckResult::unknown;
     std::string detail;  // one-line reason ("Microsoft Defender activo, definiciones al día", "TPM 2.0")
     std::string action;  // only for fail: what to do ("Activá el firewall para el perfil Público.")
 };
 
-// Always the seven checks, in this order: antivirus, firewall, secure_boot,
-// secure_boot_certificates, tpm, encryption, uac.
+// Every check of the table (inventory/checks.h), in its order.
 struct SecurityChecks {
     std::vector<SecurityCheck> items;
     // The check of `key`, or nullptr.
@@ -297,8 +296,8 @@ GpuMemory decode_gpu_memory(const std::optional<Json>& part);
 // Spanish text of a ConfigManagerErrorCode ("código N" for the rare ones).
 std::string device_problem_text(int code);
 
-// The health answer as printed: the seven checks, disks, battery, devices
-// and the graphics memory.
+// The health answer as printed: every check of the table, disks, battery,
+// devices and the graphics memory.
 // Fills those members of `inventory`, leaving the others.
 void decode_health(std::string_view output, ExtendedInventory& inventory);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/inventory.h"
+#include "inventory/checks.h"
 #include "inventory/script.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(Collect, RunsEachScriptOnceThroughTheWrapperAndDecodesTheStringAnswers) {
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], ps_json_command_line(extended_inventory_script()));
     EXPECT_EQ(commands[1], ps_json_command_line(health_inventory_script()));
-    ASSERT_EQ(inv.security.items.size(), 7u);
+    ASSERT_EQ(inv.security.items.size(), SECURITY_CHECKS.size());
     EXPECT_EQ(inv.security.items[1].result, CheckResult::pass);
     EXPECT_EQ(inv.security.items[0].status, PartStatus::not_available(NO_ANSWER_TEXT));
     ASSERT_EQ(inv.programs.items.size(), 1u);
@@ -215,7 +216,7 @@ TEST(DecodeExtended, ABrokenPartLeavesTheOthers) {
         EXPECT_EQ(none.programs.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
         EXPECT_EQ(none.last_update.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
         EXPECT_EQ(none.battery.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
-        EXPECT_EQ(none.security.items.size(), 7u);
+        EXPECT_EQ(none.security.items.size(), SECURITY_CHECKS.size());
         for (const auto& c : none.security.items)
             EXPECT_EQ(c.status, PartStatus::not_available(UNREADABLE_TEXT)) << c.key;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/inventory.h"
+#include "inventory/checks.h"
 #include "inventory/script.h"
 
 namespace {
@@ -244,14 +245,15 @@ TEST(SecureBootCertificates, Verdicts) {
     EXPECT_NE(error.action.find("firmware"), std::string::npos);
 }
 
-TEST(SecurityChecklist, SevenChecksInAStableOrder) {
+TEST(SecurityChecklist, EveryCheckOfTheTableInItsOrder) {
     ExtendedInventory inv;
     decode_health("{}", inv);
-    std::vector<std::string> keys;
+    std::vector<std::string> keys, table_keys;
     for (const auto& c : inv.security.items)
         keys.push_back(c.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"antivirus", "firewall", "secure_boot", "secure_boot_certificates", "tpm",
-                                              "encryption", "uac"}));
+    for (const auto& row : SECURITY_CHECKS)
+        table_keys.push_back(row.key);
+    EXPECT_EQ(keys, table_keys);
 }
 
 // ---- component health ------------------------------------------------------
