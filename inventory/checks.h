@@ -6,14 +6,43 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "inventory/inventory.h"
 #include "inventory/powershell_script.h"
 
 namespace norvesta::inventory {
+
+// Security Center's productState: the field (state >> 12) & 0xF is the
+// product's state (0 off, 1 on, 2 snoozed, 3 expired), the field
+// (state >> 4) & 0xF its definitions (0 up to date).
+enum class ProductRun { off, on, snoozed, expired, unknown };
+struct ProductState {
+    bool enabled = false;  // run == on
+    bool up_to_date = false;
+    ProductRun run = ProductRun::unknown;
+    bool operator==(const ProductState&) const = default;
+};
+ProductState decode_product_state(std::uint32_t state);
+
+// Each check from its parts of the health answer; pure, so tests feed them
+// recorded parts. The antivirus check reads Security Center's products and
+// Defender's own status (which also answers on Windows Server, where
+// Security Center is absent).
+SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender);
+// `products`: Security Center's firewall products; an enabled one passes the
+// check whatever the Windows profiles say.
+SecurityCheck decode_firewall(const std::optional<Json>& part, const std::optional<Json>& products);
+SecurityCheck decode_firewall(const std::optional<Json>& part);
+SecurityCheck decode_secure_boot(const std::optional<Json>& part);
+// The 2023 Secure Boot certificates, with the secure_boot part (off or no
+// UEFI: does not apply).
+SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, const std::optional<Json>& secure_boot);
+SecurityCheck decode_tpm(const std::optional<Json>& part);
+SecurityCheck decode_encryption(const std::optional<Json>& part);
+SecurityCheck decode_uac(const std::optional<Json>& part);
 
 // How soon a failing check asks to be fixed; advice/ makes it the
 // recommendation's priority.

@@ -80,13 +80,7 @@ std::string grouped(std::size_t n) {
 std::string spanish_list(const std::vector<std::string>& names) {
     if (names.size() > MAX_LISTED_NAMES)
         return names[0] + ", " + names[1] + " y " + grouped(names.size() - 2) + " más";
-    std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            out += i + 1 == names.size() ? " y " : ", ";
-        out += names[i];
-    }
-    return out;
+    return and_list(names);
 }
 
 // Each decoder's row of the table: its key and the name shown. A key the
@@ -151,6 +145,28 @@ struct Product {
     std::string name;
     ProductState state;
 };
+
+// Security Center's products of one kind (antivirus, firewall) with a name
+// and a state; nothing when the part is not ok or no list. An entry without
+// either is left out.
+std::optional<std::vector<Product>> security_center_products(const std::optional<Json>& part) {
+    if (!part_status(part).ok())
+        return std::nullopt;
+    const auto items = items_of(*part);
+    if (!items)
+        return std::nullopt;
+    std::vector<Product> list;
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        const auto state = whole_of(e, "productState");
+        std::string name = text_of(e, "displayName");
+        if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
+            continue;
+        list.push_back({std::move(name), decode_product_state(static_cast<std::uint32_t>(*state))});
+    }
+    return list;
+}
 
 std::string days_text(std::int64_t days) { return days == 1 ? "1 día" : std::to_string(days) + " días"; }
 
@@ -271,6 +287,16 @@ std::string disk_health_word(const Json& disk) {
 
 }  // namespace
 
+std::string and_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " y " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
 const SecurityCheck* SecurityChecks::find(std::string_view key) const {
     for (const auto& c : items)
         if (c.key == key)
@@ -328,20 +354,7 @@ SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::o
     if (defender_readable)
         defender_age = signature_age(*defender);
 
-    std::optional<std::vector<Product>> list;
-    if (ps.ok())
-        if (const auto items = items_of(*products)) {
-            list.emplace();
-            for (const auto& e : *items) {
-                if (!e.is_object())
-                    continue;
-                const auto state = whole_of(e, "productState");
-                std::string name = text_of(e, "displayName");
-                if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
-                    continue;
-                list->push_back({std::move(name), decode_product_state(static_cast<std::uint32_t>(*state))});
-            }
-        }
+    const auto list = security_center_products(products);
     if (list && !list->empty())
         return antivirus_from_products(*list, defender_age);
     if (defender_readable)
@@ -362,22 +375,9 @@ namespace {
 // The enabled firewall products of Security Center, by name.
 std::vector<std::string> enabled_firewall_products(const std::optional<Json>& products) {
     std::vector<std::string> names;
-    if (!part_status(products).ok())
-        return names;
-    const auto items = items_of(*products);
-    if (!items)
-        return names;
-    for (const auto& e : *items) {
-        if (!e.is_object())
-            continue;
-        const auto state = whole_of(e, "productState");
-        std::string name = text_of(e, "displayName");
-        if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
-            continue;
-        if (decode_product_state(static_cast<std::uint32_t>(*state)).enabled &&
-            std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(std::move(name));
-    }
+    for (auto& p : security_center_products(products).value_or(std::vector<Product>{}))
+        if (p.state.enabled && std::find(names.begin(), names.end(), p.name) == names.end())
+            names.push_back(std::move(p.name));
     return names;
 }
 
@@ -636,30 +636,18 @@ Battery decode_battery(const std::optional<Json>& part) {
 }
 
 ProblemDevices decode_problem_devices(const std::optional<Json>& part) {
-    ProblemDevices out;
-    out.status = part_status(part);
-    if (!out.status.ok())
-        return out;
-    const auto items = items_of(*part);
-    if (!items) {
-        out.status = PartStatus::not_available(UNREADABLE_TEXT);
-        return out;
-    }
-    for (const auto& e : *items) {
-        if (!e.is_object())
-            continue;
+    return decode_list_part<ProblemDevices>(part, [](const Json& e) -> std::optional<ProblemDevice> {
         const auto code = int_in(e, "ConfigManagerErrorCode", 1, 1000);
         // 45: hardware once plugged in and now unplugged, not a problem.
         if (!code || *code == 45)
-            continue;
+            return std::nullopt;
         std::string name = text_of(e, "Name");
         if (name.empty())
             name = text_of(e, "DeviceID");
         if (name.empty())
             name = "Dispositivo sin nombre";
-        out.items.push_back({std::move(name), *code, device_problem_text(*code)});
-    }
-    return out;
+        return ProblemDevice{std::move(name), *code, device_problem_text(*code)};
+    });
 }
 
 std::string device_problem_text(int code) {

@@ -260,33 +260,8 @@ std::optional<Date> parse_install_date(std::string_view text);
 ExtendedInventory decode_extended(std::string_view output, Date today);
 ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today);
 
-// Security Center's productState: the field (state >> 12) & 0xF is the
-// product's state (0 off, 1 on, 2 snoozed, 3 expired), the field
-// (state >> 4) & 0xF its definitions (0 up to date).
-enum class ProductRun { off, on, snoozed, expired, unknown };
-struct ProductState {
-    bool enabled = false;  // run == on
-    bool up_to_date = false;
-    ProductRun run = ProductRun::unknown;
-    bool operator==(const ProductState&) const = default;
-};
-ProductState decode_product_state(std::uint32_t state);
+// The security checks' decoders: inventory/checks.h.
 
-// Each check from its parts of the health answer. The antivirus check reads
-// Security Center's products and Defender's own status (which also answers
-// on Windows Server, where Security Center is absent).
-SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender);
-// `products`: Security Center's firewall products; an enabled one passes the
-// check whatever the Windows profiles say.
-SecurityCheck decode_firewall(const std::optional<Json>& part, const std::optional<Json>& products);
-SecurityCheck decode_firewall(const std::optional<Json>& part);
-SecurityCheck decode_secure_boot(const std::optional<Json>& part);
-// The 2023 Secure Boot certificates, with the secure_boot part (off or no
-// UEFI: does not apply).
-SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, const std::optional<Json>& secure_boot);
-SecurityCheck decode_tpm(const std::optional<Json>& part);
-SecurityCheck decode_encryption(const std::optional<Json>& part);
-SecurityCheck decode_uac(const std::optional<Json>& part);
 // `disks`: the reliability readings per physical disk; `system_disk`: the
 // number of the disk that holds C:.
 DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::optional<Json>& system_disk);
@@ -332,6 +307,8 @@ Json extended_to_json(const ExtendedInventory& inventory);
 std::string iso_date(Date d);
 std::string iso_time(LocalTime t);
 std::string display_date(Date d);
+// "A", "A y B", "A, B y C": names joined as a sentence says them.
+std::string and_list(const std::vector<std::string>& names);
 // Today's local date.
 Date local_today();
 
