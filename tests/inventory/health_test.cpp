@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "inventory/inventory.h"
-#include "inventory/checks.h"
-#include "inventory/script.h"
+#include "recorded_parts.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
+using namespace norvesta::inventory::recorded;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
 const std::optional<Json> missing;
 const std::optional<Json> denied = part(R"({"error":"access_denied"})");
 const std::optional<Json> failed_part = part(R"({"error":"failed"})");

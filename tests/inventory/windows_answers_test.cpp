@@ -5,18 +5,15 @@
 // 2023 Secure Boot certificates.
 #include <gtest/gtest.h>
 
-#include "inventory/inventory.h"
-#include "inventory/checks.h"
-#include "inventory/script.h"
+#include "recorded_parts.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
+using namespace norvesta::inventory::recorded;
 using namespace std::chrono;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
-Date d(int y, unsigned m, unsigned day) { return year{y} / month{m} / std::chrono::day{day}; }
 const Date TODAY = d(2026, 12, 15);
 
 // ---- last update -------------------------------------------------------------
