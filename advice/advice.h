@@ -100,12 +100,12 @@ inline constexpr int BATTERY_REPLACE_BELOW = 60;
 
 // ---- Recommendations -------------------------------------------------------
 
-enum class Priority { Alta, Media, Baja };
+enum class Priority { high, medium, low };
 const char* priority_name(Priority priority);  // "Alta", "Media", "Baja"
 
 // Which part of the machine a recommendation is about; the security screen
 // shows the Seguridad ones.
-enum class Area { Hardware, Almacenamiento, Seguridad, Sistema };
+enum class Area { hardware, storage, security, system };
 
 struct Recommendation {
     Priority priority;
@@ -145,10 +145,10 @@ std::string nothing_to_recommend_text(const scoring::Scores& scores);
 // ---- Diagnosis agents ------------------------------------------------------
 
 // A line's tone comes from the score band of the category it speaks of (80 and
-// above Ok, 50 to 79 Atencion, below 50 Critico); a value not obtained, an
-// unreadable fact or a line that only informs is Neutral. Ordered from the
+// above ok, 50 to 79 attention, below 50 critical); a value not obtained, an
+// unreadable fact or a line that only informs is neutral. Ordered from the
 // least to the most serious.
-enum class State { Neutral, Ok, Atencion, Critico };
+enum class State { neutral, ok, attention, critical };
 const char* state_name(State state);  // "Sin datos", "En orden", "Atención", "Crítico"
 State state_of(const scoring::Score& score);
 

@@ -3,6 +3,7 @@
 
 #include "advice/advice.h"
 #include "advice/verdict.h"
+#include "inventory/checks.h"
 #include "scan/shown_list.h"
 
 namespace norvesta::advice {
@@ -11,22 +12,22 @@ using scoring::Category;
 
 const char* state_name(State s) {
     switch (s) {
-    case State::Neutral: return "Sin datos";
-    case State::Ok: return "En orden";
-    case State::Atencion: return "Atención";
-    case State::Critico: return "Crítico";
+    case State::neutral: return "Sin datos";
+    case State::ok: return "En orden";
+    case State::attention: return "Atención";
+    case State::critical: return "Crítico";
     }
     return "";
 }
 
 State state_of(const scoring::Score& score) {
     switch (scoring::tone_of(score)) {
-    case scoring::Tone::Good: return State::Ok;
-    case scoring::Tone::Fair: return State::Atencion;
-    case scoring::Tone::Poor: return State::Critico;
+    case scoring::Tone::Good: return State::ok;
+    case scoring::Tone::Fair: return State::attention;
+    case scoring::Tone::Poor: return State::critical;
     case scoring::Tone::Unknown: break;
     }
-    return State::Neutral;
+    return State::neutral;
 }
 
 namespace {
@@ -35,7 +36,7 @@ namespace {
 State state_of_value(int value) { return state_of(scoring::Score{value, {}}); }
 
 AgentReport make_agent(std::string name, std::string subject, std::vector<Finding> findings) {
-    State worst = State::Neutral;
+    State worst = State::neutral;
     for (const auto& f : findings)
         worst = std::max(worst, f.level);
     return AgentReport{std::move(name), std::move(subject), worst, std::move(findings)};
@@ -71,7 +72,7 @@ std::string free_space_text(const GibFigure& free) {
 // such; nothing when it was never asked.
 void part_not_obtained(std::vector<Finding>& f, const char* what, const inventory::PartStatus& status) {
     if (!status.ok() && !status.reason.empty())
-        f.push_back({State::Neutral, std::string(what) + ": N/D — " + status.reason + "."});
+        f.push_back({State::neutral, std::string(what) + ": N/D — " + status.reason + "."});
 }
 
 void component_health(std::vector<Finding>& f, const inventory::ExtendedInventory& ext) {
@@ -81,21 +82,21 @@ void component_health(std::vector<Finding>& f, const inventory::ExtendedInventor
     } else if (b.present) {
         const auto percent = battery_percent(b);
         if (!percent)
-            f.push_back({State::Neutral, "Batería: " + battery_text(b) + "."});
+            f.push_back({State::neutral, "Batería: " + battery_text(b) + "."});
         else if (*percent < BATTERY_REPLACE_BELOW)
-            f.push_back({State::Critico, "Batería: " + battery_text(b) + ": conviene reemplazarla."});
+            f.push_back({State::critical, "Batería: " + battery_text(b) + ": conviene reemplazarla."});
         else
-            f.push_back({*percent >= 80 ? State::Ok : State::Atencion, "Batería: " + battery_text(b) + "."});
+            f.push_back({*percent >= 80 ? State::ok : State::attention, "Batería: " + battery_text(b) + "."});
     }
     const auto& devices = ext.devices;
     if (!devices.status.ok())
         part_not_obtained(f, "Dispositivos con problemas", devices.status);
     else if (devices.fault_count() == 0)
-        f.push_back({State::Ok, "Ningún dispositivo con problemas."});
+        f.push_back({State::ok, "Ningún dispositivo con problemas."});
     // One the user disabled is a choice: said, not warned about.
     for (const auto& d : devices.status.ok() ? devices.items : std::vector<inventory::ProblemDevice>{})
-        f.push_back(d.by_choice() ? Finding{State::Neutral, "Dispositivo " + problem_device_text(d) + "."}
-                                  : Finding{d.code == 0 ? State::Neutral : State::Atencion,
+        f.push_back(d.by_choice() ? Finding{State::neutral, "Dispositivo " + problem_device_text(d) + "."}
+                                  : Finding{d.code == 0 ? State::neutral : State::attention,
                                             "Dispositivo con problemas: " + problem_device_text(d) + "."});
 }
 
@@ -111,7 +112,7 @@ void disk_health_findings(std::vector<Finding>& f, const inventory::DiskHealthPa
             v = std::min(v.value_or(100), scoring::temperature_value(*d.temperature_c, scoring::disk_kind_of(d, disks)));
         const std::string text = disk_health_text(d);
         // A disk without a single reading says so, not an unfinished line.
-        f.push_back({v ? state_of_value(*v) : State::Neutral,
+        f.push_back({v ? state_of_value(*v) : State::neutral,
                      text == scoring::disk_label(d) ? text + ": sin lecturas de salud." : text + "."});
     }
     part_not_obtained(f, "Contadores de los discos (desgaste, horas, temperatura, errores)", health.counters);
@@ -123,16 +124,16 @@ AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s, const 
     const auto& cpu = s.of(Category::Cpu);
     const std::string cpu_name = known(r.cpu.name) ? "Procesador " + r.cpu.name : std::string("Procesador");
     switch (state_of(cpu)) {
-    case State::Neutral:
-        f.push_back({State::Neutral, "No se pudieron leer los hilos del procesador: no tiene puntaje."});
+    case State::neutral:
+        f.push_back({State::neutral, "No se pudieron leer los hilos del procesador: no tiene puntaje."});
         break;
-    case State::Ok: f.push_back({State::Ok, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() + "."}); break;
-    case State::Atencion:
-        f.push_back({State::Atencion, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() +
+    case State::ok: f.push_back({State::ok, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() + "."}); break;
+    case State::attention:
+        f.push_back({State::attention, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() +
                                           ": alcanza para el uso diario, no para trabajos pesados."});
         break;
-    case State::Critico:
-        f.push_back({State::Critico, "Procesador modesto" + (known(r.cpu.name) ? ": " + r.cpu.name : std::string()) +
+    case State::critical:
+        f.push_back({State::critical, "Procesador modesto" + (known(r.cpu.name) ? ": " + r.cpu.name : std::string()) +
                                          " (" + cpu.reason + "), puntaje " + cpu.text() +
                                          ": puede ir lento con programas exigentes."});
         break;
@@ -141,7 +142,7 @@ AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s, const 
     const auto ram = scoring::read_ram(r.ram);
     const auto& ram_score = s.of(Category::Ram);
     if (!ram.known()) {
-        f.push_back({State::Neutral, "No se pudo leer la memoria RAM: no tiene puntaje."});
+        f.push_back({State::neutral, "No se pudo leer la memoria RAM: no tiene puntaje."});
     } else {
         // The verdict by the tier met, the tone by the score's band.
         std::size_t tier = 0;
@@ -162,15 +163,15 @@ AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s, const 
 
     const auto& gpu = s.of(Category::Gpu);
     if (gpu_missing(r)) {
-        f.push_back({State::Neutral, windows_answered(r)
+        f.push_back({State::neutral, windows_answered(r)
                                          ? "No se detectó el adaptador de video: puede faltar su controlador."
                                          : "No se detectó el adaptador de video."});
     } else {
         const auto& g = r.gpu.front();
         if (!gpu.value)
-            f.push_back({State::Neutral, "Gráficos: " + g.name + ", sin dato de VRAM: no tienen puntaje."});
-        else if (state_of(gpu) == State::Ok)
-            f.push_back({State::Ok, "Gráficos: " + g.name + " (" + gpu.reason + "), puntaje " + gpu.text() + "."});
+            f.push_back({State::neutral, "Gráficos: " + g.name + ", sin dato de VRAM: no tienen puntaje."});
+        else if (state_of(gpu) == State::ok)
+            f.push_back({State::ok, "Gráficos: " + g.name + " (" + gpu.reason + "), puntaje " + gpu.text() + "."});
         else
             f.push_back({state_of(gpu), "Gráficos: " + g.name + " (" + gpu.reason + "), puntaje " + gpu.text() +
                                             ": alcanzan para la oficina y el video, no para juegos ni programas 3D."});
@@ -189,11 +190,11 @@ AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s, const 
 AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const inventory::ExtendedInventory* ext) {
     std::vector<Finding> f;
     if (disks_unknown(r)) {
-        f.push_back({State::Neutral, "No se pudo leer la lista de discos."});
+        f.push_back({State::neutral, "No se pudo leer la lista de discos."});
     } else {
         // One line per disk up to the shown ones; the rest in one line, in the
         // tone of the worst of them, so the verdict below is never cut off.
-        State hidden_worst = State::Neutral;
+        State hidden_worst = State::neutral;
         for (std::size_t i = 0; i < r.disks.size(); ++i) {
             const auto& d = r.disks[i];
             if (i >= SHOWN_ENTRIES) {
@@ -211,11 +212,11 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
                 what += " (tipo de disco no informado)";
             const auto* h = scoring::disk_health(d.status);
             if (h == nullptr)
-                f.push_back({State::Neutral, what + ", " + scoring::HEALTH_UNKNOWN_WORDS + "."});
-            else if (state_of_value(h->value) == State::Critico)
-                f.push_back({State::Critico, what + ", " + h->words + ": hacé una copia de seguridad ya."});
-            else if (state_of_value(h->value) == State::Atencion)
-                f.push_back({State::Atencion, what + ", " + h->words + ": hacé una copia de seguridad."});
+                f.push_back({State::neutral, what + ", " + scoring::HEALTH_UNKNOWN_WORDS + "."});
+            else if (state_of_value(h->value) == State::critical)
+                f.push_back({State::critical, what + ", " + h->words + ": hacé una copia de seguridad ya."});
+            else if (state_of_value(h->value) == State::attention)
+                f.push_back({State::attention, what + ", " + h->words + ": hacé una copia de seguridad."});
             else
                 f.push_back({state_of_value(h->value), what + ", " + h->words + "."});
         }
@@ -227,7 +228,7 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
         disk_health_findings(f, ext->disk_health, r.disks);
 
     // What DISCO was computed from, in the tone of its score.
-    const auto& disco = s.of(Category::Disco);
+    const auto& disk_score = s.of(Category::Disco);
     const auto basis = scoring::disk_basis(r.disks, r.c_free,
                                            ext ? scoring::system_disk_of(r.disks, ext->disk_health) : nullptr);
     std::string which;
@@ -240,15 +241,22 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
                                                    : "C: está en un disco " + basis.disks.front()->type;
         break;
     case scoring::DiskBasis::How::Mean:
-        which = "El disco de C: no se conoce: el puntaje " + disco.text() +
+        which = "El disco de C: no se conoce: el puntaje " + disk_score.text() +
                 (basis.disks.size() == 1 ? " es el del único disco de tipo conocido" : " promedia los tipos de los discos");
         break;
     }
     const bool scored_in_which = basis.how == scoring::DiskBasis::How::Mean;
-    f.push_back({state_of(disco), which +
-                                      (disco.value && !scored_in_which ? " (puntaje " + disco.text() + ")" : std::string()) +
+    f.push_back({state_of(disk_score), which +
+                                      (disk_score.value && !scored_in_which ? " (puntaje " + disk_score.text() + ")" : std::string()) +
                                       "; " + free_space_text(r.c_free) + "."});
     return make_agent("Agente de almacenamiento", "Discos, su estado y el espacio libre en C:", std::move(f));
+}
+
+// A failing check whose row asks to be fixed first (antivirus, firewall) is
+// critical; any other one needs attention.
+bool urgent_check(const inventory::SecurityCheck& check) {
+    const inventory::CheckRow* row = inventory::check_row(check.key);
+    return row != nullptr && row->urgency == inventory::Urgency::high;
 }
 
 bool checklist_read(const inventory::SecurityChecks& checks) {
@@ -260,21 +268,21 @@ bool checklist_read(const inventory::SecurityChecks& checks) {
 
 AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const inventory::ExtendedInventory* ext) {
     std::vector<Finding> f;
-    const auto& seguridad = s.of(Category::Seguridad);
+    const auto& security_score = s.of(Category::Seguridad);
     if (ext && checklist_read(ext->security)) {
         // The checklist's score, then what fails, each with what to do.
-        f.push_back({state_of(seguridad), "Verificaciones de seguridad: " + seguridad.reason + "."});
+        f.push_back({state_of(security_score), "Verificaciones de seguridad: " + security_score.reason + "."});
         for (const auto& c : ext->security.items)
             if (c.status.ok() && c.result == inventory::CheckResult::fail)
-                f.push_back({c.key == "antivirus" || c.key == "firewall" ? State::Critico : State::Atencion,
+                f.push_back({urgent_check(c) ? State::critical : State::attention,
                              c.name + ": " + antivirus_name(c.detail) + ". " + check_action(r, *ext, c)});
     } else if (!no_antivirus(r))
-        f.push_back({state_of(seguridad),
+        f.push_back({state_of(security_score),
                      "Antivirus informado por Windows: " + antivirus_text(r, nullptr) + "."});
-    else if (seguridad.value)
-        f.push_back({state_of(seguridad), "Windows no informó ningún antivirus."});
+    else if (security_score.value)
+        f.push_back({state_of(security_score), "Windows no informó ningún antivirus."});
     else
-        f.push_back({State::Neutral, seguridad.reason + "."});
+        f.push_back({State::neutral, security_score.reason + "."});
 
     const auto& updates = s.of(Category::Actualizaciones);
     const auto windows = scoring::read_windows(r.os.name);
@@ -295,9 +303,9 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const 
         f.push_back({tone, text + "."});
     } else if (!updates.value) {
         if (windows.kind == scoring::OsKind::PlatformDescription && r.os.name.rfind("Windows", 0) != 0)
-            f.push_back({State::Neutral, "El sistema no es Windows: las fechas de soporte de Microsoft no se aplican."});
+            f.push_back({State::neutral, "El sistema no es Windows: las fechas de soporte de Microsoft no se aplican."});
         else
-            f.push_back({State::Neutral, "No se pudo saber si el sistema recibe actualizaciones de seguridad: " +
+            f.push_back({State::neutral, "No se pudo saber si el sistema recibe actualizaciones de seguridad: " +
                                              lower_first(updates.reason) + "."});
     } else if (windows.family == scoring::Family::Windows11) {
         f.push_back({tone, "Windows 11 sigue recibiendo actualizaciones de seguridad."});
@@ -330,36 +338,36 @@ AgentReport system_agent(const ScanRecord& r, const scoring::Scores& s) {
     std::vector<Finding> f;
     const auto kind = scoring::read_windows(r.os.name).kind;
     if (kind == scoring::OsKind::NotDetected)
-        f.push_back({State::Neutral, "No se pudo leer el sistema operativo."});
+        f.push_back({State::neutral, "No se pudo leer el sistema operativo."});
     else if (kind == scoring::OsKind::PlatformDescription)
-        f.push_back({State::Neutral,
+        f.push_back({State::neutral,
                      "No se pudo leer la edición de Windows; el sistema se describe como " + r.os.name + "."});
     else
-        f.push_back({State::Ok, "Sistema operativo: " + r.os.name + "."});
+        f.push_back({State::ok, "Sistema operativo: " + r.os.name + "."});
 
     const bool maker = known(r.system.manufacturer), model = known(r.system.model);
     if (maker && model)
-        f.push_back({State::Ok, "Equipo " + maker_and_model(r.system.manufacturer, r.system.model) + "."});
+        f.push_back({State::ok, "Equipo " + maker_and_model(r.system.manufacturer, r.system.model) + "."});
     else if (maker)
-        f.push_back({State::Neutral, "Equipo " + r.system.manufacturer + "; no informa su modelo."});
+        f.push_back({State::neutral, "Equipo " + r.system.manufacturer + "; no informa su modelo."});
     else if (model)
-        f.push_back({State::Neutral, "Equipo " + r.system.model + "; no informa su fabricante."});
+        f.push_back({State::neutral, "Equipo " + r.system.model + "; no informa su fabricante."});
     else
-        f.push_back({State::Neutral, "El equipo no informa su fabricante ni su modelo."});
+        f.push_back({State::neutral, "El equipo no informa su fabricante ni su modelo."});
 
     const std::string bios = map_field(r.system.bios, "SMBIOSBIOSVersion");
     if (known(bios))
-        f.push_back({State::Ok, "Versión del BIOS: " + bios + "."});
+        f.push_back({State::ok, "Versión del BIOS: " + bios + "."});
     else
-        f.push_back({State::Neutral, "No se pudo leer la versión del BIOS."});
+        f.push_back({State::neutral, "No se pudo leer la versión del BIOS."});
 
     // Only informs: the problems behind it are already the other agents' lines.
     const auto& overall = s.overall;
     if (overall.value)
-        f.push_back({State::Neutral, "Puntaje general " + overall.text() + " / 100 (" + overall.reason +
+        f.push_back({State::neutral, "Puntaje general " + overall.text() + " / 100 (" + overall.reason +
                                          "); el detalle está en los otros agentes y en Recomendaciones."});
     else
-        f.push_back({State::Neutral, "Sin puntaje general: " + lower_first(overall.reason) + "."});
+        f.push_back({State::neutral, "Sin puntaje general: " + lower_first(overall.reason) + "."});
     return make_agent("Agente de sistema", "Sistema operativo, identidad del equipo y puntaje general", std::move(f));
 }
 
@@ -372,16 +380,16 @@ void follow_recommendations(AgentReport& agent, Area area, const std::vector<Rec
     std::optional<State> badge;
     for (const auto& rec : recs)
         if (rec.area == area)
-            badge = std::max(badge.value_or(State::Neutral), state_of(rec.priority));
+            badge = std::max(badge.value_or(State::neutral), state_of(rec.priority));
     if (!badge) {
         const bool read = std::any_of(agent.findings.begin(), agent.findings.end(),
-                                      [](const Finding& f) { return f.level != State::Neutral; });
-        badge = read ? State::Ok : State::Neutral;
+                                      [](const Finding& f) { return f.level != State::neutral; });
+        badge = read ? State::ok : State::neutral;
     }
     agent.state = *badge;
     for (auto& f : agent.findings)
         if (f.level > *badge)
-            f.level = *badge == State::Ok || *badge == State::Neutral ? State::Neutral : *badge;
+            f.level = *badge == State::ok || *badge == State::neutral ? State::neutral : *badge;
 }
 
 }  // namespace
@@ -394,7 +402,7 @@ std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Sco
                                        storage_agent(corrected, scores, extended),
                                        security_agent(record, scores, extended), system_agent(record, scores)};
     const auto recs = recommendations(record, extended);
-    const Area areas[] = {Area::Hardware, Area::Almacenamiento, Area::Seguridad, Area::Sistema};
+    const Area areas[] = {Area::hardware, Area::storage, Area::security, Area::system};
     for (std::size_t i = 0; i < agents.size(); ++i)
         follow_recommendations(agents[i], areas[i], recs);
     return agents;

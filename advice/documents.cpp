@@ -127,11 +127,11 @@ const char* tone_class(scoring::Tone tone) {
 
 const char* priority_class(Priority p) {
     switch (p) {
-    case Priority::Alta:
+    case Priority::high:
         return "alta";
-    case Priority::Media:
+    case Priority::medium:
         return "media";
-    case Priority::Baja:
+    case Priority::low:
         break;
     }
     return "baja";

@@ -20,10 +20,10 @@ std::size_t agent_of(history::Area area) {
 
 Area recommendation_area(history::Area area) {
     switch (area) {
-    case history::Area::hardware: return Area::Hardware;
-    case history::Area::storage: return Area::Almacenamiento;
-    case history::Area::security: return Area::Seguridad;
-    default: return Area::Sistema;
+    case history::Area::hardware: return Area::hardware;
+    case history::Area::storage: return Area::storage;
+    case history::Area::security: return Area::security;
+    default: return Area::system;
     }
 }
 
@@ -61,7 +61,7 @@ void add_change_findings(std::vector<AgentReport>& agents, const history::Change
         const std::size_t i = agent_of(c.area);
         if (i >= agents.size())
             continue;
-        const State level = c.weight == history::Weight::problema ? State::Critico : State::Atencion;
+        const State level = c.weight == history::Weight::problema ? State::critical : State::attention;
         agents[i].findings.push_back(Finding{level, change_mention(c, *changes)});
         if (static_cast<int>(level) > static_cast<int>(agents[i].state))
             agents[i].state = level;
@@ -75,7 +75,7 @@ std::vector<Recommendation> with_change_recommendations(std::vector<Recommendati
     for (const auto& c : changes->changes) {
         if (!worth_mentioning(c))
             continue;
-        recs.push_back(Recommendation{c.weight == history::Weight::problema ? Priority::Alta : Priority::Media,
+        recs.push_back(Recommendation{c.weight == history::Weight::problema ? Priority::high : Priority::medium,
                                       recommendation_area(c.area), "Revisá lo que cambió desde el último escaneo",
                                       change_mention(c, *changes), what_to_do(c.area)});
     }

@@ -3,14 +3,15 @@
 #include <iterator>
 
 #include "advice/advice.h"
+#include "inventory/checks.h"
 
 namespace norvesta::advice {
 
 const char* priority_name(Priority p) {
     switch (p) {
-    case Priority::Alta: return "Alta";
-    case Priority::Media: return "Media";
-    case Priority::Baja: return "Baja";
+    case Priority::high: return "Alta";
+    case Priority::medium: return "Media";
+    case Priority::low: return "Baja";
     }
     return "";
 }
@@ -38,7 +39,7 @@ void release_ended(const inventory::ExtendedInventory& ext, const scoring::Servi
     const std::string& release = reading.release.release;
     const std::string date = reading.release.end ? inventory::display_date(*reading.release.end) : std::string();
     if (sv.family == inventory::OsFamily::linux_distribution) {
-        add(Priority::Alta, Area::Seguridad, "Actualizá a una versión con soporte",
+        add(Priority::high, Area::security, "Actualizá a una versión con soporte",
             release + " dejó de recibir actualizaciones de seguridad el " + date + ".",
             "Pasá a la versión estable actual de tu distribución siguiendo su guía de actualización, después de "
             "hacer una copia de seguridad.");
@@ -47,17 +48,17 @@ void release_ended(const inventory::ExtendedInventory& ext, const scoring::Servi
     const auto family = inventory::edition_family(sv.edition_id);
     const bool long_term = family == inventory::EditionFamily::ltsc || family == inventory::EditionFamily::iot_ltsc;
     if (long_term) {
-        add(Priority::Alta, Area::Seguridad, "Pasá a una versión de Windows con soporte",
+        add(Priority::high, Area::security, "Pasá a una versión de Windows con soporte",
             release + " dejó de recibir actualizaciones de seguridad el " + date + ".",
             "Instalá una edición de largo plazo con soporte, como Windows 11 Enterprise LTSC 2024.");
     } else if (release.rfind("Windows 10", 0) == 0) {
         // Every Windows 10 release has ended: the way on is Windows 11.
-        add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
+        add(Priority::medium, Area::security, "Actualizá a Windows 11",
             release + " dejó de recibir actualizaciones de seguridad gratuitas el " + date + ".",
             "Revisá en Windows Update si el equipo puede pasar a Windows 11; si no puede, inscribilo en las "
             "actualizaciones de seguridad extendidas (ESU).");
     } else {
-        add(Priority::Alta, Area::Seguridad, "Instalá la última versión de Windows 11",
+        add(Priority::high, Area::security, "Instalá la última versión de Windows 11",
             release + " dejó de recibir actualizaciones de seguridad el " + date + ".",
             "Abrí Configuración > Windows Update e instalá la versión más reciente de Windows 11: es gratis y "
             "conserva tus archivos y programas.");
@@ -75,34 +76,27 @@ void updates_stale(const ScanRecord& r, const inventory::ExtendedInventory& ext,
     const std::string when = inventory::display_date(*reading.update_date) + ", " +
                              scoring::days_ago_text(*reading.update_days);
     if (linux_system)
-        add(Priority::Media, Area::Seguridad, "Instalá las actualizaciones del sistema",
+        add(Priority::medium, Area::security, "Instalá las actualizaciones del sistema",
             "La última actualización de paquetes es del " + when + ".",
             "Abrí el gestor de actualizaciones de tu distribución (o ejecutá «sudo apt update» y «sudo apt upgrade») "
             "e instalá todas las pendientes.");
     else
-        add(Priority::Media, Area::Seguridad, "Ejecutá Windows Update",
+        add(Priority::medium, Area::security, "Ejecutá Windows Update",
             "La última actualización instalada" + (reading.update_id.empty() ? "" : " (" + reading.update_id + ")") +
                 " es del " + when + ".",
             "Abrí Configuración > Windows Update, presioná «Buscar actualizaciones», instalá todas las pendientes y "
             "reiniciá el equipo.");
 }
 
-// What each failing check of the checklist asks for; the check's own detail
-// and action are the why and the what.
-struct CheckAdvice {
-    const char* key;
-    Priority priority;
-    const char* title;
-};
-constexpr CheckAdvice CHECK_ADVICE[] = {
-    {"antivirus", Priority::Alta, "Activá el antivirus"},
-    {"firewall", Priority::Alta, "Activá el firewall"},
-    {"encryption", Priority::Media, "Cifrá el disco del sistema"},
-    {"uac", Priority::Media, "Activá el Control de cuentas de usuario"},
-    {"secure_boot", Priority::Baja, "Activá el arranque seguro"},
-    {"secure_boot_certificates", Priority::Media, "Instalá los certificados de arranque seguro de 2023"},
-    {"tpm", Priority::Baja, "Activá el TPM"},
-};
+// A failing check's priority, from how soon its row asks to be fixed.
+Priority priority_of(inventory::Urgency urgency) {
+    switch (urgency) {
+    case inventory::Urgency::high: return Priority::high;
+    case inventory::Urgency::medium: return Priority::medium;
+    case inventory::Urgency::low: return Priority::low;
+    }
+    return Priority::low;
+}
 
 std::string sentence(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -189,19 +183,17 @@ void failing_checks(const ScanRecord& r, const inventory::ExtendedInventory& ext
     // Certificates half installed: a restart finishes them.
     if (const auto* c = ext.security.find("secure_boot_certificates");
         c != nullptr && c->status.reason == inventory::CERTIFICATES_IN_PROGRESS_TEXT)
-        add(Priority::Baja, Area::Seguridad, "Reiniciá para terminar de instalar los certificados de arranque seguro",
+        add(Priority::low, Area::security, "Reiniciá para terminar de instalar los certificados de arranque seguro",
             "Windows está instalando los certificados de arranque seguro de 2023 y necesita un reinicio para terminar.",
             "Guardá tu trabajo y reiniciá el equipo.");
-    // Every check of the list, also one this table does not name yet (Baja,
-    // titled by the check).
+    // Every check of the list, also one the table of checks does not hold
+    // (a kept scan's): Baja, titled by the check.
     for (const auto& c : ext.security.items) {
         if (!c.status.ok() || c.result != inventory::CheckResult::fail)
             continue;
-        const auto* advice = std::find_if(std::begin(CHECK_ADVICE), std::end(CHECK_ADVICE),
-                                          [&](const CheckAdvice& a) { return c.key == a.key; });
-        const bool named = advice != std::end(CHECK_ADVICE);
-        add(named ? advice->priority : Priority::Baja, Area::Seguridad,
-            named ? check_title(c, advice->title) : "Revisá: " + c.name,
+        const inventory::CheckRow* row = inventory::check_row(c.key);
+        add(row ? priority_of(row->urgency) : Priority::low, Area::security,
+            row ? check_title(c, row->advice_title) : "Revisá: " + c.name,
             c.name + ": " + antivirus_name(c.detail) + ".", fitted_action(c, machine));
     }
 }
@@ -223,13 +215,13 @@ void disk_wear_and_heat(const ScanRecord& r, const inventory::DiskHealthPart& he
         // Uncorrected errors already asked for a copy of it (disks_with_errors).
         const bool errors = d.uncorrected_read_errors && *d.uncorrected_read_errors > 0;
         if (status && status->value < 80 && !told && !errors)
-            add(Priority::Alta, Area::Almacenamiento, "Hacé una copia de seguridad del disco",
+            add(Priority::high, Area::storage, "Hacé una copia de seguridad del disco",
                 which + " está " + status->words + ".",
                 "Primero copiá tus archivos importantes a otro disco o a la nube; después revisá el disco con la "
                 "herramienta de su fabricante.");
         if (d.wear_percent && *d.wear_percent >= scoring::DISK_WEAR_PERCENT[1].from) {
             const bool spent = *d.wear_percent >= scoring::DISK_WEAR_PERCENT[0].from;
-            add(spent ? Priority::Alta : Priority::Media, Area::Almacenamiento,
+            add(spent ? Priority::high : Priority::medium, Area::storage,
                 spent ? "Reemplazá el disco cuanto antes" : "Planificá el cambio del disco",
                 which + " ya usó el " + std::to_string(*d.wear_percent) + " % de su vida útil.",
                 "Hacé una copia de seguridad y " + std::string(spent ? "reemplazalo ya." : "reemplazalo en los próximos meses."));
@@ -237,7 +229,7 @@ void disk_wear_and_heat(const ScanRecord& r, const inventory::DiskHealthPart& he
         const std::string kind = scoring::disk_kind_of(d, r.disks);
         if (d.temperature_c && scoring::temperature_value(*d.temperature_c, kind) < 80) {
             const bool hot = scoring::temperature_value(*d.temperature_c, kind) < 50;
-            add(hot ? Priority::Media : Priority::Baja, Area::Almacenamiento, "Revisá la ventilación del equipo",
+            add(hot ? Priority::medium : Priority::low, Area::storage, "Revisá la ventilación del equipo",
                 which + " está a " + std::to_string(*d.temperature_c) + " °C" +
                     (hot ? ": el calor acorta su vida." : ", algo caliente."),
                 "Limpiá el polvo de las rejillas y los ventiladores y dejá espacio libre alrededor del equipo.");
@@ -268,7 +260,7 @@ void disks_with_errors(const ScanRecord& r, const inventory::DiskHealthPart& hea
                                                  (d.name.empty() ? "" : " (" + d.name + ")")
                                            : "El disco " + scoring::disk_label(d);
         const auto n = *d.uncorrected_read_errors;
-        add(Priority::Alta, Area::Almacenamiento, "Hacé ya una copia de seguridad del disco",
+        add(Priority::high, Area::storage, "Hacé ya una copia de seguridad del disco",
             which + " tiene " + thousands(n) +
                 (n == 1 ? " error de lectura que no pudo corregir" : " errores de lectura que no pudo corregir") +
                 ": es la señal más clara de que puede fallar.",
@@ -280,7 +272,7 @@ void worn_battery(const inventory::Battery& battery, const AddRecommendation& ad
     const auto percent = battery_percent(battery);
     if (!percent || *percent >= BATTERY_REPLACE_BELOW)
         return;
-    add(Priority::Media, Area::Hardware, "Reemplazá la batería",
+    add(Priority::medium, Area::hardware, "Reemplazá la batería",
         "La batería conserva " + battery_text(battery) + ": dura bastante menos que cuando era nueva.",
         "Pedí una batería para tu modelo al fabricante o a un servicio técnico; mientras tanto, usá el equipo "
         "enchufado.");
@@ -296,17 +288,17 @@ void problem_devices(const inventory::ProblemDevices& devices, const AddRecommen
         const bool driver = d.code == 28 || d.code == 1 || d.code == 18 || d.code == 24 || d.code == 31 ||
                             d.code == 37 || d.code == 39;
         if (driver)
-            add(Priority::Media, Area::Hardware, "Instalá el controlador de «" + d.name + "»",
+            add(Priority::medium, Area::hardware, "Instalá el controlador de «" + d.name + "»",
                 "Windows informa un problema con " + d.name + " (" + device_problem(d) +
                     ").",
                 "Buscalo en Windows Update (Opciones avanzadas > Actualizaciones opcionales) o en la página del "
                 "fabricante del equipo, instalalo y reiniciá.");
         else if (d.code == 0)
-            add(Priority::Baja, Area::Hardware, "Revisá el dispositivo «" + d.name + "»",
+            add(Priority::low, Area::hardware, "Revisá el dispositivo «" + d.name + "»",
                 d.name + ": " + d.problem + ".",
                 "Si usás ese dispositivo, instalá el controlador que indique su fabricante para tu sistema.");
         else
-            add(Priority::Baja, Area::Hardware, "Revisá «" + d.name + "» en el Administrador de dispositivos",
+            add(Priority::low, Area::hardware, "Revisá «" + d.name + "» en el Administrador de dispositivos",
                 "Windows informa un problema con " + d.name + " (" + device_problem(d) +
                     ").",
                 "Abrí el Administrador de dispositivos, buscá el dispositivo marcado y seguí lo que indica en "
@@ -338,11 +330,11 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
             : d.size_gb.obtained()                      ? "Un disco de " + d.size_gb.text() + " GB"
                                                         : std::string("Un disco");
         if (h->value < 50)
-            add(Priority::Alta, Area::Almacenamiento, "Hacé una copia de seguridad y reemplazá el disco",
+            add(Priority::high, Area::storage, "Hacé una copia de seguridad y reemplazá el disco",
                 name + " está " + h->words + ": puede dejar de funcionar en cualquier momento.",
                 "Copiá ya tus archivos importantes a otro disco o a la nube y después reemplazá ese disco.");
         else
-            add(Priority::Alta, Area::Almacenamiento, "Hacé una copia de seguridad del disco",
+            add(Priority::high, Area::storage, "Hacé una copia de seguridad del disco",
                 name + " tiene advertencias de salud.",
                 "Primero copiá tus archivos importantes a otro disco o a la nube; después revisá el disco con la "
                 "herramienta de su fabricante.");
@@ -361,11 +353,11 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
     // empty answer is no finding.
     if (no_antivirus(r) && !(extended && antivirus_checked(extended->security))) {
         if (windows.is_client())
-            add(Priority::Alta, Area::Seguridad, "Activá un antivirus",
+            add(Priority::high, Area::security, "Activá un antivirus",
                 "Windows no informó ningún antivirus en este equipo.",
                 "Activá Microsoft Defender en Seguridad de Windows o instalá otro antivirus y mantenelo actualizado.");
         else if (windows.kind == scoring::OsKind::WindowsServer)
-            add(Priority::Baja, Area::Seguridad, "Comprobá el antivirus a mano",
+            add(Priority::low, Area::security, "Comprobá el antivirus a mano",
                 "Windows Server no informa su antivirus: no tiene el Centro de seguridad al que pregunta el escaneo.",
                 "Abrí Seguridad de Windows o la consola de tu antivirus y comprobá que esté activo y actualizado.");
     }
@@ -391,23 +383,23 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
             if (release_known)
                 break;
             if (windows.family == scoring::Family::Windows10)
-                add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
+                add(Priority::medium, Area::security, "Actualizá a Windows 11",
                     r.os.name + " dejó de recibir actualizaciones de seguridad gratuitas en " + when + ".",
                     "Revisá en Windows Update si el equipo puede pasar a Windows 11; si no puede, inscribilo en las "
                     "actualizaciones de seguridad extendidas (ESU).");
             else
-                add(Priority::Alta, Area::Seguridad, server ? "Actualizá Windows Server" : "Actualizá Windows",
+                add(Priority::high, Area::security, server ? "Actualizá Windows Server" : "Actualizá Windows",
                     r.os.name + " dejó de recibir actualizaciones de seguridad de Microsoft en " + when + ".",
                     server ? "Pasá el servidor a una versión de Windows Server con soporte."
                            : "Pasá a Windows 11 si el equipo lo admite; si no, planificá reemplazar el equipo.");
             break;
         case scoring::Support::Ending:
             if (windows.family == scoring::Family::Windows10)
-                add(Priority::Media, Area::Seguridad, "Actualizá a Windows 11",
+                add(Priority::medium, Area::security, "Actualizá a Windows 11",
                     r.os.name + " deja de recibir actualizaciones de seguridad gratuitas en " + when + ".",
                     "Revisá en Windows Update si el equipo puede pasar a Windows 11 antes de esa fecha.");
             else
-                add(Priority::Media, Area::Seguridad, "Planificá el cambio de versión de Windows",
+                add(Priority::medium, Area::security, "Planificá el cambio de versión de Windows",
                     r.os.name + " deja de recibir actualizaciones de seguridad en " + when +
                         (end.earliest ? " o después, según la versión." : "."),
                     server ? "Antes de esa fecha, pasá el servidor a una versión de Windows Server con soporte."
@@ -421,7 +413,7 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
     if (r.c_free.obtained() && r.c_free.tenths() < scoring::C_FREE_CUTS[1].below_tenths) {
         const bool critical = r.c_free.tenths() < scoring::C_FREE_CUTS[0].below_tenths;
         const auto limit = scoring::C_FREE_CUTS[critical ? 0 : 1].below_tenths / 10;
-        add(critical ? Priority::Alta : Priority::Media, Area::Almacenamiento, "Liberá espacio en C:",
+        add(critical ? Priority::high : Priority::medium, Area::storage, "Liberá espacio en C:",
             "Quedan " + r.c_free.text() + " GB libres en C:, menos de " + std::to_string(limit) +
                 (critical ? " GB: Windows no puede instalar actualizaciones y el equipo se pone lento."
                           : " GB: las actualizaciones grandes de Windows pueden no entrar."),
@@ -431,7 +423,7 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
     // Installed memory (the modules), or the usable total with its tolerance.
     const auto ram = scoring::read_ram(r.ram);
     if (ram.known() && !ram.meets(80))
-        add(ram.tenths() <= 40 ? Priority::Alta : Priority::Media, Area::Hardware, "Ampliá la memoria RAM",
+        add(ram.tenths() <= 40 ? Priority::high : Priority::medium, Area::hardware, "Ampliá la memoria RAM",
             "El equipo tiene " + ram_phrase(ram) +
                 ", menos de 8 GB: con varios programas abiertos Windows se queda sin memoria.",
             "Agregá o cambiá módulos hasta llegar a 8 GB o más (16 GB es lo ideal); en Hardware ves los módulos "
@@ -442,7 +434,7 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
 
     if (slow_system_disk(r)) {
         const bool all_hdd = std::all_of(r.disks.begin(), r.disks.end(), [](const Disk& d) { return d.type == "HDD"; });
-        add(Priority::Media, Area::Almacenamiento, "Pasá a un disco SSD",
+        add(Priority::medium, Area::storage, "Pasá a un disco SSD",
             all_hdd ? "Todos los discos del equipo son mecánicos (HDD), mucho más lentos que un SSD."
                     : "C: está en un disco mecánico (HDD), mucho más lento que un SSD.",
             "Instalá un SSD y pasá el sistema a él: es la mejora que más se nota al encender y al abrir programas.");
@@ -450,12 +442,12 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
     // What the scan could not read is only worth a look where Windows answered
     // its other questions.
     if (disks_unknown(r) && windows_answered)
-        add(Priority::Baja, Area::Almacenamiento, "Revisá los discos",
+        add(Priority::low, Area::storage, "Revisá los discos",
             "El escaneo no pudo leer la lista de discos del equipo.",
             "Abrí Administración de discos de Windows y comprobá que los discos aparezcan sin errores.");
 
     if (gpu_missing(r) && windows_answered)
-        add(Priority::Media, Area::Hardware, "Instalá el controlador de gráficos",
+        add(Priority::medium, Area::hardware, "Instalá el controlador de gráficos",
             "No se detectó ningún adaptador de video: suele pasar cuando falta el controlador de gráficos.",
             "Descargá el controlador de la página del fabricante (NVIDIA, AMD o Intel) o buscalo en Windows Update.");
 

@@ -232,7 +232,7 @@ std::string ram_rule() {
            " GB utilizables). Sin dato: N/D.";
 }
 
-std::string disco_rule() {
+std::string disk_rule() {
     std::string kinds;
     for (const auto& k : scoring::DISK_KINDS)
         kinds += (kinds.empty() ? "" : "; ") + std::string(k.type) + ": " + std::to_string(k.value);
@@ -256,7 +256,7 @@ std::string gpu_rule() {
            ". VRAM no informada o sin adaptador: N/D.";
 }
 
-std::string seguridad_rule() {
+std::string security_rule() {
     return "Un antivirus informado por Windows: " + std::to_string(scoring::ANTIVIRUS_REPORTED) +
            "; una edición cliente de Windows que no informa ninguno: " +
            std::to_string(scoring::ANTIVIRUS_NONE_REPORTED) +
@@ -266,7 +266,7 @@ std::string seguridad_rule() {
            "con el mismo peso; las que no se pudieron leer no cuentan.";
 }
 
-std::string estabilidad_rule() {
+std::string stability_rule() {
     // Grouped by value, in table order, in words: "en buen estado: 100".
     std::vector<int> values;
     std::map<int, std::string> groups;
@@ -293,7 +293,7 @@ std::string estabilidad_rule() {
            std::to_string(scoring::DISK_UNCORRECTED_ERRORS) + "); cuenta el peor.";
 }
 
-std::string temperatura_rule() {
+std::string temperature_rule() {
     // "NVMe desde 70 °C; SSD desde 60 °C; HDD desde 50 °C"
     std::string limits;
     for (const auto& l : scoring::DISK_TEMPERATURE_LIMITS)
@@ -328,7 +328,7 @@ std::string servicing_rule() {
            rows + ". Lo que no se obtuvo no baja el puntaje: queda lo del escaneo.";
 }
 
-std::string actualizaciones_rule() {
+std::string updates_rule() {
     // Editions whose support ended years ago by name only; the rest with their date.
     std::string dates, long_ended, special;
     for (const auto& s : scoring::SUPPORT_ENDS) {
@@ -362,12 +362,12 @@ std::vector<Rule> scoring_rules() {
     return {
         {"CPU", cpu_rule()},
         {"RAM", ram_rule()},
-        {"DISCO", disco_rule()},
+        {"DISCO", disk_rule()},
         {"GPU", gpu_rule()},
-        {"SEGURIDAD", seguridad_rule()},
-        {"ESTABILIDAD", estabilidad_rule()},
-        {"TEMPERATURA", temperatura_rule()},
-        {"ACTUALIZACIONES", actualizaciones_rule()},
+        {"SEGURIDAD", security_rule()},
+        {"ESTABILIDAD", stability_rule()},
+        {"TEMPERATURA", temperature_rule()},
+        {"ACTUALIZACIONES", updates_rule()},
         {"GENERAL", general_rule()},
     };
 }

@@ -16,22 +16,12 @@ bool gap(const inventory::PartStatus& status) {
     return r == inventory::NO_ANSWER_TEXT || r == inventory::QUERY_FAILED_TEXT || r == inventory::UNREADABLE_TEXT;
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += i + 1 == items.size() ? " y " : ", ";
-        out += items[i];
-    }
-    return out;
-}
-
 const char* area_words(Area area) {
     switch (area) {
-    case Area::Hardware: return "de hardware";
-    case Area::Almacenamiento: return "de almacenamiento";
-    case Area::Seguridad: return "de seguridad";
-    case Area::Sistema: return "del sistema";
+    case Area::hardware: return "de hardware";
+    case Area::storage: return "de almacenamiento";
+    case Area::security: return "de seguridad";
+    case Area::system: return "del sistema";
     }
     return "";
 }
@@ -41,9 +31,9 @@ std::string items_text(const TopItem& top) {
     const bool one = top.count == 1;
     std::string what;
     switch (top.priority) {
-    case Priority::Alta: what = one ? " punto importante" : " puntos importantes"; break;
-    case Priority::Media: what = one ? " punto a revisar" : " puntos a revisar"; break;
-    case Priority::Baja: what = one ? " sugerencia menor" : " sugerencias menores"; break;
+    case Priority::high: what = one ? " punto importante" : " puntos importantes"; break;
+    case Priority::medium: what = one ? " punto a revisar" : " puntos a revisar"; break;
+    case Priority::low: what = one ? " sugerencia menor" : " sugerencias menores"; break;
     }
     std::string text = std::to_string(top.count) + what;
     if (top.area)
@@ -119,10 +109,10 @@ std::string missing_text(const inventory::ExtendedInventory* extended, Look look
     const auto parts = missing_parts(*extended);
     if (parts.empty())
         return {};
-    return "Faltan datos del análisis de programas y seguridad: " + joined(parts) + ".";
+    return "Faltan datos del análisis de programas y seguridad: " + inventory::and_list(parts) + ".";
 }
 
-State state_of(Priority priority) { return priority == Priority::Alta ? State::Critico : State::Atencion; }
+State state_of(Priority priority) { return priority == Priority::high ? State::critical : State::attention; }
 
 std::optional<TopItem> top_item(const std::vector<Recommendation>& recs) {
     if (recs.empty())
@@ -196,23 +186,23 @@ std::vector<AgentReport> agents_for(const ScanRecord& record, const scoring::Sco
         if (look == Look::Pending) {
             // A badge a fact of the scan set (4 GB of memory, a failing disk)
             // is true already; an OK is not known yet.
-            a.pending = a.state == State::Ok || a.state == State::Neutral;
-            a.findings.insert(a.findings.begin(), Finding{State::Neutral, ANALYZING_TEXT});
+            a.pending = a.state == State::ok || a.state == State::neutral;
+            a.findings.insert(a.findings.begin(), Finding{State::neutral, ANALYZING_TEXT});
             for (auto& f : a.findings)
                 if (f.text.rfind("Puntaje general ", 0) == 0)
                     f.text.insert(std::string("Puntaje general ").size(), "provisional ");
             if (a.pending)
                 for (auto& f : a.findings)
-                    if (f.level == State::Ok)
-                        f.level = State::Neutral;
+                    if (f.level == State::ok)
+                        f.level = State::neutral;
             continue;
         }
-        if (!second_look_read(i, extended) && a.state == State::Ok) {
+        if (!second_look_read(i, extended) && a.state == State::ok) {
             // What it stands for was not read: no OK for it.
-            a.state = State::Neutral;
+            a.state = State::neutral;
             for (auto& f : a.findings)
-                f.level = State::Neutral;
-            a.findings.push_back({State::Neutral, look == Look::Missing
+                f.level = State::neutral;
+            a.findings.push_back({State::neutral, look == Look::Missing
                                                       ? "No se pudo hacer el análisis de programas y seguridad: "
                                                         "esto sale solo del escaneo."
                                                       : "Faltan datos del análisis de programas y seguridad "

@@ -45,7 +45,7 @@ State state_of(Priority priority);
 // recommendations, how many have it and the area they share (when they all
 // share one).
 struct TopItem {
-    Priority priority = Priority::Baja;
+    Priority priority = Priority::low;
     int count = 0;
     std::optional<Area> area;
 };

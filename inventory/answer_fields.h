@@ -15,14 +15,6 @@
 
 namespace norvesta::inventory::fields {
 
-// A part's value, or nothing when the answer lacks the key.
-inline std::optional<Json> member(const Json& answer, const char* key) {
-    const auto it = answer.find(key);
-    if (it == answer.end())
-        return std::nullopt;
-    return *it;
-}
-
 // The kind of the marker {"error": ...} that every part of an answer gets
 // when the answer arrived but cannot be read.
 inline constexpr const char* UNREADABLE_KIND = "unreadable";

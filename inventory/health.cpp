@@ -6,6 +6,7 @@
 #include "inventory/inventory.h"
 
 #include "inventory/answer_fields.h"
+#include "inventory/checks.h"
 #include "inventory/script.h"
 
 namespace norvesta::inventory {
@@ -79,28 +80,20 @@ std::string grouped(std::size_t n) {
 std::string spanish_list(const std::vector<std::string>& names) {
     if (names.size() > MAX_LISTED_NAMES)
         return names[0] + ", " + names[1] + " y " + grouped(names.size() - 2) + " más";
-    std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            out += i + 1 == names.size() ? " y " : ", ";
-        out += names[i];
-    }
-    return out;
+    return and_list(names);
 }
 
-struct CheckName {
-    const char* key;
-    const char* name;
-};
-constexpr CheckName ANTIVIRUS{"antivirus", "Antivirus"};
-constexpr CheckName FIREWALL{"firewall", "Firewall"};
-constexpr CheckName SECURE_BOOT{"secure_boot", "Arranque seguro (Secure Boot)"};
-constexpr CheckName SECURE_BOOT_CERTIFICATES{"secure_boot_certificates", "Certificados de arranque seguro 2023"};
-constexpr CheckName TPM{"tpm", "TPM"};
-constexpr CheckName ENCRYPTION{"encryption", "Cifrado del disco del sistema"};
-constexpr CheckName UAC{"uac", "Control de cuentas de usuario (UAC)"};
+// Each decoder's row of the table: its key and the name shown. A key the
+// table lacks does not compile.
+constexpr const CheckRow& ANTIVIRUS = *check_row("antivirus");
+constexpr const CheckRow& FIREWALL = *check_row("firewall");
+constexpr const CheckRow& SECURE_BOOT = *check_row("secure_boot");
+constexpr const CheckRow& SECURE_BOOT_CERTIFICATES = *check_row("secure_boot_certificates");
+constexpr const CheckRow& TPM = *check_row("tpm");
+constexpr const CheckRow& ENCRYPTION = *check_row("encryption");
+constexpr const CheckRow& UAC = *check_row("uac");
 
-SecurityCheck check_of(CheckName n, PartStatus status) {
+SecurityCheck check_of(const CheckRow& n, PartStatus status) {
     SecurityCheck c;
     c.key = n.key;
     c.name = n.name;
@@ -108,14 +101,14 @@ SecurityCheck check_of(CheckName n, PartStatus status) {
     return c;
 }
 
-SecurityCheck passed(CheckName n, std::string detail) {
+SecurityCheck passed(const CheckRow& n, std::string detail) {
     SecurityCheck c = check_of(n, PartStatus::ok_status());
     c.result = CheckResult::pass;
     c.detail = std::move(detail);
     return c;
 }
 
-SecurityCheck failed(CheckName n, std::string detail, std::string action) {
+SecurityCheck failed(const CheckRow& n, std::string detail, std::string action) {
     SecurityCheck c = check_of(n, PartStatus::ok_status());
     c.result = CheckResult::fail;
     c.detail = std::move(detail);
@@ -123,11 +116,11 @@ SecurityCheck failed(CheckName n, std::string detail, std::string action) {
     return c;
 }
 
-SecurityCheck not_known(CheckName n, const char* why) { return check_of(n, PartStatus::not_available(why)); }
+SecurityCheck not_known(const CheckRow& n, const char* why) { return check_of(n, PartStatus::not_available(why)); }
 
 // The part's status when it is not ok; an ok part that is no object is
 // unreadable. Nothing when the part is an object to decode.
-std::optional<SecurityCheck> unusable_object(CheckName n, const std::optional<Json>& part) {
+std::optional<SecurityCheck> unusable_object(const CheckRow& n, const std::optional<Json>& part) {
     PartStatus s = part_status(part);
     if (!s.ok())
         return check_of(n, std::move(s));
@@ -152,6 +145,28 @@ struct Product {
     std::string name;
     ProductState state;
 };
+
+// Security Center's products of one kind (antivirus, firewall) with a name
+// and a state; nothing when the part is not ok or no list. An entry without
+// either is left out.
+std::optional<std::vector<Product>> security_center_products(const std::optional<Json>& part) {
+    if (!part_status(part).ok())
+        return std::nullopt;
+    const auto items = items_of(*part);
+    if (!items)
+        return std::nullopt;
+    std::vector<Product> list;
+    for (const auto& e : *items) {
+        if (!e.is_object())
+            continue;
+        const auto state = whole_of(e, "productState");
+        std::string name = text_of(e, "displayName");
+        if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
+            continue;
+        list.push_back({std::move(name), decode_product_state(static_cast<std::uint32_t>(*state))});
+    }
+    return list;
+}
 
 std::string days_text(std::int64_t days) { return days == 1 ? "1 día" : std::to_string(days) + " días"; }
 
@@ -272,6 +287,16 @@ std::string disk_health_word(const Json& disk) {
 
 }  // namespace
 
+std::string and_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " y " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
 const SecurityCheck* SecurityChecks::find(std::string_view key) const {
     for (const auto& c : items)
         if (c.key == key)
@@ -329,20 +354,7 @@ SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::o
     if (defender_readable)
         defender_age = signature_age(*defender);
 
-    std::optional<std::vector<Product>> list;
-    if (ps.ok())
-        if (const auto items = items_of(*products)) {
-            list.emplace();
-            for (const auto& e : *items) {
-                if (!e.is_object())
-                    continue;
-                const auto state = whole_of(e, "productState");
-                std::string name = text_of(e, "displayName");
-                if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
-                    continue;
-                list->push_back({std::move(name), decode_product_state(static_cast<std::uint32_t>(*state))});
-            }
-        }
+    const auto list = security_center_products(products);
     if (list && !list->empty())
         return antivirus_from_products(*list, defender_age);
     if (defender_readable)
@@ -363,22 +375,9 @@ namespace {
 // The enabled firewall products of Security Center, by name.
 std::vector<std::string> enabled_firewall_products(const std::optional<Json>& products) {
     std::vector<std::string> names;
-    if (!part_status(products).ok())
-        return names;
-    const auto items = items_of(*products);
-    if (!items)
-        return names;
-    for (const auto& e : *items) {
-        if (!e.is_object())
-            continue;
-        const auto state = whole_of(e, "productState");
-        std::string name = text_of(e, "displayName");
-        if (!state || *state < 0 || *state > 0xFFFFFF || name.empty())
-            continue;
-        if (decode_product_state(static_cast<std::uint32_t>(*state)).enabled &&
-            std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(std::move(name));
-    }
+    for (auto& p : security_center_products(products).value_or(std::vector<Product>{}))
+        if (p.state.enabled && std::find(names.begin(), names.end(), p.name) == names.end())
+            names.push_back(std::move(p.name));
     return names;
 }
 
@@ -637,30 +636,18 @@ Battery decode_battery(const std::optional<Json>& part) {
 }
 
 ProblemDevices decode_problem_devices(const std::optional<Json>& part) {
-    ProblemDevices out;
-    out.status = part_status(part);
-    if (!out.status.ok())
-        return out;
-    const auto items = items_of(*part);
-    if (!items) {
-        out.status = PartStatus::not_available(UNREADABLE_TEXT);
-        return out;
-    }
-    for (const auto& e : *items) {
-        if (!e.is_object())
-            continue;
+    return decode_list_part<ProblemDevices>(part, [](const Json& e) -> std::optional<ProblemDevice> {
         const auto code = int_in(e, "ConfigManagerErrorCode", 1, 1000);
         // 45: hardware once plugged in and now unplugged, not a problem.
         if (!code || *code == 45)
-            continue;
+            return std::nullopt;
         std::string name = text_of(e, "Name");
         if (name.empty())
             name = text_of(e, "DeviceID");
         if (name.empty())
             name = "Dispositivo sin nombre";
-        out.items.push_back({std::move(name), *code, device_problem_text(*code)});
-    }
-    return out;
+        return ProblemDevice{std::move(name), *code, device_problem_text(*code)};
+    });
 }
 
 std::string device_problem_text(int code) {
@@ -692,17 +679,13 @@ std::string device_problem_text(int code) {
 void decode_health(std::string_view output, ExtendedInventory& inv) {
     JsonListCap cap{MAX_LIST_ENTRIES, {}};
     const Json a = answer_object(output, health_inventory_parts(), &cap);
-    inv.security.items = {decode_antivirus(member(a, "antivirus"), member(a, "defender")),
-                          decode_firewall(member(a, "firewall"), member(a, "firewall_products")),
-                          decode_secure_boot(member(a, "secure_boot")),
-                          decode_secure_boot_certificates(member(a, "secure_boot_certificates"), member(a, "secure_boot")),
-                          decode_tpm(member(a, "tpm")),
-                          decode_encryption(member(a, "encryption")),
-                          decode_uac(member(a, "uac"))};
-    inv.disk_health = decode_disk_health(member(a, "disks"), member(a, "system_disk"));
-    inv.battery = decode_battery(member(a, "battery"));
-    inv.devices = decode_problem_devices(member(a, "devices"));
-    inv.gpu_memory = decode_gpu_memory(member(a, "gpu_memory"));
+    inv.security.items.clear();
+    for (const auto& check : SECURITY_CHECKS)
+        inv.security.items.push_back(check.decode(a));
+    inv.disk_health = decode_disk_health(answer_part(a, "disks"), answer_part(a, "system_disk"));
+    inv.battery = decode_battery(answer_part(a, "battery"));
+    inv.devices = decode_problem_devices(answer_part(a, "devices"));
+    inv.gpu_memory = decode_gpu_memory(answer_part(a, "gpu_memory"));
 }
 
 GpuMemory decode_gpu_memory(const std::optional<Json>& part) {

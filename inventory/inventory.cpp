@@ -150,7 +150,7 @@ const char* check_result_name(CheckResult r) {
     }
 }
 
-// The six checks in their order, each with its own status.
+// The checks in their order, each with its own status.
 Json security_to_json(const SecurityChecks& checks) {
     Json items = Json::array();
     for (const auto& c : checks.items) {

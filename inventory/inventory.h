@@ -132,16 +132,15 @@ struct SupportStatus {
 enum class CheckResult { pass, fail, unknown };
 
 struct SecurityCheck {
-    std::string key;    // "antivirus", "firewall", "secure_boot", "secure_boot_certificates", "tpm", "encryption", "uac"
-    std::string name;   // Spanish row title
+    std::string key;    // its row's key in the table of checks (inventory/checks.h)
+    std::string name;   // Spanish row title, from the same row
     PartStatus status;  // not ok: the row is N/D with status.reason
     CheckResult result = CheckResult::unknown;
     std::string detail;  // one-line reason ("Microsoft Defender activo, definiciones al día", "TPM 2.0")
     std::string action;  // only for fail: what to do ("Activá el firewall para el perfil Público.")
 };
 
-// Always the seven checks, in this order: antivirus, firewall, secure_boot,
-// secure_boot_certificates, tpm, encryption, uac.
+// Every check of the table (inventory/checks.h), in its order.
 struct SecurityChecks {
     std::vector<SecurityCheck> items;
     // The check of `key`, or nullptr.
@@ -261,33 +260,8 @@ std::optional<Date> parse_install_date(std::string_view text);
 ExtendedInventory decode_extended(std::string_view output, Date today);
 ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today);
 
-// Security Center's productState: the field (state >> 12) & 0xF is the
-// product's state (0 off, 1 on, 2 snoozed, 3 expired), the field
-// (state >> 4) & 0xF its definitions (0 up to date).
-enum class ProductRun { off, on, snoozed, expired, unknown };
-struct ProductState {
-    bool enabled = false;  // run == on
-    bool up_to_date = false;
-    ProductRun run = ProductRun::unknown;
-    bool operator==(const ProductState&) const = default;
-};
-ProductState decode_product_state(std::uint32_t state);
+// The security checks' decoders: inventory/checks.h.
 
-// Each check from its parts of the health answer. The antivirus check reads
-// Security Center's products and Defender's own status (which also answers
-// on Windows Server, where Security Center is absent).
-SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender);
-// `products`: Security Center's firewall products; an enabled one passes the
-// check whatever the Windows profiles say.
-SecurityCheck decode_firewall(const std::optional<Json>& part, const std::optional<Json>& products);
-SecurityCheck decode_firewall(const std::optional<Json>& part);
-SecurityCheck decode_secure_boot(const std::optional<Json>& part);
-// The 2023 Secure Boot certificates, with the secure_boot part (off or no
-// UEFI: does not apply).
-SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, const std::optional<Json>& secure_boot);
-SecurityCheck decode_tpm(const std::optional<Json>& part);
-SecurityCheck decode_encryption(const std::optional<Json>& part);
-SecurityCheck decode_uac(const std::optional<Json>& part);
 // `disks`: the reliability readings per physical disk; `system_disk`: the
 // number of the disk that holds C:.
 DiskHealthPart decode_disk_health(const std::optional<Json>& disks, const std::optional<Json>& system_disk);
@@ -297,8 +271,8 @@ GpuMemory decode_gpu_memory(const std::optional<Json>& part);
 // Spanish text of a ConfigManagerErrorCode ("código N" for the rare ones).
 std::string device_problem_text(int code);
 
-// The health answer as printed: the seven checks, disks, battery, devices
-// and the graphics memory.
+// The health answer as printed: every check of the table, disks, battery,
+// devices and the graphics memory.
 // Fills those members of `inventory`, leaving the others.
 void decode_health(std::string_view output, ExtendedInventory& inventory);
 
@@ -333,6 +307,8 @@ Json extended_to_json(const ExtendedInventory& inventory);
 std::string iso_date(Date d);
 std::string iso_time(LocalTime t);
 std::string display_date(Date d);
+// "A", "A y B", "A, B y C": names joined as a sentence says them.
+std::string and_list(const std::vector<std::string>& names);
 // Today's local date.
 Date local_today();
 

@@ -1,48 +1,16 @@
 // The PowerShell scripts of the extended inventory: two processes (software,
 // then security and health), each printing one JSON object with one key per
-// part. Header-only, so that the stand-ins accept exactly this text without
-// linking the inventory.
-//
-// Each part runs in its own try/catch: a part that fails is that part alone,
-// written as {"error":"access_denied"} or {"error":"failed"}. Cmdlets that
-// may fail take -ErrorAction Stop, since the wrapper silences errors.
-//
-// The text goes through cmd.exe inside one pair of double quotes: it holds no
-// double quote (cmd would end the argument there) and no percent sign (cmd
-// expands %NAME% even inside quotes), and it is one line.
+// part (inventory/powershell_script.h puts them together). The security
+// checks' parts come from their table (inventory/checks.h).
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "inventory/checks.h"
+#include "inventory/powershell_script.h"
+
 namespace norvesta::inventory {
-
-// One part: the key it fills in the answer and the statements that fill it
-// ($r['key'] = ...).
-struct ScriptPart {
-    const char* key;
-    const char* body;
-};
-
-// The answer is turned into JSON inside the script and every character beyond
-// ASCII written as \uXXXX, so that the text survives whatever code page the
-// console uses; the wrapper then prints that text as one JSON string.
-inline std::string build_inventory_script(const std::vector<ScriptPart>& parts) {
-    std::string s =
-        "& { function F($e){ if($e.CategoryInfo.Category -eq 'PermissionDenied' -or "
-        "$e.Exception -is [UnauthorizedAccessException] -or $e.Exception -is [Security.SecurityException] -or "
-        "$e.Exception.HResult -eq -2147024891){@{error='access_denied'}}else{@{error='failed'}} }; "
-        "$r=[ordered]@{}; ";
-    for (const auto& p : parts)
-        s += std::string("try{ ") + p.body + " }catch{ $r['" + p.key + "']=F $_ }; ";
-    // A registry text may hold half of a surrogate pair: U+FFFD instead, so
-    // that the answer stays valid JSON.
-    s += "[Regex]::Replace([Regex]::Replace(($r | ConvertTo-Json -Depth 6 -Compress),"
-         "'[\\ud800-\\udbff](?![\\udc00-\\udfff])|(?<![\\ud800-\\udbff])[\\udc00-\\udfff]',"
-         "[string][char]0xFFFD),'[^ -~]',{param($m) '\\u{0:x4}' -f [int][char]$m.Value}) }";
-    return s;
-}
 
 inline const std::vector<ScriptPart>& extended_inventory_parts() {
     static const std::vector<ScriptPart> parts = {
@@ -106,59 +74,9 @@ inline const std::string& extended_inventory_script() {
 // script (the 20 of its Wait-Job), well under the runner's limit.
 inline constexpr int DISK_COUNTERS_SECONDS = 20;
 
-inline const std::vector<ScriptPart>& health_inventory_parts() {
+// The parts of the health answer beyond the security checks.
+inline const std::vector<ScriptPart>& component_health_parts() {
     static const std::vector<ScriptPart> parts = {
-        // Security Center is absent on Windows Server: that part fails and
-        // Defender's own status answers for it.
-        {"antivirus",
-         "$r['antivirus']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName AntivirusProduct "
-         "-ErrorAction Stop | Select-Object displayName,productState)"},
-        {"defender",
-         "$m=Get-MpComputerStatus -ErrorAction Stop; $r['defender']=[ordered]@{AntivirusEnabled=$m.AntivirusEnabled;"
-         "RealTimeProtectionEnabled=$m.RealTimeProtectionEnabled;AntivirusSignatureAge=$m.AntivirusSignatureAge}"},
-        // Enabled is a GpoBoolean: its name, not its number. ActiveStore is
-        // what is enforced (Group Policy included), not the local settings.
-        {"firewall",
-         "$r['firewall']=@(Get-NetFirewallProfile -PolicyStore ActiveStore -ErrorAction Stop | "
-         "Select-Object Name,@{n='Enabled';e={[string]$_.Enabled}})"},
-        // A security suite's own firewall switches the Windows profiles off.
-        {"firewall_products",
-         "$r['firewall_products']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName FirewallProduct "
-         "-ErrorAction Stop | Select-Object displayName,productState)"},
-        // Without the State key the machine started from a BIOS, not UEFI.
-        {"secure_boot",
-         "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State'; if(Test-Path $k){ "
-         "$r['secure_boot']=[ordered]@{Uefi=$true;UEFISecureBootEnabled=(Get-ItemProperty $k -ErrorAction Stop)"
-         ".UEFISecureBootEnabled} }else{ $r['secure_boot']=[ordered]@{Uefi=$false} }"},
-        // The 2023 certificates that replace those of 2011: Windows' own
-        // servicing state (readable by a standard user), and the firmware's
-        // db where Windows lets us read it (administrators).
-        {"secure_boot_certificates",
-         "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\Servicing'; "
-         "$o=[ordered]@{UEFICA2023Status=$null;WindowsUEFICA2023Capable=$null;UEFICA2023Error=$null;Db=$null}; "
-         "if(Test-Path $k){ $s=Get-ItemProperty $k -ErrorAction Stop; $o.UEFICA2023Status=$s.UEFICA2023Status; "
-         "$o.WindowsUEFICA2023Capable=$s.WindowsUEFICA2023Capable; $o.UEFICA2023Error=$s.UEFICA2023Error }; "
-         "try{ $d=Get-SecureBootUEFI -Name db -ErrorAction Stop; "
-         "$o.Db=[Text.Encoding]::ASCII.GetString($d.Bytes).Contains('Windows UEFI CA 2023') }catch{}; "
-         "$r['secure_boot_certificates']=$o"},
-        // Win32_Tpm gives the version; Get-Tpm is the fallback where the
-        // class is missing.
-        {"tpm",
-         "try{ $t=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftTpm -ClassName Win32_Tpm -ErrorAction Stop | "
-         "Select-Object -First 1; if($t){ $r['tpm']=[ordered]@{Present=$true;Enabled=$t.IsEnabled_InitialValue;"
-         "SpecVersion=$t.SpecVersion} }else{ $r['tpm']=[ordered]@{Present=$false} } }catch{ "
-         "if((F $_).error -eq 'access_denied'){ throw }; $g=Get-Tpm -ErrorAction Stop; "
-         "$r['tpm']=[ordered]@{Present=$g.TpmPresent;Enabled=$g.TpmEnabled;SpecVersion=$null} }"},
-        {"encryption",
-         "$v=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftVolumeEncryption -ClassName "
-         "Win32_EncryptableVolume -Filter 'DriveLetter=''C:''' -ErrorAction Stop | Select-Object -First 1; "
-         "if($v){ $r['encryption']=[ordered]@{Volume='C:';ProtectionStatus=$v.ProtectionStatus;"
-         "ConversionStatus=$v.ConversionStatus} }"
-         "else{ $r['encryption']=@{error='unsupported'} }"},
-        {"uac",
-         "$u=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System' "
-         "-ErrorAction Stop; $r['uac']=[ordered]@{EnableLUA=$u.EnableLUA;"
-         "ConsentPromptBehaviorAdmin=$u.ConsentPromptBehaviorAdmin}"},
         // The reliability counters of each disk in a job of their own: most
         // need administrator rights, and they wake sleeping disks and USB
         // bridges, so they share one deadline (Counters 'timeout'); the
@@ -206,6 +124,21 @@ inline const std::vector<ScriptPart>& health_inventory_parts() {
          "$q=[BitConverter]::ToUInt64($q,0) }else{ $q=$null } }; "
          "if($g.DriverDesc){ [ordered]@{DriverDesc=$g.DriverDesc;qwMemorySize=$q;MemorySize=$m} } }catch{} })"},
     };
+    return parts;
+}
+
+// The checks' parts in the checklist's order, then the components'.
+inline const std::vector<ScriptPart>& health_inventory_parts() {
+    static const std::vector<ScriptPart> parts = [] {
+        std::vector<ScriptPart> all;
+        for (const auto& check : SECURITY_CHECKS)
+            for (const auto& part : check.parts)
+                if (part.key != nullptr)
+                    all.push_back(part);
+        const auto& components = component_health_parts();
+        all.insert(all.end(), components.begin(), components.end());
+        return all;
+    }();
     return parts;
 }
 

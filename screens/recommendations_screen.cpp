@@ -15,7 +15,7 @@ QString count_text(const std::vector<advice::Recommendation>& recs) {
     for (const auto& r : recs)
         ++counts[static_cast<int>(r.priority)];
     QStringList parts;
-    for (const auto p : {advice::Priority::Alta, advice::Priority::Media, advice::Priority::Baja})
+    for (const auto p : {advice::Priority::high, advice::Priority::medium, advice::Priority::low})
         if (counts[static_cast<int>(p)] > 0)
             parts << QStringLiteral("%1 %2").arg(counts[static_cast<int>(p)]).arg(QString::fromUtf8(advice::priority_name(p)));
     return parts.join(QStringLiteral(" · "));

@@ -208,19 +208,19 @@ QLabel* badge(QWidget* parent, const QString& text, const QColor& colour, const 
 
 QColor priority_colour(advice::Priority priority) {
     switch (priority) {
-    case advice::Priority::Alta: return QColor(palette::C_BAD);
-    case advice::Priority::Media: return QColor(palette::C_WARN);
-    case advice::Priority::Baja: return QColor(palette::C_BLUE);
+    case advice::Priority::high: return QColor(palette::C_BAD);
+    case advice::Priority::medium: return QColor(palette::C_WARN);
+    case advice::Priority::low: return QColor(palette::C_BLUE);
     }
     return QColor(palette::C_MUTED);
 }
 
 QColor state_colour(advice::State state) {
     switch (state) {
-    case advice::State::Neutral: break;  // no verdict: the colour of N/D
-    case advice::State::Ok: return QColor(palette::C_OK);
-    case advice::State::Atencion: return QColor(palette::C_WARN);
-    case advice::State::Critico: return QColor(palette::C_BAD);
+    case advice::State::neutral: break;  // no verdict: the colour of N/D
+    case advice::State::ok: return QColor(palette::C_OK);
+    case advice::State::attention: return QColor(palette::C_WARN);
+    case advice::State::critical: return QColor(palette::C_BAD);
     }
     return QColor(palette::C_MUTED);
 }

@@ -123,7 +123,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     // A failing check is said once, in the checklist above, with what to do.
     std::vector<advice::Recommendation> recs;
     std::size_t in_checklist = 0;
-    for (auto& rec : advice::recommendations_in(d, advice::Area::Seguridad, data.extended)) {
+    for (auto& rec : advice::recommendations_in(d, advice::Area::security, data.extended)) {
         if (data.extended != nullptr && advice::repeats_check(rec, data.extended->security))
             ++in_checklist;
         else

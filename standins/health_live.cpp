@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <system_error>
+
+#include "inventory/script.h"
 
 namespace norvesta::standins {
 
@@ -537,23 +541,31 @@ ojson linux_problem_devices(const LiveRoot& r) {
 }
 
 ojson health_inventory_answer(const HealthSources& s) {
-    ojson answer = ojson::object();
-    auto part = [&](const char* key, auto&& read) { put_part(answer, key, read); };
     const LiveRoot& r = s.where.live;
-    part("antivirus", [&] { return linux_antivirus(s); });
-    part("defender", []() -> ojson { throw PartError{"unsupported"}; });
-    part("firewall", [&] { return linux_firewall(s); });
-    part("firewall_products", []() -> ojson { throw PartError{"unsupported"}; });
-    part("secure_boot", [&] { return linux_secure_boot(r); });
-    part("secure_boot_certificates", [&] { return linux_secure_boot_certificates(r); });
-    part("tpm", [&] { return linux_tpm(r); });
-    part("encryption", [&] { return linux_encryption(r); });
-    part("uac", []() -> ojson { throw PartError{"unsupported"}; });
-    part("disks", [&] { return linux_disks(s); });
-    part("system_disk", [&] { return linux_system_disk(r); });
-    part("battery", [&] { return linux_battery(r); });
-    part("devices", [&] { return linux_problem_devices(r); });
-    part("gpu_memory", [&] { return linux_gpu_memory(r); });
+    using Read = std::function<ojson()>;
+    // What Linux has a counterpart for; every other part of the script
+    // (Defender, Security Center's firewalls, UAC) is unsupported.
+    const std::map<std::string, Read, std::less<>> readers = {
+        {"antivirus", [&] { return linux_antivirus(s); }},
+        {"firewall", [&] { return linux_firewall(s); }},
+        {"secure_boot", [&] { return linux_secure_boot(r); }},
+        {"secure_boot_certificates", [&] { return linux_secure_boot_certificates(r); }},
+        {"tpm", [&] { return linux_tpm(r); }},
+        {"encryption", [&] { return linux_encryption(r); }},
+        {"disks", [&] { return linux_disks(s); }},
+        {"system_disk", [&] { return linux_system_disk(r); }},
+        {"battery", [&] { return linux_battery(r); }},
+        {"devices", [&] { return linux_problem_devices(r); }},
+        {"gpu_memory", [&] { return linux_gpu_memory(r); }},
+    };
+    ojson answer = ojson::object();
+    for (const auto& p : inventory::health_inventory_parts()) {
+        const auto reader = readers.find(p.key);
+        if (reader != readers.end())
+            put_part(answer, p.key, reader->second);
+        else
+            put_part(answer, p.key, []() -> ojson { throw PartError{"unsupported"}; });
+    }
     return answer;
 }
 

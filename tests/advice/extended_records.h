@@ -3,12 +3,24 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "inventory/inventory.h"
 #include "scan/record.h"
+#include "support/records.h"
 
 namespace norvesta::fixtures {
+
+// The memory of `r`: one module per size in `modules`, and what Windows
+// counts as usable (not obtained when not given).
+inline void set_ram(ScanRecord& r, const std::vector<double>& modules, std::optional<double> usable) {
+    r.ram.modules.clear();
+    for (const double m : modules)
+        r.ram.modules.push_back({"DIMM", gib(m), "3200"});
+    r.ram.total_gb = usable ? gib(*usable) : GibFigure::not_obtained();
+}
 
 // A desktop where every figure of the scan was obtained, scanned on
 // 15/12/2026; `os_name` and `fecha` as given.

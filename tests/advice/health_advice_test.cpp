@@ -221,16 +221,16 @@ std::vector<Machine> machines() {
     return {
         {"healthy laptop", fixtures::scanned_desktop("Microsoft Windows 11 Pro"), healthy_laptop(), {}},
         {"laptop with a worn battery", fixtures::scanned_desktop("Microsoft Windows 11 Pro"), worn,
-         {{Priority::Media, "Reemplazá la batería"}}},
+         {{Priority::medium, "Reemplazá la batería"}}},
         {"desktop, firewall off, antivirus outdated", desktop, firewall_off_desktop(),
-         {{Priority::Alta, "Hacé ya una copia de seguridad del disco"},
-          {Priority::Alta, AV_TITLE},
-          {Priority::Alta, "Activá el firewall"},
-          {Priority::Media, "Cifrá el disco del sistema"},
-          {Priority::Media, "Instalá el controlador de «Controlador de comunicaciones PCI simple»"}}},
+         {{Priority::high, "Hacé ya una copia de seguridad del disco"},
+          {Priority::high, AV_TITLE},
+          {Priority::high, "Activá el firewall"},
+          {Priority::medium, "Cifrá el disco del sistema"},
+          {Priority::medium, "Instalá el controlador de «Controlador de comunicaciones PCI simple»"}}},
         {"admin parts denied", fixtures::scanned_desktop("Microsoft Windows 11 Pro"), admin_denied(), {}},
         {"server without security center", server, server_without_security_center(),
-         {{Priority::Baja, "Activá el TPM"}}},
+         {{Priority::low, "Activá el TPM"}}},
     };
 }
 
@@ -300,29 +300,29 @@ TEST(HealthAgents, HardwareAndStorageSayComponentHealth) {
     const std::pair<std::size_t, std::vector<Expect>> cases[] = {
         {0,
          // 78 % needs nothing done: the line only informs.
-         {{0, State::Neutral, "Batería: 78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos."},
-          {0, State::Ok, "Ningún dispositivo con problemas."},
-          {1, State::Ok, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema) · desgaste 7 % · 12" + NNBSP +
+         {{0, State::neutral, "Batería: 78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos."},
+          {0, State::ok, "Ningún dispositivo con problemas."},
+          {1, State::ok, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema) · desgaste 7 % · 12" + NNBSP +
                              "340 h encendido · 38 °C (máx. 51 °C) · sin errores."},
-          {2, State::Ok, "Verificaciones de seguridad: 6 de 6 en orden."}}},
+          {2, State::ok, "Verificaciones de seguridad: 6 de 6 en orden."}}},
         // "Reemplazá la batería" is Media: the line reads as its badge.
-        {1, {{0, State::Atencion, "Batería: 52 % de la capacidad original (25.1 de 48.4 Wh), 840 ciclos: conviene reemplazarla."}}},
+        {1, {{0, State::attention, "Batería: 52 % de la capacidad original (25.1 de 48.4 Wh), 840 ciclos: conviene reemplazarla."}}},
         {2,
-         {{0, State::Atencion, "Dispositivo con problemas: Controlador de comunicaciones PCI simple — código 28: sin "
+         {{0, State::attention, "Dispositivo con problemas: Controlador de comunicaciones PCI simple — código 28: sin "
                                "controlador instalado."},
-          {1, State::Critico, "WDC WD10EZEX-08WN4A0 · con advertencias · 43" + NNBSP +
+          {1, State::critical, "WDC WD10EZEX-08WN4A0 · con advertencias · 43" + NNBSP +
                                   "800 h encendido · 41 °C · 12 errores de lectura sin corregir."},
           // Windows denied this user parts: the change needs an administrator.
-          {2, State::Critico, "Firewall: el perfil Público está desactivado. Activá el firewall para el perfil Público. "
+          {2, State::critical, "Firewall: el perfil Público está desactivado. Activá el firewall para el perfil Público. "
                               "Hace falta una cuenta de administrador: pedíselo a quien administra el equipo."},
-          {2, State::Atencion, "Verificaciones de seguridad: 3 de 6 en orden."}}},
+          {2, State::attention, "Verificaciones de seguridad: 3 de 6 en orden."}}},
         {3,
-         {{0, State::Neutral, "Batería: N/D — requiere permisos de administrador."},
-          {1, State::Ok, "NVMe KBG40ZNS256G (disco del sistema): sin lecturas de salud."},
-          {1, State::Neutral,
+         {{0, State::neutral, "Batería: N/D — requiere permisos de administrador."},
+          {1, State::ok, "NVMe KBG40ZNS256G (disco del sistema): sin lecturas de salud."},
+          {1, State::neutral,
            "Contadores de los discos (desgaste, horas, temperatura, errores): N/D — requiere permisos de administrador."},
-          {2, State::Ok, "Verificaciones de seguridad: 4 de 4 en orden; 2 sin dato."}}},
-        {4, {{2, State::Atencion, "Verificaciones de seguridad: 3 de 4 en orden; 2 sin dato."}}},
+          {2, State::ok, "Verificaciones de seguridad: 4 de 4 en orden; 2 sin dato."}}},
+        {4, {{2, State::attention, "Verificaciones de seguridad: 3 de 4 en orden; 2 sin dato."}}},
     };
     const auto all = machines();
     for (const auto& [machine, expects] : cases) {

@@ -75,7 +75,7 @@ std::vector<std::pair<std::string, ScanRecord>> records() {
 bool has(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
 
 // The agent of each area, in run_agents order.
-constexpr Area AGENT_AREAS[] = {Area::Hardware, Area::Almacenamiento, Area::Seguridad, Area::Sistema};
+constexpr Area AGENT_AREAS[] = {Area::hardware, Area::storage, Area::security, Area::system};
 
 TEST(OneVerdict, EveryMachineBeforeAfterAndWithoutTheSecondLook) {
     const auto looks = second_looks();
@@ -101,11 +101,11 @@ TEST(OneVerdict, EveryMachineBeforeAfterAndWithoutTheSecondLook) {
                 EXPECT_TRUE(has(head.text, "provisional") || !scores.overall.value) << head.text;
                 EXPECT_TRUE(has(head.text, "analizando programas y seguridad…")) << head.text;
                 for (const auto& a : agents) {
-                    EXPECT_NE(a.state == State::Ok && !a.pending, true) << a.name;
+                    EXPECT_NE(a.state == State::ok && !a.pending, true) << a.name;
                     EXPECT_EQ(a.findings.front().text, ANALYZING_TEXT) << a.name;
                     if (a.pending) {
                         for (const auto& f : a.findings)
-                            EXPECT_NE(f.level, State::Ok) << a.name << ": " << f.text;
+                            EXPECT_NE(f.level, State::ok) << a.name << ": " << f.text;
                     }
                 }
             } else {
@@ -124,40 +124,40 @@ TEST(OneVerdict, EveryMachineBeforeAfterAndWithoutTheSecondLook) {
                     return c.status.ok() || c.status.state == inventory::PartState::needs_admin;
                 });
             if (!checks_read) {
-                EXPECT_TRUE(agents[2].state != State::Ok || agents[2].pending) << agents[2].findings.back().text;
+                EXPECT_TRUE(agents[2].state != State::ok || agents[2].pending) << agents[2].findings.back().text;
             }
             const bool disks_read = ext && (ext->disk_health.status.ok() ||
                                             ext->disk_health.status.state == inventory::PartState::needs_admin);
             if (!disks_read) {
-                EXPECT_TRUE(agents[1].state != State::Ok || agents[1].pending);
+                EXPECT_TRUE(agents[1].state != State::ok || agents[1].pending);
             }
 
             // One most serious item for the headline, the badges and the list.
             const auto top = top_item(recs);
-            State worst = State::Neutral;
+            State worst = State::neutral;
             for (std::size_t i = 0; i < agents.size(); ++i) {
                 const auto& a = agents[i];
                 std::optional<State> from_recs;
                 for (const auto& r : recs)
                     if (r.area == AGENT_AREAS[i])
-                        from_recs = std::max(from_recs.value_or(State::Neutral), state_of(r.priority));
+                        from_recs = std::max(from_recs.value_or(State::neutral), state_of(r.priority));
                 if (from_recs)
                     EXPECT_EQ(a.state, *from_recs) << a.name;
                 else
-                    EXPECT_LE(a.state, State::Ok) << a.name;
+                    EXPECT_LE(a.state, State::ok) << a.name;
                 for (const auto& f : a.findings)
-                    EXPECT_LE(f.level, std::max(a.state, State::Neutral)) << a.name << ": " << f.text;
+                    EXPECT_LE(f.level, std::max(a.state, State::neutral)) << a.name << ": " << f.text;
                 worst = std::max(worst, a.state);
             }
             if (top) {
                 EXPECT_EQ(worst, state_of(top->priority));
-                const char* words = top->priority == Priority::Alta    ? (top->count == 1 ? "punto importante" : "puntos importantes")
-                                    : top->priority == Priority::Media ? (top->count == 1 ? "punto a revisar" : "puntos a revisar")
+                const char* words = top->priority == Priority::high    ? (top->count == 1 ? "punto importante" : "puntos importantes")
+                                    : top->priority == Priority::medium ? (top->count == 1 ? "punto a revisar" : "puntos a revisar")
                                                                        : (top->count == 1 ? "sugerencia menor" : "sugerencias menores");
                 EXPECT_TRUE(has(head.text, words)) << head.text;
                 EXPECT_TRUE(has(head.text, (std::to_string(top->count) + " ").c_str())) << head.text;
             } else {
-                EXPECT_LE(worst, State::Ok);
+                EXPECT_LE(worst, State::ok);
                 EXPECT_FALSE(has(head.text, "punto")) << head.text;
             }
         }
@@ -174,7 +174,7 @@ TEST(OneVerdict, HeadlinesOfTheFaults) {
     const auto recs = recommendations(typical, &desk);
     const auto top = top_item(recs);
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->priority, Priority::Alta);
+    EXPECT_EQ(top->priority, Priority::high);
     const auto head = headline(scores, recs, Look::Done, &desk);
     EXPECT_TRUE(has(head.text, (scores.overall.text() + " — ").c_str())) << head.text;
     EXPECT_TRUE(has(head.text, "punto")) << head.text;
@@ -202,11 +202,11 @@ TEST(OneVerdict, IntegratedGraphicsAndAWorkingHardDiskAreNotCritical) {
         if (name != "laptop_integrated")
             continue;
         const auto agents = run_agents(record, scoring::score_record(record));
-        EXPECT_NE(agents[0].state, State::Critico);  // graphics score 35, nothing to do about it
-        EXPECT_EQ(agents[1].state, State::Atencion);  // "Pasá a un disco SSD" is Media
+        EXPECT_NE(agents[0].state, State::critical);  // graphics score 35, nothing to do about it
+        EXPECT_EQ(agents[1].state, State::attention);  // "Pasá a un disco SSD" is Media
         for (const auto& r : recommendations(record))
-            if (r.area == Area::Almacenamiento) {
-                EXPECT_NE(r.priority, Priority::Alta) << r.title;
+            if (r.area == Area::storage) {
+                EXPECT_NE(r.priority, Priority::high) << r.title;
             }
     }
 }

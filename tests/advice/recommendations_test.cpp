@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "advice/advice.h"
+#include "extended_records.h"
 #include "support/records.h"
 
 namespace norvesta::advice {
 namespace {
 
 using fixtures::gib;
+using fixtures::set_ram;
 using P = Priority;
 
 struct Expected {
@@ -38,31 +40,24 @@ const std::string AV_BY_HAND = "Comprobá el antivirus a mano";
 const std::string PLAN = "Planificá el cambio de versión de Windows";
 const std::string SERVER = "Actualizá Windows Server";
 
-void set_ram(ScanRecord& r, std::vector<double> modules, std::optional<double> usable) {
-    r.ram.modules.clear();
-    for (const double m : modules)
-        r.ram.modules.push_back({"DIMM", gib(m), "3200"});
-    r.ram.total_gb = usable ? gib(*usable) : GibFigure::not_obtained();
-}
-
 const Case CASES[] = {
     {"typical desktop", [](ScanRecord&) {}, {}},
     // Memory: installed (the modules), else usable with a tolerance.
-    {"ram 7.4 usable", [](ScanRecord& r) { set_ram(r, {}, 7.4); }, {{P::Media, RAM, "7.4 GB de RAM utilizables"}}},
+    {"ram 7.4 usable", [](ScanRecord& r) { set_ram(r, {}, 7.4); }, {{P::medium, RAM, "7.4 GB de RAM utilizables"}}},
     {"ram 7.9 usable", [](ScanRecord& r) { set_ram(r, {}, 7.9); }, {}},
     {"ram 6 GB of modules", [](ScanRecord& r) { set_ram(r, {4.0, 2.0}, 5.8); },
-     {{P::Media, RAM, "6.0 GB de RAM instalados (5.8 GB utilizables)"}}},
-    {"ram 4.0", [](ScanRecord& r) { set_ram(r, {4.0}, 3.8); }, {{P::Alta, RAM, "4.0 GB"}}},
+     {{P::medium, RAM, "6.0 GB de RAM instalados (5.8 GB utilizables)"}}},
+    {"ram 4.0", [](ScanRecord& r) { set_ram(r, {4.0}, 3.8); }, {{P::high, RAM, "4.0 GB"}}},
     {"ram 8 GB laptop", [](ScanRecord& r) { set_ram(r, {8.0}, 7.7); }, {}},
     {"ram 8.0 usable", [](ScanRecord& r) { set_ram(r, {}, 8.0); }, {}},
     {"ram not obtained", [](ScanRecord& r) { set_ram(r, {}, std::nullopt); }, {}},
     // Only an HDD that holds C: is slow; a type not informed never is.
     {"only hdd",
      [](ScanRecord& r) { r.disks = {{"ST1000DM010", "HDD", gib(931.5), "Healthy"}}; },
-     {{P::Media, SSD, "mecánicos (HDD)"}}},
+     {{P::medium, SSD, "mecánicos (HDD)"}}},
     {"hdd and a small untyped disk",
      [](ScanRecord& r) { r.disks = {{"ST1000DM010", "HDD", gib(931.5), "OK"}, {"USB", "Disco", gib(29.3), "OK"}}; },
-     {{P::Media, SSD, "C: está en un disco mecánico (HDD)"}}},
+     {{P::medium, SSD, "C: está en un disco mecánico (HDD)"}}},
     {"hdd and a large untyped disk",
      [](ScanRecord& r) { r.disks = {{"ST1000DM010", "HDD", gib(931.5), "OK"}, {"X", "Disco", gib(465.8), "OK"}}; },
      {}},
@@ -70,21 +65,21 @@ const Case CASES[] = {
      {}},
     {"unknown type only", [](ScanRecord& r) { r.disks = {{"X", "?", gib(931.5), "Healthy"}}; }, {}},
     {"ssd beside hdd", [](ScanRecord& r) { r.disks[0].type = "SSD"; }, {}},
-    {"c free 9.9", [](ScanRecord& r) { r.c_free = gib(9.9); }, {{P::Alta, SPACE, "9.9 GB libres"}}},
-    {"c free 0.0", [](ScanRecord& r) { r.c_free = GibFigure::from_tenths(0); }, {{P::Alta, SPACE, "0.0 GB libres"}}},
-    {"c free 10.0", [](ScanRecord& r) { r.c_free = gib(10.0); }, {{P::Media, SPACE, "menos de 30 GB"}}},
-    {"c free 29.9", [](ScanRecord& r) { r.c_free = gib(29.9); }, {{P::Media, SPACE, "29.9 GB"}}},
+    {"c free 9.9", [](ScanRecord& r) { r.c_free = gib(9.9); }, {{P::high, SPACE, "9.9 GB libres"}}},
+    {"c free 0.0", [](ScanRecord& r) { r.c_free = GibFigure::from_tenths(0); }, {{P::high, SPACE, "0.0 GB libres"}}},
+    {"c free 10.0", [](ScanRecord& r) { r.c_free = gib(10.0); }, {{P::medium, SPACE, "menos de 30 GB"}}},
+    {"c free 29.9", [](ScanRecord& r) { r.c_free = gib(29.9); }, {{P::medium, SPACE, "29.9 GB"}}},
     {"c free 30.0", [](ScanRecord& r) { r.c_free = gib(30.0); }, {}},
     {"c free not obtained", [](ScanRecord& r) { r.c_free = GibFigure::not_obtained(); }, {}},
     // Antivirus: asked only of a Windows client edition.
     {"no antivirus", [](ScanRecord& r) { r.antivirus = {NOT_DETECTED}; },
-     {{P::Alta, AV, "Windows no informó ningún antivirus"}}},
+     {{P::high, AV, "Windows no informó ningún antivirus"}}},
     {"no antivirus on server 2022",
      [](ScanRecord& r) {
          r.antivirus = {NOT_DETECTED};
          r.os.name = "Microsoft Windows Server 2022 Standard";
      },
-     {{P::Baja, AV_BY_HAND, "Windows Server no informa su antivirus"}}},
+     {{P::low, AV_BY_HAND, "Windows Server no informa su antivirus"}}},
     {"no antivirus on linux",
      [](ScanRecord& r) {
          r.antivirus = {NOT_DETECTED};
@@ -95,39 +90,39 @@ const Case CASES[] = {
     // Updates: the edition's end of support at the scan date (15/12/2026).
     {"windows 10",
      [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; },
-     {{P::Media, WIN11, "Microsoft Windows 10 Pro dejó de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
+     {{P::medium, WIN11, "Microsoft Windows 10 Pro dejó de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
     {"windows 10 before its end",
      [](ScanRecord& r) {
          r.os.name = "Microsoft Windows 10 Pro";
          r.fecha = "03/03/2025 09:00:00";
      },
-     {{P::Media, WIN11, "deja de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
+     {{P::medium, WIN11, "deja de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
     {"windows 7", [](ScanRecord& r) { r.os.name = "Microsoft Windows 7 Professional"; },
-     {{P::Alta, WINOLD, "Windows 7 Professional dejó de recibir actualizaciones de seguridad de Microsoft en enero de 2020"}}},
-    {"windows 8.1", [](ScanRecord& r) { r.os.name = "Microsoft Windows 8.1 Pro"; }, {{P::Alta, WINOLD}}},
+     {{P::high, WINOLD, "Windows 7 Professional dejó de recibir actualizaciones de seguridad de Microsoft en enero de 2020"}}},
+    {"windows 8.1", [](ScanRecord& r) { r.os.name = "Microsoft Windows 8.1 Pro"; }, {{P::high, WINOLD}}},
     {"ltsc", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Enterprise LTSC"; },
-     {{P::Media, PLAN, "deja de recibir actualizaciones de seguridad en enero de 2027 o después"}}},
+     {{P::medium, PLAN, "deja de recibir actualizaciones de seguridad en enero de 2027 o después"}}},
     {"ltsc 2019", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Enterprise LTSC 2019"; }, {}},
     {"server 2016", [](ScanRecord& r) { r.os.name = "Microsoft Windows Server 2016 Standard"; },
-     {{P::Media, PLAN, "enero de 2027"}}},
+     {{P::medium, PLAN, "enero de 2027"}}},
     {"server 2012 r2", [](ScanRecord& r) { r.os.name = "Microsoft Windows Server 2012 R2 Standard"; },
-     {{P::Alta, SERVER, "octubre de 2023"}}},
+     {{P::high, SERVER, "octubre de 2023"}}},
     {"platform description", [](ScanRecord& r) { r.os.name = "Linux-6.1.0-18-amd64-x86_64"; }, {}},
     {"disk warning",
      [](ScanRecord& r) { r.disks[1].status = "Warning"; },
-     {{P::Alta, BACKUP, "WDC WD10EZEX-08WN4A0 tiene advertencias de salud"}}},
-    {"disk warning as a number", [](ScanRecord& r) { r.disks[1].status = "1"; }, {{P::Alta, BACKUP}}},
+     {{P::high, BACKUP, "WDC WD10EZEX-08WN4A0 tiene advertencias de salud"}}},
+    {"disk warning as a number", [](ScanRecord& r) { r.disks[1].status = "1"; }, {{P::high, BACKUP}}},
     {"disk unhealthy",
      [](ScanRecord& r) { r.disks[0].status = "Unhealthy"; },
-     {{P::Alta, REPLACE, "Samsung SSD 970 EVO Plus 500GB está con fallas"}}},
+     {{P::high, REPLACE, "Samsung SSD 970 EVO Plus 500GB está con fallas"}}},
     {"disk status unknown", [](ScanRecord& r) { r.disks[0].status = "Unknown"; }, {}},
-    {"graphics fallback", [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, {{P::Media, DRIVER}}},
-    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, {{P::Baja, DISKS}}},
+    {"graphics fallback", [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, {{P::medium, DRIVER}}},
+    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, {{P::low, DISKS}}},
     // Order: priority first, then storage health, security, space, memory,
     // disks, graphics.
     {"poor machine",
      [](ScanRecord& r) { r = fixtures::record("poor"); },
-     {{P::Alta, AV}, {P::Alta, RAM}, {P::Media, WIN11}, {P::Media, SPACE, "22.5 GB"}, {P::Media, SSD}}},
+     {{P::high, AV}, {P::high, RAM}, {P::medium, WIN11}, {P::medium, SPACE, "22.5 GB"}, {P::medium, SSD}}},
     // Nothing could be read, on Linux: nothing to advise.
     {"every fallback", [](ScanRecord& r) { r = fixtures::record("all_failed"); }, {}},
     {"everything wrong",
@@ -137,8 +132,8 @@ const Case CASES[] = {
          r.c_free = gib(3.1);
          r.gpu = {fallback_gpu()};
      },
-     {{P::Alta, BACKUP}, {P::Alta, AV}, {P::Alta, SPACE}, {P::Alta, RAM}, {P::Media, WIN11}, {P::Media, SSD},
-      {P::Media, DRIVER}}},
+     {{P::high, BACKUP}, {P::high, AV}, {P::high, SPACE}, {P::high, RAM}, {P::medium, WIN11}, {P::medium, SSD},
+      {P::medium, DRIVER}}},
 };
 
 TEST(Recommendations, TableOfRecords) {
@@ -182,11 +177,11 @@ TEST(Recommendations, EveryItemHasOneSentenceOfWhyAndOfWhat) {
 }
 
 TEST(Recommendations, SecurityAreaHoldsAntivirusAndWindowsOnly) {
-    const auto got = recommendations_in(fixtures::record("poor"), Area::Seguridad);
+    const auto got = recommendations_in(fixtures::record("poor"), Area::security);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].title, AV);
     EXPECT_EQ(got[1].title, WIN11);
-    EXPECT_TRUE(recommendations_in(fixtures::record("typical"), Area::Seguridad).empty());
+    EXPECT_TRUE(recommendations_in(fixtures::record("typical"), Area::security).empty());
 }
 
 TEST(Facts, PlatformDescription) {

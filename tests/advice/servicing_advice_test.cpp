@@ -52,45 +52,45 @@ TEST(ServicingRecommendations, FromTheReleaseAndTheLastUpdate) {
     const RecCase cases[] = {
         {"windows 10 22h2 ended, no update since", desktop("Microsoft Windows 10 Home"),
          fixtures::extended(WIN10_22H2, update("KB5066791", day(2025, 10, 14))),
-         {{Priority::Media, WIN11,
+         {{Priority::medium, WIN11,
            "Windows 10 22H2 (Home/Pro) dejó de recibir actualizaciones de seguridad gratuitas el 14/10/2025."},
-          {Priority::Media, WINDOWS_UPDATE, "La última actualización instalada (KB5066791) es del 14/10/2025, hace 427 días."}}},
+          {Priority::medium, WINDOWS_UPDATE, "La última actualización instalada (KB5066791) es del 14/10/2025, hace 427 días."}}},
         // The caption alone takes every Windows 11 as supported.
         {"windows 11 release ended", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_23H2, update("KB5072033", day(2026, 12, 10))),
-         {{Priority::Alta, WIN11_RELEASE, "Windows 11 23H2 (Home/Pro) dejó de recibir actualizaciones de seguridad el 11/11/2025."}}},
+         {{Priority::high, WIN11_RELEASE, "Windows 11 23H2 (Home/Pro) dejó de recibir actualizaciones de seguridad el 11/11/2025."}}},
         {"long-term release ended", desktop("Microsoft Windows 10 Enterprise LTSB 2015"),
          fixtures::extended(LTSB_2015, update("KB5066791", day(2026, 12, 1))),
-         {{Priority::Alta, LONG_TERM, "Windows 10 Enterprise LTSB 2015"}}},
+         {{Priority::high, LONG_TERM, "Windows 10 Enterprise LTSB 2015"}}},
         {"debian 11 ended", desktop("Linux-6.1.0-18-amd64-x86_64"),
          fixtures::extended(debian_servicing("11"), update("", day(2026, 12, 1))),
-         {{Priority::Alta, DISTRO, "Debian 11 dejó de recibir actualizaciones de seguridad el 31/08/2026."}}},
+         {{Priority::high, DISTRO, "Debian 11 dejó de recibir actualizaciones de seguridad el 31/08/2026."}}},
         {"supported, recent update", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 12, 10))), {}},
         {"supported, 120 days", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 8, 17))), {}},
         {"supported, 130 days", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5062553", day(2026, 8, 7))),
-         {{Priority::Media, WINDOWS_UPDATE, "(KB5062553) es del 07/08/2026, hace 130 días."}}},
+         {{Priority::medium, WINDOWS_UPDATE, "(KB5062553) es del 07/08/2026, hace 130 días."}}},
         {"debian 12, packages 200 days old", desktop("Linux-6.1.0-18-amd64-x86_64"),
          fixtures::extended(debian_servicing("12"), update("", day(2026, 5, 29))),
-         {{Priority::Media, PACKAGES, "La última actualización de paquetes es del 29/05/2026, hace 200 días."}}},
+         {{Priority::medium, PACKAGES, "La última actualización de paquetes es del 29/05/2026, hace 200 días."}}},
         {"servicing denied, 130 days", desktop("Microsoft Windows 11 Pro"),
          [] {
              auto e = fixtures::all_denied();
              e.last_update = update("KB5062553", day(2026, 8, 7));
              return e;
          }(),
-         {{Priority::Media, WINDOWS_UPDATE, "(KB5062553)"}}},
+         {{Priority::medium, WINDOWS_UPDATE, "(KB5062553)"}}},
         // The release is supported for a few more months: the caption's
         // warning of the end to come stays.
         {"windows 10 before its end", desktop("Microsoft Windows 10 Pro", "03/03/2025 09:00:00"),
          fixtures::extended(WIN10_22H2, update("KB5051974", day(2025, 2, 11))),
-         {{Priority::Media, WIN11, "deja de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
+         {{Priority::medium, WIN11, "deja de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = recommendations_in(c.record, Area::Seguridad, &c.extended);
+        const auto got = recommendations_in(c.record, Area::security, &c.extended);
         ASSERT_EQ(got.size(), c.security.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].priority, c.security[i].priority) << got[i].title;
@@ -101,10 +101,10 @@ TEST(ServicingRecommendations, FromTheReleaseAndTheLastUpdate) {
         // Every recommendation of another area is the scan's own.
         std::vector<Recommendation> others_with, others_without;
         for (const auto& r : recommendations(c.record, &c.extended))
-            if (r.area != Area::Seguridad)
+            if (r.area != Area::security)
                 others_with.push_back(r);
         for (const auto& r : recommendations(c.record))
-            if (r.area != Area::Seguridad)
+            if (r.area != Area::security)
                 others_without.push_back(r);
         EXPECT_EQ(others_with, others_without);
     }
@@ -133,19 +133,19 @@ TEST(ServicingAgent, SecurityAgentSaysTheReleaseAndTheLastUpdate) {
         {"ended and stale", desktop("Microsoft Windows 10 Home"),
          fixtures::extended(WIN10_22H2, update("KB5066791", day(2025, 10, 14))),
          // Its lines read as the badge: "Actualizá a Windows 11" and "Ejecutá Windows Update" are Media.
-         {State::Atencion, "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 "
+         {State::attention, "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 "
                           "días: pasá a una versión con soporte e instalá las actualizaciones pendientes."}},
         {"supported and recent", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 12, 10))),
-         {State::Ok, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 5 días."}},
+         {State::ok, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 5 días."}},
         {"supported, 90 days", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 9, 16))),
          // Nothing to do yet: the line only informs.
-         {State::Neutral,
+         {State::neutral,
           "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 90 días."}},
         {"supported, stale", desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5062553", day(2026, 8, 7))),
-         {State::Atencion, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 130 "
+         {State::attention, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 130 "
                           "días: instalá las actualizaciones pendientes."}},
     };
     for (const auto& c : cases) {

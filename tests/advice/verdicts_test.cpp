@@ -129,7 +129,7 @@ TEST(Verdicts, RealisticMachines) {
             for (const auto& title : m.not_advised)
                 EXPECT_NE(rec.title, title);
             if (m.no_alta) {
-                EXPECT_NE(rec.priority, Priority::Alta) << rec.title;
+                EXPECT_NE(rec.priority, Priority::high) << rec.title;
             }
             texts.push_back(rec.title + ": " + rec.why + " " + rec.what);
         }
@@ -160,19 +160,19 @@ TEST(Verdicts, MissingIsNeverBad) {
         // Lines about categories scored N/D are neutral.
         const auto& hw = agents[0].findings;
         if (!scores.of(Category::Cpu).value) {
-            EXPECT_EQ(hw[0].level, State::Neutral);
+            EXPECT_EQ(hw[0].level, State::neutral);
         }
         if (!scores.of(Category::Ram).value) {
-            EXPECT_EQ(hw[1].level, State::Neutral);
+            EXPECT_EQ(hw[1].level, State::neutral);
         }
         if (!scores.of(Category::Gpu).value) {
-            EXPECT_EQ(hw[2].level, State::Neutral);
+            EXPECT_EQ(hw[2].level, State::neutral);
         }
         if (!scores.of(Category::Seguridad).value) {
-            EXPECT_EQ(agents[2].findings[0].level, State::Neutral);
+            EXPECT_EQ(agents[2].findings[0].level, State::neutral);
         }
         if (!scores.of(Category::Actualizaciones).value) {
-            EXPECT_EQ(agents[2].findings[1].level, State::Neutral);
+            EXPECT_EQ(agents[2].findings[1].level, State::neutral);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "advice/advice.h"
 #include "fuzz_check.h"
+#include "inventory/checks.h"
 #include "inventory/field_text.h"
 #include "inventory/inventory.h"
 #include "scoring/scores.h"
@@ -81,12 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           &ext.servicing.build, &ext.last_update.id})
         check_field(*t);
 
-    // The seven checks, in their order, each with a reason when not known.
-    static const char* const KEYS[] = {"antivirus", "firewall", "secure_boot", "secure_boot_certificates",
-                                       "tpm", "encryption", "uac"};
-    FUZZ_CHECK(ext.security.items.size() >= std::size(KEYS));
-    for (std::size_t i = 0; i < std::size(KEYS); ++i)
-        FUZZ_CHECK(ext.security.items[i].key == KEYS[i]);
+    // Every check of the table, in its order, each with a reason when not
+    // known.
+    FUZZ_CHECK(ext.security.items.size() >= inventory::SECURITY_CHECKS.size());
+    for (std::size_t i = 0; i < inventory::SECURITY_CHECKS.size(); ++i)
+        FUZZ_CHECK(ext.security.items[i].key == inventory::SECURITY_CHECKS[i].key);
     for (const auto& c : ext.security.items) {
         FUZZ_CHECK(one_clean_line(c.detail) && one_clean_line(c.action));
         FUZZ_CHECK(c.status.ok() || !c.status.reason.empty());

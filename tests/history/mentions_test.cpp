@@ -25,7 +25,7 @@ history::ChangesSince since() {
 std::vector<AgentReport> four_agents() {
     std::vector<AgentReport> agents;
     for (const char* name : {"Agente de hardware", "Agente de almacenamiento", "Agente de seguridad", "Agente del sistema"})
-        agents.push_back({name, "", State::Ok, {{State::Ok, "todo bien"}}});
+        agents.push_back({name, "", State::ok, {{State::ok, "todo bien"}}});
     return agents;
 }
 
@@ -35,13 +35,13 @@ TEST(ChangeMentions, AgentsSayWhatDeservesALook) {
     add_change_findings(agents, &changes);
     ASSERT_EQ(agents[0].findings.size(), 2u);
     EXPECT_EQ(agents[0].findings[1],
-              (Finding{State::Atencion, "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1) desde el 02/12/2026."}));
-    EXPECT_EQ(agents[0].state, State::Atencion);
+              (Finding{State::attention, "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1) desde el 02/12/2026."}));
+    EXPECT_EQ(agents[0].state, State::attention);
     EXPECT_EQ(agents[1].findings.size(), 1u);
     EXPECT_EQ(agents[3].findings.size(), 1u);  // a program installed only informs
     ASSERT_EQ(agents[2].findings.size(), 2u);
-    EXPECT_EQ(agents[2].findings[1].level, State::Critico);
-    EXPECT_EQ(agents[2].state, State::Critico);
+    EXPECT_EQ(agents[2].findings[1].level, State::critical);
+    EXPECT_EQ(agents[2].state, State::critical);
 
     auto untouched = four_agents();
     add_change_findings(untouched, nullptr);
@@ -50,19 +50,19 @@ TEST(ChangeMentions, AgentsSayWhatDeservesALook) {
 
 TEST(ChangeMentions, RecommendationsByWeight) {
     const std::vector<Recommendation> existing = {
-        {Priority::Alta, Area::Almacenamiento, "A", "", ""},
-        {Priority::Media, Area::Hardware, "M", "", ""},
-        {Priority::Baja, Area::Sistema, "B", "", ""},
+        {Priority::high, Area::storage, "A", "", ""},
+        {Priority::medium, Area::hardware, "M", "", ""},
+        {Priority::low, Area::system, "B", "", ""},
     };
     const auto changes = since();
     const auto recs = with_change_recommendations(existing, &changes);
     ASSERT_EQ(recs.size(), 5u);
     EXPECT_EQ(recs[0].title, "A");
-    EXPECT_EQ(recs[1].priority, Priority::Alta);  // the firewall, after the other Alta
-    EXPECT_EQ(recs[1].area, Area::Seguridad);
+    EXPECT_EQ(recs[1].priority, Priority::high);  // the firewall, after the other Alta
+    EXPECT_EQ(recs[1].area, Area::security);
     EXPECT_EQ(recs[1].why, "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado desde el 02/12/2026.");
     EXPECT_EQ(recs[2].title, "M");
-    EXPECT_EQ(recs[3].priority, Priority::Media);  // the memory module
+    EXPECT_EQ(recs[3].priority, Priority::medium);  // the memory module
     EXPECT_EQ(recs[4].title, "B");
     EXPECT_EQ(with_change_recommendations(existing, nullptr), existing);
 }

@@ -1,14 +1,17 @@
 // The security checks and component-health decoders, fed recorded answers.
+#include <algorithm>
+#include <set>
+
 #include <gtest/gtest.h>
 
-#include "inventory/inventory.h"
+#include "recorded_parts.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
+using namespace norvesta::inventory::recorded;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
 const std::optional<Json> missing;
 const std::optional<Json> denied = part(R"({"error":"access_denied"})");
 const std::optional<Json> failed_part = part(R"({"error":"failed"})");
@@ -349,11 +352,9 @@ TEST(HealthAnswer, AMalformedPartLeavesTheOthersAndJsonCarriesEveryReading) {
                   R"(\"battery\":{\"Present\":true,\"DesignedCapacity\":50000,\"FullChargedCapacity\":40000},)"
                   R"(\"devices\":[]}")",
                   inv);
-    ASSERT_EQ(inv.security.items.size(), 7u);
-    const std::vector<std::string> keys = {"antivirus", "firewall",   "secure_boot", "secure_boot_certificates",
-                                           "tpm",       "encryption", "uac"};
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(inv.security.items[i].key, keys[i]);
+    ASSERT_EQ(inv.security.items.size(), SECURITY_CHECKS.size());
+    for (std::size_t i = 0; i < SECURITY_CHECKS.size(); ++i)
+        EXPECT_EQ(inv.security.items[i].key, SECURITY_CHECKS[i].key);
     EXPECT_EQ(inv.security.find("antivirus")->status, na(UNREADABLE_TEXT));
     EXPECT_EQ(inv.security.find("firewall")->result, CheckResult::fail);
     EXPECT_EQ(inv.security.find("tpm")->status, ADMIN);
@@ -377,6 +378,36 @@ TEST(HealthAnswer, AMalformedPartLeavesTheOthersAndJsonCarriesEveryReading) {
     EXPECT_EQ(j["battery"], (Json{{"status", "ok"}, {"present", true}, {"design_wh", 50.0}, {"full_wh", 40.0},
                                   {"capacity_percent", 80.0}, {"cycles", nullptr}}));
     EXPECT_EQ(j["devices"], (Json{{"status", "ok"}, {"count", 0}, {"items", Json::array()}}));
+}
+
+// ---- the table of checks ----------------------------------------------------
+
+TEST(CheckTable, EveryRowIsWholeAndItsPartsAreInTheScript) {
+    std::vector<std::string> script_keys;
+    for (const auto& p : health_inventory_parts())
+        script_keys.push_back(p.key);
+    std::set<std::string> keys;
+    for (const auto& row : SECURITY_CHECKS) {
+        SCOPED_TRACE(row.key);
+        EXPECT_TRUE(keys.insert(row.key).second) << "one row per key";
+        EXPECT_STRNE(row.name, "");
+        EXPECT_STRNE(row.advice_title, "");
+        EXPECT_EQ(check_row(row.key), &row);
+        ASSERT_NE(row.parts[0].key, nullptr);
+        EXPECT_STREQ(row.parts[0].key, row.key) << "its own part first";
+        for (const auto& part : row.parts) {
+            if (part.key != nullptr) {
+                EXPECT_EQ(std::count(script_keys.begin(), script_keys.end(), part.key), 1);
+            }
+        }
+        // An answer without its parts: the row's key and name, no reading.
+        const SecurityCheck check = row.decode(Json::object());
+        EXPECT_EQ(check.key, row.key);
+        EXPECT_EQ(check.name, row.name);
+        EXPECT_EQ(check.status, na(NO_ANSWER_TEXT));
+        EXPECT_EQ(check.result, CheckResult::unknown);
+    }
+    EXPECT_EQ(check_row("defender"), nullptr);
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "inventory/inventory.h"
-#include "inventory/script.h"
+#include "recorded_parts.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
+using namespace norvesta::inventory::recorded;
 using namespace std::chrono;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
 
-Date d(int y, unsigned m, unsigned day) { return year{y} / month{m} / std::chrono::day{day}; }
 
 // ---- the script -------------------------------------------------------------
 
@@ -60,7 +58,7 @@ TEST(Collect, RunsEachScriptOnceThroughTheWrapperAndDecodesTheStringAnswers) {
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], ps_json_command_line(extended_inventory_script()));
     EXPECT_EQ(commands[1], ps_json_command_line(health_inventory_script()));
-    ASSERT_EQ(inv.security.items.size(), 7u);
+    ASSERT_EQ(inv.security.items.size(), SECURITY_CHECKS.size());
     EXPECT_EQ(inv.security.items[1].result, CheckResult::pass);
     EXPECT_EQ(inv.security.items[0].status, PartStatus::not_available(NO_ANSWER_TEXT));
     ASSERT_EQ(inv.programs.items.size(), 1u);
@@ -215,7 +213,7 @@ TEST(DecodeExtended, ABrokenPartLeavesTheOthers) {
         EXPECT_EQ(none.programs.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
         EXPECT_EQ(none.last_update.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
         EXPECT_EQ(none.battery.status, PartStatus::not_available(UNREADABLE_TEXT)) << unreadable;
-        EXPECT_EQ(none.security.items.size(), 7u);
+        EXPECT_EQ(none.security.items.size(), SECURITY_CHECKS.size());
         for (const auto& c : none.security.items)
             EXPECT_EQ(c.status, PartStatus::not_available(UNREADABLE_TEXT)) << c.key;
     }

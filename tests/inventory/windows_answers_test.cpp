@@ -5,17 +5,15 @@
 // 2023 Secure Boot certificates.
 #include <gtest/gtest.h>
 
-#include "inventory/inventory.h"
-#include "inventory/script.h"
+#include "recorded_parts.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
+using namespace norvesta::inventory::recorded;
 using namespace std::chrono;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
-Date d(int y, unsigned m, unsigned day) { return year{y} / month{m} / std::chrono::day{day}; }
 const Date TODAY = d(2026, 12, 15);
 
 // ---- last update -------------------------------------------------------------
@@ -244,14 +242,15 @@ TEST(SecureBootCertificates, Verdicts) {
     EXPECT_NE(error.action.find("firmware"), std::string::npos);
 }
 
-TEST(SecurityChecklist, SevenChecksInAStableOrder) {
+TEST(SecurityChecklist, EveryCheckOfTheTableInItsOrder) {
     ExtendedInventory inv;
     decode_health("{}", inv);
-    std::vector<std::string> keys;
+    std::vector<std::string> keys, table_keys;
     for (const auto& c : inv.security.items)
         keys.push_back(c.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"antivirus", "firewall", "secure_boot", "secure_boot_certificates", "tpm",
-                                              "encryption", "uac"}));
+    for (const auto& row : SECURITY_CHECKS)
+        table_keys.push_back(row.key);
+    EXPECT_EQ(keys, table_keys);
 }
 
 // ---- component health ------------------------------------------------------

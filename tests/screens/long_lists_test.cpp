@@ -169,9 +169,9 @@ private slots:
         QVERIFY(lines.back().startsWith(QStringLiteral("El disco de C: no se conoce")));
         // A failing disk among the hidden ones still makes the agent critical.
         const auto agents = advice::run_agents(record, scoring::score_record(record));
-        QCOMPARE(agents[1].state, advice::State::Critico);
+        QCOMPARE(agents[1].state, advice::State::critical);
         if (entries != shown)
-            QCOMPARE(agents[1].findings[SHOWN_ENTRIES].level, advice::State::Critico);
+            QCOMPARE(agents[1].findings[SHOWN_ENTRIES].level, advice::State::critical);
     }
 
     // The report box cuts its lists as the screens do; both copies keep every

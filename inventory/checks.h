@@ -1,0 +1,175 @@
+// The security checklist of the second look: one row per check, in the order
+// the checklist shows them. Everything that names a check takes it from here:
+// the health script (each row's parts and their statements), the decoding of
+// its answer, the stand-ins' answer, the advice and the tests. One more check
+// is one row, its decoder and its stand-in answer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "inventory/inventory.h"
+#include "inventory/powershell_script.h"
+
+namespace norvesta::inventory {
+
+// Security Center's productState: the field (state >> 12) & 0xF is the
+// product's state (0 off, 1 on, 2 snoozed, 3 expired), the field
+// (state >> 4) & 0xF its definitions (0 up to date).
+enum class ProductRun { off, on, snoozed, expired, unknown };
+struct ProductState {
+    bool enabled = false;  // run == on
+    bool up_to_date = false;
+    ProductRun run = ProductRun::unknown;
+    bool operator==(const ProductState&) const = default;
+};
+ProductState decode_product_state(std::uint32_t state);
+
+// Each check from its parts of the health answer; pure, so tests feed them
+// recorded parts. The antivirus check reads Security Center's products and
+// Defender's own status (which also answers on Windows Server, where
+// Security Center is absent).
+SecurityCheck decode_antivirus(const std::optional<Json>& products, const std::optional<Json>& defender);
+// `products`: Security Center's firewall products; an enabled one passes the
+// check whatever the Windows profiles say.
+SecurityCheck decode_firewall(const std::optional<Json>& part, const std::optional<Json>& products);
+SecurityCheck decode_firewall(const std::optional<Json>& part);
+SecurityCheck decode_secure_boot(const std::optional<Json>& part);
+// The 2023 Secure Boot certificates, with the secure_boot part (off or no
+// UEFI: does not apply).
+SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, const std::optional<Json>& secure_boot);
+SecurityCheck decode_tpm(const std::optional<Json>& part);
+SecurityCheck decode_encryption(const std::optional<Json>& part);
+SecurityCheck decode_uac(const std::optional<Json>& part);
+
+// How soon a failing check asks to be fixed; advice/ makes it the
+// recommendation's priority.
+enum class Urgency { high, medium, low };
+
+// A part of an answer by key, or nothing when the answer lacks it.
+inline std::optional<Json> answer_part(const Json& answer, const char* key) {
+    const auto it = answer.find(key);
+    if (it == answer.end())
+        return std::nullopt;
+    return *it;
+}
+
+struct CheckRow {
+    const char* key;   // the check's key in the JSON and the advice
+    const char* name;  // the row title shown
+    // The parts of the health answer the check owns (the first one its own
+    // key), with the statements that fill them; unused slots are empty. A
+    // check may also read a part another row owns (the certificates read
+    // secure_boot).
+    std::array<ScriptPart, 2> parts;
+    // The check from the whole health answer.
+    SecurityCheck (*decode)(const Json& answer);
+    Urgency urgency;
+    const char* advice_title;  // the recommendation's title when it fails
+};
+
+inline constexpr std::array<CheckRow, 7> SECURITY_CHECKS = {{
+    // Security Center is absent on Windows Server: that part fails and
+    // Defender's own status answers for it.
+    {"antivirus",
+     "Antivirus",
+     {{{"antivirus", "$r['antivirus']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName AntivirusProduct "
+                     "-ErrorAction Stop | Select-Object displayName,productState)"},
+       {"defender",
+        "$m=Get-MpComputerStatus -ErrorAction Stop; $r['defender']=[ordered]@{AntivirusEnabled=$m.AntivirusEnabled;"
+        "RealTimeProtectionEnabled=$m.RealTimeProtectionEnabled;AntivirusSignatureAge=$m.AntivirusSignatureAge}"}}},
+     [](const Json& a) { return decode_antivirus(answer_part(a, "antivirus"), answer_part(a, "defender")); },
+     Urgency::high,
+     "Activá el antivirus"},
+    // Enabled is a GpoBoolean: its name, not its number. ActiveStore is what
+    // is enforced (Group Policy included), not the local settings. A security
+    // suite's own firewall switches the Windows profiles off.
+    {"firewall",
+     "Firewall",
+     {{{"firewall", "$r['firewall']=@(Get-NetFirewallProfile -PolicyStore ActiveStore -ErrorAction Stop | "
+                    "Select-Object Name,@{n='Enabled';e={[string]$_.Enabled}})"},
+       {"firewall_products",
+        "$r['firewall_products']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName FirewallProduct "
+        "-ErrorAction Stop | Select-Object displayName,productState)"}}},
+     [](const Json& a) { return decode_firewall(answer_part(a, "firewall"), answer_part(a, "firewall_products")); },
+     Urgency::high,
+     "Activá el firewall"},
+    // Without the State key the machine started from a BIOS, not UEFI.
+    {"secure_boot",
+     "Arranque seguro (Secure Boot)",
+     {{{"secure_boot",
+        "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State'; if(Test-Path $k){ "
+        "$r['secure_boot']=[ordered]@{Uefi=$true;UEFISecureBootEnabled=(Get-ItemProperty $k -ErrorAction Stop)"
+        ".UEFISecureBootEnabled} }else{ $r['secure_boot']=[ordered]@{Uefi=$false} }"},
+       {}}},
+     [](const Json& a) { return decode_secure_boot(answer_part(a, "secure_boot")); },
+     Urgency::low,
+     "Activá el arranque seguro"},
+    // The 2023 certificates that replace those of 2011: Windows' own
+    // servicing state (readable by a standard user), and the firmware's db
+    // where Windows lets us read it (administrators).
+    {"secure_boot_certificates",
+     "Certificados de arranque seguro 2023",
+     {{{"secure_boot_certificates",
+        "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\Servicing'; "
+        "$o=[ordered]@{UEFICA2023Status=$null;WindowsUEFICA2023Capable=$null;UEFICA2023Error=$null;Db=$null}; "
+        "if(Test-Path $k){ $s=Get-ItemProperty $k -ErrorAction Stop; $o.UEFICA2023Status=$s.UEFICA2023Status; "
+        "$o.WindowsUEFICA2023Capable=$s.WindowsUEFICA2023Capable; $o.UEFICA2023Error=$s.UEFICA2023Error }; "
+        "try{ $d=Get-SecureBootUEFI -Name db -ErrorAction Stop; "
+        "$o.Db=[Text.Encoding]::ASCII.GetString($d.Bytes).Contains('Windows UEFI CA 2023') }catch{}; "
+        "$r['secure_boot_certificates']=$o"},
+       {}}},
+     [](const Json& a) {
+         return decode_secure_boot_certificates(answer_part(a, "secure_boot_certificates"),
+                                                answer_part(a, "secure_boot"));
+     },
+     Urgency::medium,
+     "Instalá los certificados de arranque seguro de 2023"},
+    // Win32_Tpm gives the version; Get-Tpm is the fallback where the class is
+    // missing.
+    {"tpm",
+     "TPM",
+     {{{"tpm",
+        "try{ $t=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftTpm -ClassName Win32_Tpm -ErrorAction Stop | "
+        "Select-Object -First 1; if($t){ $r['tpm']=[ordered]@{Present=$true;Enabled=$t.IsEnabled_InitialValue;"
+        "SpecVersion=$t.SpecVersion} }else{ $r['tpm']=[ordered]@{Present=$false} } }catch{ "
+        "if((F $_).error -eq 'access_denied'){ throw }; $g=Get-Tpm -ErrorAction Stop; "
+        "$r['tpm']=[ordered]@{Present=$g.TpmPresent;Enabled=$g.TpmEnabled;SpecVersion=$null} }"},
+       {}}},
+     [](const Json& a) { return decode_tpm(answer_part(a, "tpm")); },
+     Urgency::low,
+     "Activá el TPM"},
+    {"encryption",
+     "Cifrado del disco del sistema",
+     {{{"encryption",
+        "$v=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftVolumeEncryption -ClassName "
+        "Win32_EncryptableVolume -Filter 'DriveLetter=''C:''' -ErrorAction Stop | Select-Object -First 1; "
+        "if($v){ $r['encryption']=[ordered]@{Volume='C:';ProtectionStatus=$v.ProtectionStatus;"
+        "ConversionStatus=$v.ConversionStatus} }"
+        "else{ $r['encryption']=@{error='unsupported'} }"},
+       {}}},
+     [](const Json& a) { return decode_encryption(answer_part(a, "encryption")); },
+     Urgency::medium,
+     "Cifrá el disco del sistema"},
+    {"uac",
+     "Control de cuentas de usuario (UAC)",
+     {{{"uac", "$u=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System' "
+               "-ErrorAction Stop; $r['uac']=[ordered]@{EnableLUA=$u.EnableLUA;"
+               "ConsentPromptBehaviorAdmin=$u.ConsentPromptBehaviorAdmin}"},
+       {}}},
+     [](const Json& a) { return decode_uac(answer_part(a, "uac")); },
+     Urgency::medium,
+     "Activá el Control de cuentas de usuario"},
+}};
+
+// The row of `key`, or nullptr.
+constexpr const CheckRow* check_row(std::string_view key) {
+    for (const auto& row : SECURITY_CHECKS)
+        if (key == row.key)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace norvesta::inventory
