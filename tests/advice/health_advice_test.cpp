@@ -9,6 +9,7 @@
 #include <map>
 
 #include "advice/advice.h"
+#include "advice/health_tone.h"
 #include "advice/extended_records.h"
 
 namespace norvesta::advice {
@@ -396,6 +397,59 @@ TEST(HealthRules, FromTheirTables) {
     EXPECT_NE(rules["ESTABILIDAD"].find("(alguno: " + std::to_string(scoring::DISK_UNCORRECTED_ERRORS) + ")"),
               std::string::npos);
     EXPECT_NE(rules["SEGURIDAD"].find("las que no se pudieron leer no cuentan"), std::string::npos);
+}
+
+// The tone a disk's or battery's health line takes on screen: the worst
+// reading decides, and a temperature is judged by the disk's own kind.
+TEST(HealthTones, WorstReadingDecides) {
+    using scoring::Tone;
+    const auto disk = [](auto&& change) {
+        inventory::DiskHealth d;
+        d.health_status = "Healthy";
+        d.temperature_c = 40;
+        d.wear_percent = 10;
+        d.uncorrected_read_errors = 0;
+        change(d);
+        return d;
+    };
+    const struct {
+        const char* what;
+        inventory::DiskHealth disk;
+        const char* kind;
+        Tone tone;
+    } cases[] = {
+        {"healthy", disk([](auto&) {}), "SSD", Tone::Good},
+        {"nothing read", inventory::DiskHealth{}, "", Tone::Good},
+        {"failing", disk([](auto& d) { d.health_status = "Unhealthy"; }), "SSD", Tone::Poor},
+        {"warning", disk([](auto& d) { d.health_status = "Warning"; }), "SSD", Tone::Fair},
+        {"read errors", disk([](auto& d) { d.uncorrected_read_errors = 1; }), "SSD", Tone::Poor},
+        {"worn 79 %", disk([](auto& d) { d.wear_percent = 79; }), "SSD", Tone::Good},
+        {"worn 80 %", disk([](auto& d) { d.wear_percent = 80; }), "SSD", Tone::Fair},
+        {"worn 100 %", disk([](auto& d) { d.wear_percent = 100; }), "NVMe", Tone::Fair},
+        {"life used up", disk([](auto& d) { d.wear_percent = 101; }), "NVMe", Tone::Poor},
+        {"NVMe at 65 °C", disk([](auto& d) { d.temperature_c = 65; }), "NVMe", Tone::Good},
+        {"HDD at 65 °C", disk([](auto& d) { d.temperature_c = 65; }), "HDD", Tone::Poor},
+        {"unknown kind at 55 °C", disk([](auto& d) { d.temperature_c = 55; }), "", Tone::Fair},
+        {"NVMe at 80 °C", disk([](auto& d) { d.temperature_c = 80; }), "NVMe", Tone::Poor},
+        {"warm and failing", disk([](auto& d) { d.temperature_c = 72; d.health_status = "Unhealthy"; }), "NVMe",
+         Tone::Poor},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(disk_health_tone(c.disk, c.kind), c.tone) << c.what;
+
+    const auto battery = [](std::optional<double> design, std::optional<double> full) {
+        inventory::Battery b;
+        b.status = PartStatus::ok_status();
+        b.present = true;
+        b.design_wh = design;
+        b.full_wh = full;
+        return b;
+    };
+    EXPECT_EQ(battery_tone(battery(50, 29.9)), Tone::Good);  // 59.8 % is said as 60 %, not below it
+    EXPECT_EQ(battery_tone(battery(50, 29.0)), Tone::Fair);
+    EXPECT_EQ(battery_tone(battery(50, 30.0)), Tone::Good);
+    EXPECT_EQ(battery_tone(battery(std::nullopt, 30.0)), Tone::Good);
+    EXPECT_EQ(battery_tone(inventory::Battery{}), Tone::Good);
 }
 
 }  // namespace
