@@ -28,7 +28,7 @@
 
 #include "scan/platform.h"
 
-#include "screens/section_parts.h"
+#include "screens/parts.h"
 
 #ifndef NORVESTA_MAKER_URL
 #define NORVESTA_MAKER_URL "www.orrinvale.com"

@@ -22,7 +22,8 @@
 #include "app/wheel_accumulator.h"
 #include "scan/record.h"
 #include "screens/sections.h"
-#include "screens/style.h"
+#include "screens/text_style.h"
+#include "screens/widgets.h"
 
 class QKeyEvent;
 class QLabel;
