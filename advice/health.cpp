@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "advice/advice.h"
-#include "advice/health_tone.h"
+#include "advice/tones.h"
 
 namespace norvesta::advice {
 

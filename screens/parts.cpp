@@ -26,6 +26,10 @@ QColor concern_colour(scoring::Tone tone) {
     return role_colour(Role::text);
 }
 
+QColor closing_colour(scoring::Tone tone) {
+    return role_colour(tone == scoring::Tone::Good ? Role::score_good : Role::text);
+}
+
 QLabel* score_label(QWidget* parent, const QString& prefix, const scoring::Score& score, const QString& suffix,
                     const QFont& font, const QColor& fg, const QColor& bg) {
     auto* l = label(parent, QString(), font, fg, bg);

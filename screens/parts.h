@@ -39,6 +39,9 @@ QColor tone_colour(scoring::Tone tone);
 // The colour of a line that is information unless it raises a concern: Poor
 // in score_bad, Fair in score_warn, else text.
 QColor concern_colour(scoring::Tone tone);
+// The colour of a closing line ("Tu PC está en buen estado…"): a clean bill
+// (Good) in score_good, else text; nothing unchecked is called fine.
+QColor closing_colour(scoring::Tone tone);
 
 // One label reading prefix + score + suffix, in the label's own colour except
 // the score figure, which takes its tone colour. Rich text, so it still looks

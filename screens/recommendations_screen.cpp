@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "advice/history_mentions.h"
+#include "advice/tones.h"
 #include "screens/parts.h"
 
 namespace norvesta {
@@ -40,16 +41,9 @@ void _screen_recomendaciones(Panel* screen, const SectionData& data) {
     if (recs.empty()) {
         // Good shape only when there was enough to judge by and nothing is
         // still missing or being analysed.
-        const auto& scores = *data.scores;
-        const bool whole = look == advice::Look::Done && advice::missing_parts(*data.extended).empty();
         if (look != advice::Look::Pending) {
-            const bool good = whole && scores.overall.value;
-            auto* line = wrapped(parts.card,
-                                 good ? qs(advice::nothing_to_recommend_text(scores))
-                                 : scores.overall.value
-                                     ? QStringLiteral("No encontramos nada que corregir en lo que se pudo revisar.")
-                                     : qs(advice::nothing_to_recommend_text(scores)),
-                                 text_style::title(), good ? role_colour(Role::score_good) : role_colour(Role::text), bg);
+            const auto closing = advice::nothing_to_recommend(*data.scores, look, data.extended);
+            auto* line = wrapped(parts.card, qs(closing.text), text_style::title(), closing_colour(closing.tone), bg);
             line->setObjectName(QStringLiteral("good_shape"));
             add_stacked(parts.body, line, Place::Stretch, 2, 2);
         }

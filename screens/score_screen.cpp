@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "advice/health_tone.h"
+#include "advice/tones.h"
 #include "advice/history_mentions.h"
 #include "screens/parts.h"
 #include "scoring/model.h"

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "advice/tones.h"
 #include "screens/parts.h"
 
 namespace norvesta {
@@ -136,13 +137,8 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
                   role_colour(Role::text), "security_in_checklist");
     if (recs.empty() && in_checklist == 0) {
         // "Nothing pending" only when both were measured and nothing is missing.
-        const bool checked = scores.of(Category::Seguridad).value && scores.of(Category::Actualizaciones).value &&
-                             look == advice::Look::Done && advice::missing_parts(*data.extended).empty();
-        auto* none = wrapped(tips.card,
-                             checked ? QStringLiteral("No hay consejos de seguridad pendientes para este equipo.")
-                                     : QStringLiteral("No hay consejos de seguridad, pero no todo se pudo comprobar: "
-                                                      "lo que figura como N/D o faltante no se revisó."),
-                             text_style::title(), checked ? role_colour(Role::score_good) : role_colour(Role::text), bg);
+        const auto closing = advice::no_security_advice(scores, look, data.extended);
+        auto* none = wrapped(tips.card, qs(closing.text), text_style::title(), closing_colour(closing.tone), bg);
         none->setObjectName(QStringLiteral("security_none"));
         add_stacked(tips.body, none, Place::Stretch, 2, 2);
     }

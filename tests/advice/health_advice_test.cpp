@@ -9,7 +9,7 @@
 #include <map>
 
 #include "advice/advice.h"
-#include "advice/health_tone.h"
+#include "advice/tones.h"
 #include "advice/extended_records.h"
 
 namespace norvesta::advice {
