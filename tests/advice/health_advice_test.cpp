@@ -452,5 +452,53 @@ TEST(HealthTones, WorstReadingDecides) {
     EXPECT_EQ(battery_tone(inventory::Battery{}), Tone::Good);
 }
 
+// A card with nothing to advise calls the machine fine only when there was
+// enough to judge by: the scores it needs measured, the second look in and
+// none of its parts missing.
+TEST(ClosingLines, CleanBillOnlyWhenAllWasChecked) {
+    using scoring::Tone;
+    const auto scores = [](std::optional<int> overall, std::optional<int> security, std::optional<int> updates) {
+        scoring::Scores s;
+        s.overall.value = overall;
+        s.measured = overall ? 8 : 2;
+        s.categories[static_cast<std::size_t>(scoring::Category::Seguridad)].value = security;
+        s.categories[static_cast<std::size_t>(scoring::Category::Actualizaciones)].value = updates;
+        return s;
+    };
+    const auto whole = fixtures::all_denied();  // denied parts are facts, not gaps
+    auto cut = whole;
+    cut.programs.status = PartStatus::not_available(inventory::NO_ANSWER_TEXT);
+    const std::string checked_part = "No encontramos nada que corregir en lo que se pudo revisar.";
+    const struct {
+        const char* what;
+        scoring::Scores scores;
+        Look look;
+        const inventory::ExtendedInventory* extended;
+        std::string recommendations_text;
+        Tone recommendations_tone;
+        Tone security_tone;
+    } cases[] = {
+        {"all checked", scores(85, 90, 80), Look::Done, &whole, good_shape_text(), Tone::Good, Tone::Good},
+        {"a part missing", scores(85, 90, 80), Look::Done, &cut, checked_part, Tone::Unknown, Tone::Unknown},
+        {"no second look", scores(85, 90, 80), Look::Missing, nullptr, checked_part, Tone::Unknown, Tone::Unknown},
+        {"updates not measured", scores(85, 90, std::nullopt), Look::Done, &whole, good_shape_text(), Tone::Good,
+         Tone::Unknown},
+        {"too little measured", scores(std::nullopt, 90, 80), Look::Done, &whole,
+         nothing_to_recommend_text(scores(std::nullopt, 90, 80)), Tone::Unknown, Tone::Good},
+    };
+    for (const auto& c : cases) {
+        const auto recs = nothing_to_recommend(c.scores, c.look, c.extended);
+        EXPECT_EQ(recs.text, c.recommendations_text) << c.what;
+        EXPECT_EQ(recs.tone, c.recommendations_tone) << c.what;
+        const auto security = no_security_advice(c.scores, c.look, c.extended);
+        EXPECT_EQ(security.tone, c.security_tone) << c.what;
+        EXPECT_EQ(security.text, c.security_tone == Tone::Good
+                                     ? "No hay consejos de seguridad pendientes para este equipo."
+                                     : "No hay consejos de seguridad, pero no todo se pudo comprobar: lo que figura "
+                                       "como N/D o faltante no se revisó.")
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace norvesta::advice
