@@ -14,8 +14,8 @@
 
 #include "advice/history_mentions.h"
 #include "screens/history_view.h"
-#include "screens/report_saving.h"
 #include "screens/parts.h"
+#include "screens/report_saving.h"
 
 namespace norvesta {
 

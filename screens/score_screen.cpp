@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "advice/tones.h"
 #include "advice/history_mentions.h"
-#include "screens/parts.h"
+#include "advice/tones.h"
 #include "scoring/model.h"
+#include "screens/parts.h"
 
 namespace norvesta {
 

@@ -2,11 +2,11 @@
 
 #include "screens/agents_screen.h"
 #include "screens/hardware_screen.h"
+#include "screens/parts.h"
 #include "screens/performance_screen.h"
 #include "screens/recommendations_screen.h"
 #include "screens/reports_screen.h"
 #include "screens/score_screen.h"
-#include "screens/parts.h"
 #include "screens/security_screen.h"
 #include "screens/software_screen.h"
 #include "screens/summary_screen.h"

@@ -13,9 +13,9 @@
 
 #include <cstdio>
 
-#include "screens/programs_model.h"
-#include "screens/parts.h"
 #include "scoring/model.h"
+#include "screens/parts.h"
+#include "screens/programs_model.h"
 #include "usage/performance.h"
 
 namespace norvesta {
