@@ -16,12 +16,12 @@ inline QFont tag() { return arial(8, true); }        // priority and state badge
 inline QFont axis() { return arial(7); }             // a chart's axis labels
 inline QFont lead() { return arial(10); }            // a screen's own sentence, dialogs' text
 inline QFont title() { return arial(10, true); }     // card titles and headlines
-inline QFont subtitle() { return arial(11); }
-inline QFont figure() { return arial(11, true); }    // a headline card's value
-inline QFont heading() { return arial(12, true); }   // a heading over a screen's part
+inline QFont subtitle() { return arial(11); }        // the maker under the welcome title
+inline QFont figure() { return arial(11, true); }    // a headline card's value, "provisional"
+inline QFont heading() { return arial(12, true); }   // the summary's overall score line
 inline QFont figure_unit() { return arial(14); }     // " / 100" beside the big figure
-inline QFont welcome() { return arial(20, true); }
-inline QFont big_figure() { return arial(36, true); }
+inline QFont welcome() { return arial(20, true); }   // the welcome title
+inline QFont big_figure() { return arial(36, true); }  // the overall score's figure
 }  // namespace text_style
 
 // The character unit of fixed-width labels: the mean advance width of A-Z and
