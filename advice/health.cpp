@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "advice/advice.h"
+#include "advice/tones.h"
 
 namespace norvesta::advice {
 
@@ -83,6 +84,21 @@ std::string device_problem(const inventory::ProblemDevice& d) {
         return d.problem;
     const std::string code = "código " + std::to_string(d.code);
     return d.problem == code || d.problem.empty() ? code : code + ": " + d.problem;
+}
+
+scoring::Tone disk_health_tone(const inventory::DiskHealth& d, std::string_view kind) {
+    const int heat = d.temperature_c ? scoring::temperature_value(*d.temperature_c, kind) : scoring::TEMPERATURE_GOOD;
+    if (d.health_status == "Unhealthy" || (d.uncorrected_read_errors && *d.uncorrected_read_errors > 0) ||
+        scoring::life_used_up(d) || heat <= scoring::TEMPERATURE_CRITICAL)
+        return scoring::Tone::Poor;
+    if (d.health_status == "Warning" || (d.wear_percent && *d.wear_percent >= 80) || heat < scoring::TEMPERATURE_GOOD)
+        return scoring::Tone::Fair;
+    return scoring::Tone::Good;
+}
+
+scoring::Tone battery_tone(const inventory::Battery& b) {
+    const auto percent = battery_percent(b);
+    return percent && *percent < BATTERY_REPLACE_BELOW ? scoring::Tone::Fair : scoring::Tone::Good;
 }
 
 std::string problem_device_text(const inventory::ProblemDevice& d) { return d.name + " — " + device_problem(d); }

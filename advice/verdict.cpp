@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "advice/tones.h"
+
 namespace norvesta::advice {
 
 namespace {
@@ -210,6 +212,32 @@ std::vector<AgentReport> agents_for(const ScanRecord& record, const scoring::Sco
         }
     }
     return agents;
+}
+
+namespace {
+
+// The second look is in and none of its parts is missing.
+bool whole(Look look, const inventory::ExtendedInventory* extended) {
+    return look == Look::Done && extended != nullptr && missing_parts(*extended).empty();
+}
+
+}  // namespace
+
+Closing nothing_to_recommend(const scoring::Scores& scores, Look look, const inventory::ExtendedInventory* extended) {
+    if (whole(look, extended) && scores.overall.value)
+        return {nothing_to_recommend_text(scores), scoring::Tone::Good};
+    if (scores.overall.value)
+        return {"No encontramos nada que corregir en lo que se pudo revisar.", scoring::Tone::Unknown};
+    return {nothing_to_recommend_text(scores), scoring::Tone::Unknown};
+}
+
+Closing no_security_advice(const scoring::Scores& scores, Look look, const inventory::ExtendedInventory* extended) {
+    if (scores.of(scoring::Category::Seguridad).value && scores.of(scoring::Category::Actualizaciones).value &&
+        whole(look, extended))
+        return {"No hay consejos de seguridad pendientes para este equipo.", scoring::Tone::Good};
+    return {"No hay consejos de seguridad, pero no todo se pudo comprobar: lo que figura como N/D o faltante no se "
+            "revisó.",
+            scoring::Tone::Unknown};
 }
 
 }  // namespace norvesta::advice

@@ -25,7 +25,7 @@
 
 #include "scan/platform.h"
 
-#include "screens/section_parts.h"
+#include "screens/parts.h"
 
 #ifndef NORVESTA_MAKER_URL
 #define NORVESTA_MAKER_URL "www.orrinvale.com"
@@ -37,10 +37,10 @@ namespace {
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void set_background(QWidget* w, const char* colour) {
+void set_background(QWidget* w, Role role) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(colour));
-    pal.setColor(QPalette::Base, QColor(colour));
+    pal.setColor(QPalette::Window, role_colour(role));
+    pal.setColor(QPalette::Base, role_colour(role));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
@@ -75,8 +75,8 @@ DashboardWindow::DashboardWindow(ScanFunction scan, ExtendedFunction extended, s
     section_data_.live = new LiveUsage(this);
     // Tooltips in the dashboard's colours, not the system's light ones.
     QPalette tips = QToolTip::palette();
-    tips.setColor(QPalette::ToolTipBase, QColor(HEADER));
-    tips.setColor(QPalette::ToolTipText, QColor(palette::WHITE));
+    tips.setColor(QPalette::ToolTipBase, role_colour(Role::header));
+    tips.setColor(QPalette::ToolTipText, role_colour(Role::text_bright));
     QToolTip::setPalette(tips);
 }
 
@@ -100,7 +100,7 @@ void DashboardWindow::_build_ui() {
     outer->setSizeConstraint(QLayout::SetNoConstraint);  // the window has no minimum size
     outer->addWidget(build_header());
 
-    auto* body = new Panel(this, QColor(BG));
+    auto* body = new Panel(this, role_colour(Role::window));
     body->setObjectName(QStringLiteral("body"));
     body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* b = row(body);
@@ -121,43 +121,43 @@ void DashboardWindow::_build_ui() {
 }
 
 QWidget* DashboardWindow::build_header() {
-    auto* header = new Panel(this, QColor(HEADER));
+    auto* header = new Panel(this, role_colour(Role::header));
     header->setObjectName(QStringLiteral("header"));
     header->setFixedHeight(HEADER_HEIGHT);
     header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* h = row(header);
-    h->addWidget(label(header, qs("  Norvesta Dashboard"), arial(14, true), QColor(palette::WHITE), QColor(HEADER)));
+    h->addWidget(label(header, qs("  Norvesta Dashboard"), text_style::app_title(), role_colour(Role::text_bright), role_colour(Role::header)));
     h->addStretch(1);
     auto* maker = label(header, QStringLiteral("Orrinvale | ") + qs(NORVESTA_MAKER_URL) + QStringLiteral("  "),
-                        arial(9), QColor(palette::MAKER), QColor(HEADER));
+                        text_style::maker(), role_colour(Role::maker), role_colour(Role::header));
     maker->setObjectName(QStringLiteral("maker"));
     h->addWidget(maker);
     return header;
 }
 
 QWidget* DashboardWindow::build_sidebar(QWidget* body) {
-    sidebar = new Panel(body, QColor(SIDEBAR));
+    sidebar = new Panel(body, role_colour(Role::sidebar));
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(SIDEBAR_WIDTH);
     sidebar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     // Its children keep their natural height and order from the top; on a
     // short window the foot is cut off rather than everything squeezed, and
     // placing the progress area moves nothing above it.
-    sidebar_content_ = new Panel(sidebar, QColor(SIDEBAR));
+    sidebar_content_ = new Panel(sidebar, role_colour(Role::sidebar));
     sidebar_content_->setObjectName(QStringLiteral("sidebar_stack"));
     sidebar_stack_ = stack(sidebar_content_);
     QWidget* const side = sidebar_content_;
-    auto* brand = label(side, qs("ORRINVALE"), arial(12, true), QColor(palette::WHITE), QColor(SIDEBAR));
+    auto* brand = label(side, qs("ORRINVALE"), text_style::brand(), role_colour(Role::text_bright), role_colour(Role::sidebar));
     brand->setObjectName(QStringLiteral("brand"));
     brand->setContentsMargins(0, 10, 0, 10);
     add_stacked(sidebar_stack_, brand, Place::Center);
     add_stacked(sidebar_stack_, separator(side), Place::Stretch);
 
-    auto* scan_area = new Panel(side, QColor(SIDEBAR));
+    auto* scan_area = new Panel(side, role_colour(Role::sidebar));
     auto* sa = stack(scan_area, 10, 8);
     btn_scan = new QPushButton(qs(SCAN_TEXT), scan_area);
     btn_scan->setObjectName(QStringLiteral("btn_scan"));
-    btn_scan->setFont(arial(10, true));
+    btn_scan->setFont(text_style::title());
     btn_scan->setFlat(true);
     btn_scan->setFocusPolicy(Qt::TabFocus);
     btn_scan->setCursor(Qt::PointingHandCursor);
@@ -173,10 +173,10 @@ QWidget* DashboardWindow::build_sidebar(QWidget* body) {
 
     // Created now, placed by the scan control: label and bar in one holder
     // that gives them their 10 px side margins.
-    progress_area_ = new Panel(side, QColor(SIDEBAR));
+    progress_area_ = new Panel(side, role_colour(Role::sidebar));
     progress_area_->setObjectName(QStringLiteral("progress_area"));
     auto* pa = stack(progress_area_, 10, 0);
-    progress_lbl = label(progress_area_, QString(), arial(8), QColor(C_WARN), QColor(SIDEBAR));
+    progress_lbl = label(progress_area_, QString(), text_style::caption(), role_colour(Role::score_warn), role_colour(Role::sidebar));
     progress_lbl->setObjectName(QStringLiteral("progress_lbl"));
     progress_lbl->setWordWrap(true);  // wraps at 180 px: the sidebar less the margins
     progress_lbl->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -192,14 +192,14 @@ QWidget* DashboardWindow::build_sidebar(QWidget* body) {
     progress_area_->hide();
 
     add_stacked(sidebar_stack_, separator(side), Place::Stretch);
-    auto* heading = label(side, qs("SECCIONES"), arial(7, true), QColor(C_MUTED), QColor(SIDEBAR));
+    auto* heading = label(side, qs("SECCIONES"), text_style::sidebar_heading(), role_colour(Role::text_muted), role_colour(Role::sidebar));
     heading->setContentsMargins(12, 6, 12, 6);
     add_stacked(sidebar_stack_, heading, Place::Left);
     for (const auto& section : sections_) {
         const QString name = QString::fromUtf8(section.label);
         auto* btn = new QPushButton(QStringLiteral("  ") + name, side);
         btn->setObjectName(QString::fromUtf8(section.key));
-        btn->setFont(arial(10));
+        btn->setFont(text_style::nav(false));
         btn->setFlat(true);
         btn->setFocusPolicy(Qt::TabFocus);
         btn->setCursor(Qt::PointingHandCursor);
@@ -223,16 +223,16 @@ QWidget* DashboardWindow::build_sidebar(QWidget* body) {
 }
 
 QWidget* DashboardWindow::build_content(QWidget* body) {
-    auto* column = new Panel(body, QColor(BG));
+    auto* column = new Panel(body, role_colour(Role::window));
     column->setObjectName(QStringLiteral("column"));
     column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* c = stack(column);
-    section_bar = new Panel(column, QColor(HEADER));
+    section_bar = new Panel(column, role_colour(Role::header));
     section_bar->setObjectName(QStringLiteral("section_bar"));
     section_bar->setFixedHeight(SECTION_BAR_HEIGHT);
     section_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* sb = row(section_bar);
-    lbl_section = label(section_bar, QString(), arial(11, true), QColor(palette::WHITE), QColor(HEADER));
+    lbl_section = label(section_bar, QString(), text_style::section_title(), role_colour(Role::text_bright), role_colour(Role::header));
     lbl_section->setObjectName(QStringLiteral("lbl_section"));
     sb->addWidget(lbl_section);
     sb->addStretch(1);
@@ -251,12 +251,12 @@ QWidget* DashboardWindow::build_content(QWidget* body) {
     canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     canvas->verticalScrollBar()->setStyleSheet(sheets::scrollbar());
     canvas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    set_background(canvas, BG);
-    set_background(canvas->viewport(), BG);
+    set_background(canvas, Role::window);
+    set_background(canvas->viewport(), Role::window);
     cw = new QWidget;
     cw->setObjectName(QStringLiteral("cw"));
-    set_background(cw, BG);
-    cf = new Panel(cw, QColor(BG));
+    set_background(cw, Role::window);
+    cf = new Panel(cw, role_colour(Role::window));
     cf->setObjectName(QStringLiteral("cf"));
     stack(cf);
     canvas->setWidget(cw);
@@ -283,7 +283,7 @@ bool DashboardWindow::eventFilter(QObject* watched, QEvent* event) {
     return keyboard_ != nullptr && keyboard_->filter(watched, event);
 }
 
-void DashboardWindow::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor(BG)); }
+void DashboardWindow::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), role_colour(Role::window)); }
 
 // cf spans the visible canvas width; its height is what its content asks for
 // at that width. cw, and with it the scroll range, follows cf exactly.
@@ -327,7 +327,7 @@ void DashboardWindow::show_section(const std::string& key, bool keep_scroll) {
     for (const auto& [k, btn] : nav_btns) {
         const bool active = k == key;
         btn->setStyleSheet(sheets::nav_button(active));
-        btn->setFont(arial(10, active));
+        btn->setFont(text_style::nav(active));
         a11y::selectable(btn, active);
     }
     lbl_section->setText(title);
@@ -553,7 +553,7 @@ bool DashboardWindow::confirm(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
-    box.setFont(arial(10));
+    box.setFont(text_style::lead());
     box.setStyleSheet(sheets::dialog());
     return box.exec() == QMessageBox::Yes;
 }
@@ -617,7 +617,7 @@ void DashboardWindow::show_dialog(QMessageBox::Icon icon, const QString& title, 
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    box.setFont(arial(10));
+    box.setFont(text_style::lead());
     box.setStyleSheet(sheets::dialog());
     box.exec();
 }

@@ -21,7 +21,8 @@
 #include "app/background_task.h"
 #include "scan/record.h"
 #include "screens/sections.h"
-#include "screens/style.h"
+#include "screens/text_style.h"
+#include "screens/widgets.h"
 
 class QLabel;
 class QProgressBar;

@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "screens/style.h"
+#include "screens/palette.h"
 
 namespace norvesta {
 
@@ -77,7 +77,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QRect& r = frame_;
-        const QColor blue(palette::C_BLUE);
+        const QColor blue = role_colour(Role::accent);
         p.fillRect(QRect(r.left(), r.top(), r.width(), WIDTH), blue);
         p.fillRect(QRect(r.left(), r.bottom() - WIDTH + 1, r.width(), WIDTH), blue);
         p.fillRect(QRect(r.left(), r.top(), WIDTH, r.height()), blue);

@@ -5,9 +5,7 @@
 
 #include "advice/advice.h"
 #include "scoring/model.h"
-#include "screens/screen_parts.h"
-#include "screens/style.h"
-#include "screens/text.h"
+#include "screens/parts.h"
 
 namespace norvesta {
 
@@ -19,7 +17,7 @@ const char* const EM_DASH = " \u2014 ";
 
 void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score,
               CutList cut) {
-    const QColor bg(palette::CARD);
+    const QColor bg = role_colour(Role::card);
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("hw_card"));
     auto* s = stack(c, 12, 10);
@@ -27,9 +25,9 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
     auto* header = new Panel(c, bg);
     header->setObjectName(QStringLiteral("hw_header"));
     auto* h = row(header);
-    auto* t = elide_label(header, qs(title), arial(10, true), QColor(palette::C_BLUE), bg);  // "…" when narrow
+    auto* t = elide_label(header, qs(title), text_style::title(), role_colour(Role::accent), bg);  // "…" when narrow
     t->setObjectName(QStringLiteral("hw_title"));
-    auto* sc = score_label(header, QStringLiteral("Score "), score, QString(), arial(9), QColor(palette::C_MUTED), bg);
+    auto* sc = score_label(header, QStringLiteral("Score "), score, QString(), text_style::body(), role_colour(Role::text_muted), bg);
     sc->setObjectName(QStringLiteral("hw_score"));
     h->addWidget(t, 0, Qt::AlignVCenter);
     h->addStretch(1);
@@ -46,9 +44,9 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
         if (i == cut.after)
             more_line(s, c, cut.total);
         if (i < rows.size())
-            field_row(s, c, qs(rows[i].first), qs(short_text(rows[i].second, HARDWARE_LIMIT)), arial(9), 18);
+            field_row(s, c, qs(rows[i].first), qs(short_text(rows[i].second, HARDWARE_LIMIT)), text_style::body(), 18);
     }
-    add_stacked(static_cast<QVBoxLayout*>(screen->layout()), c, Place::Stretch, 0, 8);
+    add_stacked(stack_of(screen), c, Place::Stretch, 0, 8);
 }
 
 void _screen_hardware(QWidget* parent, const ScanRecord& d) {
@@ -61,8 +59,12 @@ void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Score
 
 void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Scores& scores,
                       const inventory::ExtendedInventory* extended) {
+    build_screen(parent, "hardware_screen", [&](Panel* screen) { hardware_cards(screen, d, scores, extended); });
+}
+
+void hardware_cards(Panel* screen, const ScanRecord& d, const scoring::Scores& scores,
+                    const inventory::ExtendedInventory* extended) {
     using scoring::Card;
-    auto* screen = screen_panel(parent, "hardware_screen");
 
     hw_block(screen, "Procesador",
              {{"Modelo", d.cpu.name},
@@ -93,15 +95,13 @@ void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Score
             vram += " (tamaño real: " + real->text() + " GB)";
         hw_block(screen, "GPU", {{"Modelo", d.gpu[i].name}, {"VRAM", vram}}, scores.card(Card::Gpu));
     }
-    more_line(static_cast<QVBoxLayout*>(screen->layout()), screen, d.gpu.size(), QColor(palette::BG), 8);
+    more_line(stack_of(screen), screen, d.gpu.size(), role_colour(Role::window), 8);
 
     hw_block(screen, "Placa madre",
              {{"Modelo", advice::map_field(d.system.board, "Product")},
               {"Marca", advice::map_field(d.system.board, "Manufacturer")},
               {"BIOS", advice::map_field(d.system.bios, "SMBIOSBIOSVersion")}},
              scores.card(Card::PlacaMadre));
-
-    static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);
 }
 
 }  // namespace norvesta

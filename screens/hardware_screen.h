@@ -13,14 +13,18 @@ class QWidget;
 
 namespace norvesta {
 
-// Builds the screen into parent (the cleared content panel, which has a
-// QVBoxLayout with no margins): one panel, added to parent->layout().
-void _screen_hardware(QWidget* parent, const ScanRecord& data);
-void _screen_hardware(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores);
-// With the second look: an adapter's real memory marked beside the record's
-// figure.
+class Panel;
+
+// One card per component, added to the section's screen panel; with the
+// second look, an adapter's real memory is marked beside the record's figure.
+void hardware_cards(Panel* screen, const ScanRecord& data, const scoring::Scores& scores,
+                    const inventory::ExtendedInventory* extended);
+// The whole screen into parent (the cleared content panel), one panel added
+// to parent->layout().
 void _screen_hardware(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores,
                       const inventory::ExtendedInventory* extended);
+void _screen_hardware(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores);
+void _screen_hardware(QWidget* parent, const ScanRecord& data);
 
 // (label, value) pairs of one component card, in display order.
 using HwRows = std::vector<std::pair<std::string, std::string>>;

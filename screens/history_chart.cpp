@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "screens/style.h"
+#include "screens/parts.h"
 
 namespace norvesta {
 
@@ -22,8 +22,8 @@ void HistoryChart::set_series(std::vector<Series> series) {
 
 void HistoryChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(palette::HEADLINE_CARD));
-    const QFont small = arial(7);
+    p.fillRect(rect(), role_colour(Role::headline_card));
+    const QFont small = text_style::axis();
     p.setFont(small);
     const QFontMetrics fm(small);
     const int label_w = fm.horizontalAdvance(QStringLiteral("100 %")) + 6;
@@ -35,16 +35,16 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     // Grid: 0, 25, 50, 75 and 100 %.
     for (int pct = 0; pct <= 100; pct += 25) {
         const double y = y_of(pct);
-        p.setPen(QPen(QColor(palette::C_BORDER), 1));
+        p.setPen(QPen(role_colour(Role::border), 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         if (pct % 50 == 0) {
-            p.setPen(QColor(palette::C_MUTED));
+            p.setPen(role_colour(Role::text_muted));
             p.drawText(QRectF(0, y - 6, label_w - 4, 12), Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("%1 %").arg(pct));
         }
     }
     // Time axis: how long ago, one mark every quarter of the span.
-    p.setPen(QColor(palette::C_MUTED));
+    p.setPen(role_colour(Role::text_muted));
     const int seconds = span_ - 1;
     for (int q = 0; q <= 4; ++q) {
         const double x = plot.left() + plot.width() * q / 4.0;

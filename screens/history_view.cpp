@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "screens/history_chart.h"
-#include "screens/section_parts.h"
+#include "screens/parts.h"
 
 namespace norvesta {
 
@@ -17,21 +17,21 @@ namespace {
 
 QColor weight_colour(history::Weight weight) {
     switch (weight) {
-    case history::Weight::problema: return QColor(palette::C_BAD);
-    case history::Weight::atencion: return QColor(palette::C_WARN);
-    default: return QColor(palette::C_MUTED);
+    case history::Weight::problema: return role_colour(Role::score_bad);
+    case history::Weight::atencion: return role_colour(Role::score_warn);
+    default: return role_colour(Role::text_muted);
     }
 }
 
 // One change: its weight as a tag, then its sentence.
 void change_line(QVBoxLayout* body, QWidget* parent, const history::Change& change) {
-    const QColor bg(palette::CARD);
+    const QColor bg = role_colour(Role::card);
     auto* line = new Panel(parent, bg);
     line->setObjectName(QStringLiteral("change_line"));
     auto* r = row(line);
     auto* tag = badge(line, QString::fromUtf8(history::weight_name(change.weight)), weight_colour(change.weight), bg);
     tag->setObjectName(QStringLiteral("change_weight"));
-    auto* text = wrapped(line, qs(change.text), arial(9), QColor(palette::C_TEXT), bg);
+    auto* text = wrapped(line, qs(change.text), text_style::body(), role_colour(Role::text), bg);
     text->setObjectName(QStringLiteral("change_text"));
     r->addWidget(tag, 0, Qt::AlignTop);
     r->addSpacing(8);
@@ -42,21 +42,11 @@ void change_line(QVBoxLayout* body, QWidget* parent, const history::Change& chan
 void change_lines(QVBoxLayout* body, QWidget* parent, const history::ChangesSince& since) {
     if (!since.since.empty() && since.changes.empty())
         add_stacked(body,
-                    wrapped(parent, QString::fromUtf8(history::NO_CHANGES_TEXT), arial(9), QColor(palette::C_OK),
-                            QColor(palette::CARD)),
+                    wrapped(parent, QString::fromUtf8(history::NO_CHANGES_TEXT), text_style::body(), role_colour(Role::score_good),
+                            role_colour(Role::card)),
                     Place::Stretch, 2, 2);
     for (const auto& c : since.changes)
         change_line(body, parent, c);
-}
-
-// A box that shows on the dark card whether it is marked or not.
-QString checkbox_sheet() {
-    return QStringLiteral("QCheckBox { color: %1; background-color: %2; spacing: 8px; }"
-                          "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %3;"
-                          " background-color: %4; }"
-                          "QCheckBox::indicator:checked { background-color: %3; }")
-        .arg(QString::fromLatin1(palette::C_TEXT), QString::fromLatin1(palette::CARD),
-             QString::fromLatin1(palette::C_BLUE), QString::fromLatin1(palette::BG));
 }
 
 void changes_card(Panel* screen, const SectionData& data, const HistoryData& kept) {
@@ -64,19 +54,19 @@ void changes_card(Panel* screen, const SectionData& data, const HistoryData& kep
     auto parts = section_card(screen, title, "changes_card");
     if (!kept.error.empty())
         note_line(parts, qs(kept.error) + QStringLiteral(". El tablero sigue funcionando sin guardar el historial."),
-                  QColor(palette::C_WARN), "history_error");
+                  role_colour(Role::score_warn), "history_error");
     if (!kept.since)
         return;
     if (data.extended_pending && !kept.since->since.empty())
         note_line(parts,
                   QStringLiteral("Analizando… Los cambios en programas, seguridad y salud de los componentes se "
                                  "suman en cuanto termine."),
-                  QColor(palette::C_WARN), "changes_pending");
+                  role_colour(Role::score_warn), "changes_pending");
     change_lines(parts.body, parts.card, *kept.since);
 }
 
 void history_card(Panel* screen, const HistoryData& kept) {
-    const QColor bg(palette::CARD);
+    const QColor bg = role_colour(Role::card);
     auto parts = section_card(screen, QStringLiteral("Historial"), "history_card");
     if (!kept.damaged.empty()) {
         QStringList names;
@@ -85,10 +75,10 @@ void history_card(Panel* screen, const HistoryData& kept) {
         note_line(parts,
                   QStringLiteral("No se pudieron leer estos archivos del historial y se saltaron: %1.")
                       .arg(names.join(QStringLiteral(", "))),
-                  QColor(palette::C_WARN), "history_damaged");
+                  role_colour(Role::score_warn), "history_damaged");
     }
     if (kept.entries.empty()) {
-        note_line(parts, QStringLiteral("Todavía no hay escaneos guardados en este equipo."), QColor(palette::C_TEXT),
+        note_line(parts, QStringLiteral("Todavía no hay escaneos guardados en este equipo."), role_colour(Role::text),
                   "history_empty");
         return;
     }
@@ -98,7 +88,7 @@ void history_card(Panel* screen, const HistoryData& kept) {
         double most_free = 0.0;
         for (const auto& e : kept.entries)
             most_free = std::max(most_free, static_cast<double>(e.summary.c_free.tenths()) / 10.0);
-        HistoryChart::Series score{{}, QColor(palette::C_BLUE)}, free{{}, QColor(palette::C_OK)};
+        HistoryChart::Series score{{}, role_colour(Role::accent)}, free{{}, role_colour(Role::score_good)};
         for (auto it = kept.entries.rbegin(); it != kept.entries.rend(); ++it) {
             const auto& s = it->summary;
             score.values.push_back(s.overall ? std::optional<double>(*s.overall) : std::nullopt);
@@ -116,24 +106,22 @@ void history_card(Panel* screen, const HistoryData& kept) {
         auto* legend = wrapped(parts.card,
                                QStringLiteral("<span style=\"color:%1\">━</span> Puntaje general (de 0 a 100)   "
                                               "<span style=\"color:%2\">━</span> Espacio libre en C: (100 % = %3 GB)")
-                                   .arg(QString::fromLatin1(palette::C_BLUE), QString::fromLatin1(palette::C_OK))
+                                   .arg(role_name(Role::accent), role_name(Role::score_good))
                                    .arg(most_free, 0, 'f', 1),
-                               arial(8), QColor(palette::C_MUTED), bg);
+                               text_style::caption(), role_colour(Role::text_muted), bg);
         legend->setTextFormat(Qt::RichText);
         legend->setObjectName(QStringLiteral("history_legend"));
         add_stacked(parts.body, legend, Place::Stretch, 0, 6);
     }
 
-    add_stacked(parts.body,
-                wrapped(parts.card, QStringLiteral("Marcá dos escaneos y presioná \"Comparar\" para ver qué cambió entre ellos."),
-                        arial(9), QColor(palette::C_MUTED), bg),
-                Place::Stretch, 0, 4);
+    paragraph(parts, QStringLiteral("Marcá dos escaneos y presioná \"Comparar\" para ver qué cambió entre ellos."),
+              role_colour(Role::text_muted), 0, 4);
     auto boxes = std::make_shared<std::vector<std::pair<QCheckBox*, std::string>>>();
     for (const auto& e : kept.entries) {
         auto* box = new QCheckBox(history_entry_text(e), parts.card);
         box->setObjectName(QStringLiteral("history_entry"));
-        box->setFont(arial(9));
-        box->setStyleSheet(checkbox_sheet());
+        box->setFont(text_style::body());
+        box->setStyleSheet(sheets::compare_check());
         add_stacked(parts.body, box, Place::Left, 1, 1);
         boxes->emplace_back(box, e.id);
     }
@@ -176,15 +164,15 @@ void history_card(Panel* screen, const HistoryData& kept) {
                              delete item;
                          }
                          const auto since = compare_fn(ids[1], ids[0]);
-                         const QColor card_bg(palette::CARD);
+                         const QColor card_bg = role_colour(Role::card);
                          if (!since) {
                              add_stacked(result_body,
                                          wrapped(result, QStringLiteral("No se pudo leer uno de los dos escaneos."),
-                                                 arial(9), QColor(palette::C_WARN), card_bg),
+                                                 text_style::body(), role_colour(Role::score_warn), card_bg),
                                          Place::Stretch, 4, 2);
                              return;
                          }
-                         auto* heading = wrapped(result, qs(since->heading), arial(9, true), QColor(palette::C_BLUE), card_bg);
+                         auto* heading = wrapped(result, qs(since->heading), text_style::body_strong(), role_colour(Role::accent), card_bg);
                          heading->setObjectName(QStringLiteral("comparison_heading"));
                          add_stacked(result_body, heading, Place::Stretch, 6, 2);
                          change_lines(result_body, result, *since);

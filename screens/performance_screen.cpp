@@ -9,7 +9,7 @@
 
 #include "screens/history_chart.h"
 #include "screens/live_usage.h"
-#include "screens/section_parts.h"
+#include "screens/parts.h"
 #include "usage/performance.h"
 #include "usage/usage.h"
 
@@ -27,24 +27,13 @@ struct LiveRow {
 };
 
 LiveRow live_row(QVBoxLayout* body, QWidget* parent, const QString& name, const QColor& colour, const char* id) {
-    const QColor bg(palette::CARD);
-    auto* panel = new Panel(parent, bg);
-    auto* r = row(panel);
-    auto* n = label(panel, name, arial(9, true), QColor(palette::C_MUTED), bg);
-    set_fixed_chars(n, 18);
-    auto* bar = new Bar(panel, colour);
-    bar->setObjectName(QString::fromLatin1(id) + QStringLiteral("_bar"));
-    auto* figure = label(panel, QString(), arial(9, true), QColor(palette::C_TEXT), bg);
-    figure->setObjectName(QString::fromLatin1(id));
-    figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Room for the longest memory figure, "123.4 GB de 123.4 GB (100 %)".
-    figure->setFixedWidth(chars_width(figure->font(), 23));
-    r->addWidget(n, 0, Qt::AlignVCenter);
-    r->addWidget(bar, 1, Qt::AlignVCenter);
-    r->addSpacing(8);
-    r->addWidget(figure, 0, Qt::AlignVCenter);
-    add_stacked(body, panel, Place::Stretch, 4, 4);
-    return {figure, bar};
+    const BarRow r = bar_row(parent, name, 18, QString(), role_colour(Role::text), 23);
+    r.bar->set_value(std::nullopt, colour);
+    r.bar->setObjectName(QString::fromLatin1(id) + QStringLiteral("_bar"));
+    r.figure->setObjectName(QString::fromLatin1(id));
+    add_stacked(body, r.panel, Place::Stretch, 4, 4);
+    return {r.figure, r.bar};
 }
 
 // One process list: "Más procesador" or "Más memoria", five rows of name
@@ -55,18 +44,18 @@ struct TopList {
 };
 
 TopList top_list(QHBoxLayout* columns, QWidget* parent, const QString& title, const char* id) {
-    const QColor bg(palette::CARD);
+    const QColor bg = role_colour(Role::card);
     auto* column = new Panel(parent, bg);
     column->setObjectName(QString::fromLatin1(id));
     auto* s = stack(column);
-    add_stacked(s, label(column, title, arial(9, true), QColor(palette::C_MUTED), bg), Place::Left, 0, 4);
+    add_stacked(s, label(column, title, text_style::body_strong(), role_colour(Role::text_muted), bg), Place::Left, 0, 4);
     TopList list;
     for (std::size_t i = 0; i < TOP_COUNT; ++i) {
         auto* line = new Panel(column, bg);
         auto* r = row(line);
-        list.names[i] = elide_label(line, QString(), arial(9), QColor(palette::C_TEXT), bg);
+        list.names[i] = elide_label(line, QString(), text_style::body(), role_colour(Role::text), bg);
         list.names[i]->setObjectName(QStringLiteral("process_name"));
-        list.figures[i] = label(line, QString(), arial(9, true), QColor(palette::C_TEXT), bg);
+        list.figures[i] = label(line, QString(), text_style::body_strong(), role_colour(Role::text), bg);
         list.figures[i]->setObjectName(QStringLiteral("process_figure"));
         list.figures[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         list.figures[i]->setFixedWidth(chars_width(list.figures[i]->font(), 8));
@@ -106,13 +95,11 @@ QString startup_text(const SectionData& data) {
 
 void live_strip(Panel* screen, const SectionData& data) {
     auto parts = section_card(screen, QStringLiteral("Uso en vivo"), "live_strip");
-    auto* note = label(parts.card, QStringLiteral("Se actualiza cada segundo"), arial(8), QColor(palette::C_MUTED),
-                       QColor(palette::CARD));
-    parts.header->addWidget(note, 0, Qt::AlignVCenter);
+    header_note(parts, QStringLiteral("Se actualiza cada segundo"), "live_note", text_style::caption());
 
-    const LiveRow cpu = live_row(parts.body, parts.card, QStringLiteral("Procesador"), QColor(palette::C_BLUE), "live_cpu");
+    const LiveRow cpu = live_row(parts.body, parts.card, QStringLiteral("Procesador"), role_colour(Role::accent), "live_cpu");
     const LiveRow memory =
-        live_row(parts.body, parts.card, QStringLiteral("Memoria en uso"), QColor(palette::C_PURPLE), "live_memory");
+        live_row(parts.body, parts.card, QStringLiteral("Memoria en uso"), role_colour(Role::accent_alt), "live_memory");
 
     auto* chart = new HistoryChart(parts.card, static_cast<int>(usage::History::capacity));
     chart->setObjectName(QStringLiteral("history_chart"));
@@ -121,17 +108,17 @@ void live_strip(Panel* screen, const SectionData& data) {
     auto* legend = label(parts.card,
                          QStringLiteral("<span style='color:%1'>━ Procesador</span>&nbsp;&nbsp;&nbsp;"
                                         "<span style='color:%2'>━ Memoria</span>&nbsp;&nbsp;&nbsp;último minuto")
-                             .arg(QLatin1String(palette::C_BLUE), QLatin1String(palette::C_PURPLE)),
-                         arial(8), QColor(palette::C_MUTED), QColor(palette::CARD));
+                             .arg(role_name(Role::accent), role_name(Role::accent_alt)),
+                         text_style::caption(), role_colour(Role::text_muted), role_colour(Role::card));
     legend->setTextFormat(Qt::RichText);
     add_stacked(parts.body, legend, Place::Left, 0, 6);
 
     QLabel* uptime = field_row(parts.body, parts.card, UPTIME_LABEL, qs(usage::uptime_text(usage::read_uptime())),
-                               arial(9), 18);
-    QLabel* startup = field_row(parts.body, parts.card, STARTUP_LABEL, startup_text(data), arial(9), 18);
+                               text_style::body(), 18);
+    QLabel* startup = field_row(parts.body, parts.card, STARTUP_LABEL, startup_text(data), text_style::body(), 18);
 
     auto procs = section_card(screen, QStringLiteral("Procesos que más usan ahora"), "top_processes");
-    auto* columns_panel = new Panel(procs.card, QColor(palette::CARD));
+    auto* columns_panel = new Panel(procs.card, role_colour(Role::card));
     auto* columns = row(columns_panel);
     const TopList by_cpu = top_list(columns, columns_panel, QStringLiteral("Más procesador"), "top_cpu");
     columns->addSpacing(16);
@@ -157,8 +144,8 @@ void live_strip(Panel* screen, const SectionData& data) {
         const auto grouped = usage::group_by_name(live->processes());
         show_top(by_cpu, usage::top_by_cpu(grouped, TOP_COUNT), false, QStringLiteral("Midiendo…"));
         show_top(by_memory, usage::top_by_memory(grouped, TOP_COUNT), true, QStringLiteral("—"));
-        chart->set_series({{live->cpu_history().values(), QColor(palette::C_BLUE)},
-                           {live->memory_history().values(), QColor(palette::C_PURPLE)}});
+        chart->set_series({{live->cpu_history().values(), role_colour(Role::accent)},
+                           {live->memory_history().values(), role_colour(Role::accent_alt)}});
     };
     show();
 
@@ -182,14 +169,11 @@ void _screen_rendimiento(Panel* screen, const SectionData& data) {
     live_strip(screen, data);
 
     auto parts = section_card(screen, QStringLiteral("Puntajes de rendimiento"), "performance_scores");
-    const QColor bg(palette::CARD);
     if (data.record == nullptr || data.scores == nullptr) {
-        add_stacked(parts.body,
-                    wrapped(parts.card,
-                            QStringLiteral("Presioná 'Escanear PC' para ver los puntajes de procesador, memoria, "
-                                           "disco y gráficos de este equipo."),
-                            arial(9), QColor(palette::C_TEXT), bg),
-                    Place::Stretch, 2, 2);
+        paragraph(parts,
+                  QStringLiteral("Presioná 'Escanear PC' para ver los puntajes de procesador, memoria, disco y "
+                                 "gráficos de este equipo."),
+                  role_colour(Role::text), 2, 2);
     } else {
         using scoring::Category;
         const auto& scores = *data.scores;

@@ -12,13 +12,11 @@
 #include "advice/anonymize.h"
 #include "advice/documents.h"
 #include "pdf/pdf_writer.h"
-#include "screens/style.h"
+#include "screens/parts.h"
 
 namespace norvesta {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 const QString HTML_FILTER = QStringLiteral("Página HTML (*.html)");
 const QString PDF_FILTER = QStringLiteral("Documento PDF (*.pdf)");
@@ -128,7 +126,7 @@ QString save_report(QWidget* parent, const ReportSource& source, bool anonymize)
         QMessageBox box(QMessageBox::Warning, QStringLiteral("No se pudo guardar el informe"), error, QMessageBox::Ok,
                         parent);
         box.setTextFormat(Qt::PlainText);
-        box.setFont(arial(10));
+        box.setFont(text_style::lead());
         box.setStyleSheet(sheets::dialog());
         box.exec();
         return {};

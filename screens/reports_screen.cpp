@@ -14,8 +14,8 @@
 
 #include "advice/history_mentions.h"
 #include "screens/history_view.h"
+#include "screens/parts.h"
 #include "screens/report_saving.h"
-#include "screens/section_parts.h"
 
 namespace norvesta {
 
@@ -33,12 +33,12 @@ public:
         setLineWrapMode(QTextEdit::WidgetWidth);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFont(arial(9));
+        setFont(text_style::body());
         QPalette pal = palette();
-        pal.setColor(QPalette::Base, QColor(palette::HEADLINE_CARD));
-        pal.setColor(QPalette::Text, QColor(palette::C_TEXT));
-        pal.setColor(QPalette::Highlight, QColor(palette::C_BLUE));
-        pal.setColor(QPalette::HighlightedText, QColor(palette::WHITE));
+        pal.setColor(QPalette::Base, role_colour(Role::headline_card));
+        pal.setColor(QPalette::Text, role_colour(Role::text));
+        pal.setColor(QPalette::Highlight, role_colour(Role::accent));
+        pal.setColor(QPalette::HighlightedText, role_colour(Role::text_bright));
         setPalette(pal);
         setPlainText(text);
         connect(document(), &QTextDocument::contentsChanged, this, [this] { measured_width_ = -1; });
@@ -84,23 +84,17 @@ private:
 QCheckBox* privacy_check(QWidget* parent) {
     auto* check = new QCheckBox(QStringLiteral("Sin datos personales"), parent);
     check->setObjectName(QStringLiteral("anonymize"));
-    check->setFont(arial(9));
+    check->setFont(text_style::body());
     check->setToolTip(QStringLiteral("Reemplaza el nombre del equipo, el del usuario y su carpeta por palabras "
                                      "neutras en lo que copiás o guardás."));
-    // The indicator drawn in the palette: the platform's would be dark on the dark card.
-    check->setStyleSheet(QStringLiteral("QCheckBox { color: %1; background: transparent; spacing: 6px; }"
-                                        "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %2;"
-                                        " border-radius: 2px; background: %3; }"
-                                        "QCheckBox::indicator:checked { background: %2; }"
-                                        "QCheckBox:focus { color: %4; }")
-                             .arg(palette::C_TEXT, palette::C_BLUE, palette::HEADLINE_CARD, palette::WHITE));
+    check->setStyleSheet(sheets::privacy_check());
     return check;
 }
 
 }  // namespace
 
 void _screen_informes(Panel* screen, const SectionData& data) {
-    const QColor bg(palette::CARD);
+    const QColor bg = role_colour(Role::card);
     const auto& scores = *data.scores;
     // The copies keep every entry of every list and are made at the click: for
     // a record with long lists they take longer to make than the whole screen.
@@ -112,22 +106,18 @@ void _screen_informes(Panel* screen, const SectionData& data) {
 
     history_cards(screen, data);
     auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
-    add_stacked(parts.body,
-                wrapped(parts.card,
-                        QStringLiteral("Escaneo del %1. Copialo para pegarlo donde lo necesites, o guardalo como "
-                                       "página HTML o PDF para tenerlo o mandarlo (los programas instalados, también "
-                                       "como CSV para una planilla).")
-                            .arg(qs(data.record->fecha)),
-                        arial(9), QColor(palette::C_TEXT), bg),
-                Place::Stretch, 0, 6);
+    paragraph(parts,
+              QStringLiteral("Escaneo del %1. Copialo para pegarlo donde lo necesites, o guardalo como página HTML o "
+                             "PDF para tenerlo o mandarlo (los programas instalados, también como CSV para una "
+                             "planilla).")
+                  .arg(qs(data.record->fecha)),
+              role_colour(Role::text), 0, 6);
     if (data.extended_pending) {
         analyzing_note(parts.body, parts.card);
-        add_stacked(parts.body,
-                    wrapped(parts.card,
-                            QStringLiteral("Los programas instalados, la seguridad y el estado de Windows se suman al "
-                                           "informe en cuanto termine."),
-                            arial(9), QColor(palette::C_WARN), bg),
-                    Place::Stretch, 0, 6);
+        paragraph(parts,
+                  QStringLiteral("Los programas instalados, la seguridad y el estado de Windows se suman al informe "
+                                 "en cuanto termine."),
+                  role_colour(Role::score_warn), 0, 6);
     }
 
     auto* actions = new Panel(parts.card, bg);
@@ -139,7 +129,7 @@ void _screen_informes(Panel* screen, const SectionData& data) {
     auto* save = action_button(actions, QStringLiteral("Guardar informe…"));
     save->setObjectName(QStringLiteral("save_report"));
     auto* private_data = privacy_check(actions);
-    auto* done = shrinkable(label(actions, QString(), arial(9), QColor(palette::C_OK), bg));
+    auto* done = shrinkable(label(actions, QString(), text_style::body(), role_colour(Role::score_good), bg));
     done->setObjectName(QStringLiteral("copy_confirmation"));
     done->setMinimumHeight(done->fontMetrics().height());
     r->addWidget(copy_report, 0, Qt::AlignVCenter);
@@ -172,7 +162,7 @@ void _screen_informes(Panel* screen, const SectionData& data) {
             done->setText(saved);
     });
 
-    auto* frame = card(parts.card, QColor(palette::HEADLINE_CARD));
+    auto* frame = card(parts.card, role_colour(Role::headline_card));
     auto* f = stack(frame, 10, 8);
     // Shown with its lists cut, as the other screens show them.
     auto* box = new ReportBox(frame, qs(data.extended != nullptr ? advice::report_text(*data.record, scores, *data.extended, advice::Lists::Shown)

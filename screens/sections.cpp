@@ -1,15 +1,12 @@
 #include "screens/sections.h"
 
-#include <QVBoxLayout>
-
 #include "screens/agents_screen.h"
 #include "screens/hardware_screen.h"
+#include "screens/parts.h"
 #include "screens/performance_screen.h"
 #include "screens/recommendations_screen.h"
 #include "screens/reports_screen.h"
 #include "screens/score_screen.h"
-#include "screens/screen_parts.h"
-#include "screens/section_parts.h"
 #include "screens/security_screen.h"
 #include "screens/software_screen.h"
 #include "screens/summary_screen.h"
@@ -18,18 +15,20 @@ namespace norvesta {
 
 ScreenBuilder cards_screen(const char* object_name, CardsBuilder cards) {
     return [object_name, cards](QWidget* cf, const SectionData& data) {
-        auto* screen = screen_panel(cf, object_name);
-        cards(screen, data);
-        static_cast<QVBoxLayout*>(screen->layout())->addStretch(1);  // cards stay at the top
+        build_screen(cf, object_name, [&](Panel* screen) { cards(screen, data); });
     };
 }
 
 const std::vector<Section>& all_sections() {
     static const std::vector<Section> list = {
         {"resumen", "Resumen", "  Resumen del equipo", true, true,
-         [](QWidget* cf, const SectionData& d) { _screen_resumen(cf, *d.record, *d.scores); }},
+         cards_screen("resumen_screen",
+                      [](Panel* screen, const SectionData& d) { resumen_cards(screen, *d.record, *d.scores); })},
         {"hardware", "Hardware", "  Hardware", true, true,
-         [](QWidget* cf, const SectionData& d) { _screen_hardware(cf, *d.record, *d.scores, d.extended); }},
+         cards_screen("hardware_screen",
+                      [](Panel* screen, const SectionData& d) {
+                          hardware_cards(screen, *d.record, *d.scores, d.extended);
+                      })},
         // The live use is worth seeing before a scan too.
         {"rendimiento", "Rendimiento", "  Rendimiento", false, false,
          cards_screen("rendimiento_screen", _screen_rendimiento)},

@@ -65,9 +65,9 @@ struct SectionData {
 // connections. A screen that navigates by itself must post the call.
 // `data` outlives the screen and is updated in place (the extended inventory
 // arriving), so a screen that refreshes itself may read it again.
+// Every section's screen is built by one of these.
 using CardsBuilder = void (*)(Panel* screen, const SectionData& data);
-// Builds a whole screen into the content panel (the summary and hardware
-// screens build their own panel).
+// What the window calls to build a section into the content panel.
 using ScreenBuilder = std::function<void(QWidget* cf, const SectionData& data)>;
 
 struct Section {

@@ -3,7 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "screens/section_parts.h"
+#include "advice/tones.h"
+#include "screens/parts.h"
 
 namespace norvesta {
 
@@ -26,20 +27,20 @@ void checklist_card(Panel* screen, const SectionData& data) {
         auto* line = new Panel(c.card, bg);
         line->setObjectName(QStringLiteral("check_row"));
         auto* r = row(line);
-        const QColor colour = !known ? QColor(palette::C_MUTED) : pass ? QColor(palette::C_OK) : QColor(palette::C_BAD);
+        const QColor colour = !known ? role_colour(Role::text_muted) : pass ? role_colour(Role::score_good) : role_colour(Role::score_bad);
         auto* mark = label(line, !known ? QStringLiteral("N/D") : pass ? QStringLiteral("✓") : QStringLiteral("✗"),
-                           arial(10, true), colour, bg);
+                           text_style::title(), colour, bg);
         mark->setObjectName(QStringLiteral("check_mark"));
         mark->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         mark->setFixedWidth(chars_width(mark->font(), 3));
         auto* text = new Panel(line, bg);
         auto* t = stack(text);
-        auto* name = wrapped(text, qs(check.name), arial(9, true), QColor(palette::C_TEXT), bg);
+        auto* name = wrapped(text, qs(check.name), text_style::body_strong(), role_colour(Role::text), bg);
         add_stacked(t, name, Place::Stretch);
         const std::string why = !check.status.ok() ? check.status.reason : advice::antivirus_name(check.detail);
         QLabel* detail = nullptr;
         if (!why.empty()) {
-            detail = wrapped(text, qs(why), arial(9), QColor(palette::C_MUTED), bg);
+            detail = wrapped(text, qs(why), text_style::body(), role_colour(Role::text_muted), bg);
             detail->setObjectName(QStringLiteral("check_detail"));
             add_stacked(t, detail, Place::Stretch);
         }
@@ -50,7 +51,7 @@ void checklist_card(Panel* screen, const SectionData& data) {
         if (known && !pass) {
             // Said for this machine (its firmware, edition, rights), as in Recomendaciones.
             const QString action = qs(advice::check_action(*data.record, *ext, check));
-            auto* todo = wrapped(text, QStringLiteral("Qué hacer: ") + action, arial(9), QColor(palette::C_WARN), bg);
+            auto* todo = wrapped(text, QStringLiteral("Qué hacer: ") + action, text_style::body(), role_colour(Role::score_warn), bg);
             todo->setObjectName(QStringLiteral("check_action"));
             add_stacked(t, todo, Place::Stretch);
             sentence += QStringLiteral(". Qué hacer: ") + action;
@@ -62,7 +63,7 @@ void checklist_card(Panel* screen, const SectionData& data) {
         a11y::line(line, sentence);
     }
     // How many of the checks read are in order, as the score says it.
-    note_line(c, qs(data.scores->of(scoring::Category::Seguridad).reason + "."), QColor(palette::C_MUTED),
+    note_line(c, qs(data.scores->of(scoring::Category::Seguridad).reason + "."), role_colour(Role::text_muted),
               "checklist_summary");
     missing_note(c, data);
 }
@@ -73,7 +74,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     using scoring::Category;
     const ScanRecord& d = *data.record;
     const auto& scores = *data.scores;
-    const QColor bg(palette::CARD);
+    const QColor bg = role_colour(Role::card);
     checklist_card(screen, data);
 
     const auto look = look_of(data);
@@ -93,19 +94,19 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
         field_row(av.body, av.card, QStringLiteral("Antivirus"),
                   av_fails ? qs(advice::antivirus_text(d, nullptr)) + QStringLiteral(" (ver la lista de verificación)")
                            : qs(advice::antivirus_text(d, data.extended)),
-                  arial(9), 18);
+                  text_style::body(), 18);
     if (products.size() > 1) {
         for (std::size_t i = 0; i < shown_count(products.size()); ++i)
             field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1), qs(advice::antivirus_name(products[i])),
-                      arial(9), 18);
+                      text_style::body(), 18);
         more_line(av.body, av.card, products.size());
     }
     if (products.empty() && look == advice::Look::Missing) {
         // Why there is none: a finding on a Windows client edition, a question
         // that could not be asked anywhere else.
-        const auto& seguridad = scores.of(Category::Seguridad);
-        auto* why = wrapped(av.card, qs(seguridad.reason + "."), arial(9),
-                            seguridad.value ? tone_colour(scoring::tone_of(seguridad)) : QColor(palette::C_TEXT), bg);
+        const auto& security = scores.of(Category::Seguridad);
+        auto* why = wrapped(av.card, qs(security.reason + "."), text_style::body(),
+                            security.value ? tone_colour(scoring::tone_of(security)) : role_colour(Role::text), bg);
         why->setObjectName(QStringLiteral("antivirus_reason"));
         add_stacked(av.body, why, Place::Stretch, 4, 0);
     }
@@ -133,25 +134,15 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
         note_line(tips,
                   in_checklist == 1 ? QStringLiteral("Lo que falla en la lista de verificación dice arriba qué hacer.")
                                     : QStringLiteral("Las %1 verificaciones que fallan dicen arriba qué hacer.").arg(in_checklist),
-                  QColor(palette::C_TEXT), "security_in_checklist");
+                  role_colour(Role::text), "security_in_checklist");
     if (recs.empty() && in_checklist == 0) {
         // "Nothing pending" only when both were measured and nothing is missing.
-        const bool checked = scores.of(Category::Seguridad).value && scores.of(Category::Actualizaciones).value &&
-                             look == advice::Look::Done && advice::missing_parts(*data.extended).empty();
-        auto* none = wrapped(tips.card,
-                             checked ? QStringLiteral("No hay consejos de seguridad pendientes para este equipo.")
-                                     : QStringLiteral("No hay consejos de seguridad, pero no todo se pudo comprobar: "
-                                                      "lo que figura como N/D o faltante no se revisó."),
-                             arial(10, true), checked ? QColor(palette::C_OK) : QColor(palette::C_TEXT), bg);
+        const auto closing = advice::no_security_advice(scores, look, data.extended);
+        auto* none = wrapped(tips.card, qs(closing.text), text_style::title(), closing_colour(closing.tone), bg);
         none->setObjectName(QStringLiteral("security_none"));
         add_stacked(tips.body, none, Place::Stretch, 2, 2);
     }
-    for (std::size_t i = 0; i < shown_count(recs.size()); ++i) {
-        if (i > 0)
-            add_stacked(tips.body, separator(tips.card), Place::Stretch, 2, 2);
-        recommendation_item(tips.body, tips.card, recs[i]);
-    }
-    more_line(tips.body, tips.card, recs.size());
+    recommendation_list(tips, recs);
 }
 
 }  // namespace norvesta

@@ -13,10 +13,9 @@
 
 #include <cstdio>
 
-#include "screens/programs_model.h"
-#include "screens/section_parts.h"
-#include "screens/text.h"
 #include "scoring/model.h"
+#include "screens/parts.h"
+#include "screens/programs_model.h"
 #include "usage/performance.h"
 
 namespace norvesta {
@@ -29,7 +28,7 @@ constexpr int TABLE_ROWS = 14;
 
 
 void row_text(const SectionCard& c, const QString& name, const QString& value) {
-    field_row(c.body, c.card, name, value, arial(9), LABEL_CHARS);
+    field_row(c.body, c.card, name, value, text_style::body(), LABEL_CHARS);
 }
 
 // The scan's local time from its "dd/mm/aaaa hh:mm:ss" stamp.
@@ -55,9 +54,9 @@ QString time_text(inventory::LocalTime t) {
 
 QColor support_colour(inventory::SupportState state) {
     switch (state) {
-    case inventory::SupportState::supported: return QColor(palette::C_OK);
-    case inventory::SupportState::ended: return QColor(palette::C_BAD);
-    default: return QColor(palette::C_MUTED);
+    case inventory::SupportState::supported: return role_colour(Role::score_good);
+    case inventory::SupportState::ended: return role_colour(Role::score_bad);
+    default: return role_colour(Role::text_muted);
     }
 }
 
@@ -84,7 +83,7 @@ void servicing_card(Panel* screen, const SectionData& data) {
         note_line(c,
                   QStringLiteral("No se pudo leer la edición de Windows: se muestra la descripción que da la "
                                  "plataforma."),
-                  QColor(palette::C_WARN), "platform_note");
+                  role_colour(Role::score_warn), "platform_note");
     }
     row_text(c, QStringLiteral("Fecha del escaneo"), qs(d.fecha));
     const auto* ext = extended_or_note(c, data);
@@ -133,11 +132,11 @@ void servicing_card(Panel* screen, const SectionData& data) {
     auto* line = new Panel(c.card, c.card->background());
     line->setObjectName(QStringLiteral("support_row"));
     auto* r = row(line);
-    auto* name = label(line, QStringLiteral("Soporte:"), arial(9), QColor(palette::C_MUTED), c.card->background());
+    auto* name = label(line, QStringLiteral("Soporte:"), text_style::body(), role_colour(Role::text_muted), c.card->background());
     set_fixed_chars(name, LABEL_CHARS);
     const auto& sup = ext->support;
     const QString support = qs(sup.release.empty() ? sup.text : sup.release + " — " + sup.text);
-    auto* value = wrapped(line, support, arial(9, true), support_colour(sup.state), c.card->background());
+    auto* value = wrapped(line, support, text_style::body_strong(), support_colour(sup.state), c.card->background());
     value->setObjectName(QStringLiteral("support_text"));
     r->addWidget(name, 0, Qt::AlignTop);
     r->addWidget(value, 1);
@@ -151,30 +150,21 @@ QString count_text(std::size_t n, const char* one, const char* many) {
 
 void startup_card(Panel* screen, const SectionData& data) {
     auto c = section_card(screen, QStringLiteral("Programas de inicio"), "startup_card");
-    const auto* ext = extended_or_note(c, data);
-    if (ext == nullptr)
+    const auto* st = read_part(c, data, &inventory::ExtendedInventory::startup, "startup_nd");
+    if (st == nullptr)
         return;
-    const auto& st = ext->startup;
-    if (!st.status.ok()) {
-        note_line(c, nd_text(st.status), QColor(palette::C_MUTED), "startup_nd");
-        return;
-    }
     const QColor bg = c.card->background();
-    auto* count = label(c.card, count_text(st.enabled_count(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
-    count->setObjectName(QStringLiteral("startup_count"));
-    c.header->addWidget(count, 0, Qt::AlignVCenter);
-    if (st.items.empty()) {
-        note_line(c, QStringLiteral("Ningún programa arranca con el equipo."), QColor(palette::C_TEXT), "startup_none");
+    header_note(c, count_text(st->enabled_count(), "programa", "programas"), "startup_count");
+    if (st->items.empty()) {
+        note_line(c, QStringLiteral("Ningún programa arranca con el equipo."), role_colour(Role::text), "startup_none");
         return;
     }
-    add_stacked(c.body,
-                wrapped(c.card,
-                        QStringLiteral("Arrancan solos al encender el equipo o al iniciar sesión; cuantos menos, más "
-                                       "rápido el inicio."),
-                        arial(9), QColor(palette::C_MUTED), bg),
-                Place::Stretch, 0, 4);
-    for (std::size_t i = 0; i < shown_count(st.items.size()); ++i) {
-        const auto& item = st.items[i];
+    paragraph(c,
+              QStringLiteral("Arrancan solos al encender el equipo o al iniciar sesión; cuantos menos, más rápido el "
+                             "inicio."),
+              role_colour(Role::text_muted), 0, 4);
+    for (std::size_t i = 0; i < shown_count(st->items.size()); ++i) {
+        const auto& item = st->items[i];
         auto* entry = new Panel(c.card, bg);
         entry->setObjectName(QStringLiteral("startup_entry"));
         auto* s = stack(entry);
@@ -185,12 +175,12 @@ void startup_card(Panel* screen, const SectionData& data) {
         const QString who = qs(advice::startup_user_text(item.user));
         const QString title = qs(item.name) + (who.isEmpty() ? QString() : QStringLiteral(" — ") + who) +
                               (off ? QStringLiteral(" — desactivado") : QString());
-        auto* name = elide_label(entry, title, arial(9, true), QColor(off ? palette::C_MUTED : palette::C_TEXT), bg);
+        auto* name = elide_label(entry, title, text_style::body_strong(), role_colour(off ? Role::text_muted : Role::text), bg);
         name->setObjectName(QStringLiteral("startup_name"));
         QString where = qs(advice::startup_place_text(item.location));
         if (!item.command.empty())
             where = qs(item.command) + (where.isEmpty() ? QString() : QStringLiteral(" · ") + where);
-        auto* detail = elide_label(entry, where, arial(8), QColor(palette::C_MUTED), bg);
+        auto* detail = elide_label(entry, where, text_style::caption(), role_colour(Role::text_muted), bg);
         detail->setObjectName(QStringLiteral("startup_detail"));
         if (!item.location.empty())
             entry->setToolTip(QStringLiteral("Se inicia desde: ") + qs(item.location) +
@@ -200,29 +190,22 @@ void startup_card(Panel* screen, const SectionData& data) {
         add_stacked(c.body, entry, Place::Stretch, 2, 2);
         a11y::line(entry, title + QStringLiteral(", ") + where);
     }
-    more_line(c.body, c.card, st.items.size());
+    more_line(c.body, c.card, st->items.size());
 }
 
 void programs_card(Panel* screen, const SectionData& data) {
     auto c = section_card(screen, QStringLiteral("Programas instalados"), "programs_card");
-    const auto* ext = extended_or_note(c, data);
-    if (ext == nullptr)
+    const auto* pr = read_part(c, data, &inventory::ExtendedInventory::programs, "programs_nd");
+    if (pr == nullptr)
         return;
-    const auto& pr = ext->programs;
-    if (!pr.status.ok()) {
-        note_line(c, nd_text(pr.status), QColor(palette::C_MUTED), "programs_nd");
-        return;
-    }
     const QColor bg = c.card->background();
-    auto* count = label(c.card, count_text(pr.items.size(), "programa", "programas"), arial(9), QColor(palette::C_MUTED), bg);
-    count->setObjectName(QStringLiteral("programs_count"));
-    c.header->addWidget(count, 0, Qt::AlignVCenter);
-    if (pr.items.empty()) {
-        note_line(c, QStringLiteral("No se encontró ningún programa instalado."), QColor(palette::C_TEXT), "programs_none");
+    header_note(c, count_text(pr->items.size(), "programa", "programas"), "programs_count");
+    if (pr->items.empty()) {
+        note_line(c, QStringLiteral("No se encontró ningún programa instalado."), role_colour(Role::text), "programs_none");
         return;
     }
 
-    auto* model = new ProgramsModel(pr.items, c.card);
+    auto* model = new ProgramsModel(pr->items, c.card);
     auto* shown = new ProgramsFilter(c.card);
     shown->setSourceModel(model);
 
@@ -230,12 +213,12 @@ void programs_card(Panel* screen, const SectionData& data) {
     auto* t = row(tools);
     auto* filter = new QLineEdit(tools);
     filter->setObjectName(QStringLiteral("programs_filter"));
-    filter->setFont(arial(9));
+    filter->setFont(text_style::body());
     filter->setPlaceholderText(QStringLiteral("Filtrar por nombre, versión o editor… (Ctrl+F)"));
     filter->setClearButtonEnabled(true);
     filter->setStyleSheet(sheets::line_edit());
     filter->setAccessibleName(QStringLiteral("Filtrar programas instalados"));
-    auto* matches = shrinkable(label(tools, QString(), arial(9), QColor(palette::C_MUTED), bg));
+    auto* matches = shrinkable(label(tools, QString(), text_style::body(), role_colour(Role::text_muted), bg));
     matches->setObjectName(QStringLiteral("programs_matches"));
     auto* copy = action_button(tools, QStringLiteral("Copiar lista"));
     copy->setObjectName(QStringLiteral("copy_programs"));
@@ -251,7 +234,7 @@ void programs_card(Panel* screen, const SectionData& data) {
     table->setObjectName(QStringLiteral("programs_table"));
     table->setAccessibleName(QStringLiteral("Programas instalados"));
     table->setModel(shown);
-    table->setFont(arial(9));
+    table->setFont(text_style::body());
     table->setStyleSheet(sheets::table());
     // Sorted once, by name: enabling sorting sorts by the header's indicator.
     table->horizontalHeader()->setSortIndicator(ProgramsModel::Name, Qt::AscendingOrder);
@@ -269,7 +252,7 @@ void programs_card(Panel* screen, const SectionData& data) {
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(row_height);
     auto* header = table->horizontalHeader();
-    header->setFont(arial(9, true));
+    header->setFont(text_style::body_strong());
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     // Every column but the name as wide as its content (up to a limit, a
@@ -304,12 +287,12 @@ void programs_card(Panel* screen, const SectionData& data) {
     fit_rows();
     QObject::connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, table, [fit_rows] { fit_rows(); });
     add_stacked(c.body, table, Place::Stretch);
-    auto* nothing = wrapped(c.card, QString(), arial(9), QColor(palette::C_MUTED), bg);
+    auto* nothing = wrapped(c.card, QString(), text_style::body(), role_colour(Role::text_muted), bg);
     nothing->setObjectName(QStringLiteral("programs_no_match"));
     add_stacked(c.body, nothing, Place::Stretch, 4, 0);
     nothing->hide();
 
-    const auto show_matches = [matches, shown, total = pr.items.size()] {
+    const auto show_matches = [matches, shown, total = pr->items.size()] {
         const auto n = static_cast<std::size_t>(shown->rowCount());
         matches->setText(n == total ? QString() : QStringLiteral("%1 de %2").arg(n).arg(total));
     };
@@ -335,8 +318,8 @@ void programs_card(Panel* screen, const SectionData& data) {
         copy->setText(QStringLiteral("✓ Copiada"));
     });
     // Past the answer's bound: counted, not read.
-    if (pr.left_out > 0)
-        note_line(c, QStringLiteral("… y %1 más").arg(pr.left_out), QColor(palette::C_MUTED), "programs_left_out");
+    if (pr->left_out > 0)
+        note_line(c, QStringLiteral("… y %1 más").arg(pr->left_out), role_colour(Role::text_muted), "programs_left_out");
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 
 #include "scan/shown_list.h"
 #include "scoring/scores.h"
-#include "screens/screen_parts.h"
-#include "screens/style.h"
-#include "screens/text.h"
+#include "screens/parts.h"
 
 namespace norvesta {
 
@@ -125,12 +123,12 @@ QString spoken(const char* category) {
     return name.size() <= 3 ? name : name.left(1) + name.mid(1).toLower();
 }
 
-void identity_card(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord& d) {
-    const QColor bg(palette::CARD);
+void identity_card(Panel* screen, const ScanRecord& d) {
+    const QColor bg = role_colour(Role::card);
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("identity_card"));
     auto* s = stack(c, 12, 10);
-    auto* title = label(c, QStringLiteral("Información del equipo"), arial(10, true), QColor(palette::C_BLUE), bg);
+    auto* title = label(c, QStringLiteral("Información del equipo"), text_style::title(), role_colour(Role::accent), bg);
     title->setObjectName(QStringLiteral("card_title"));
     add_stacked(s, title, Place::Left);
     auto* line = separator(c);
@@ -145,34 +143,34 @@ void identity_card(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord&
         {"Antivirus", join_shown(d.antivirus, ", ")},
     };
     for (const auto& [name, value] : rows)
-        field_row(s, c, QString::fromUtf8(name), qs(short_text(value, SUMMARY_LIMIT)), arial(9, true), 14);
-    add_stacked(screen_stack, c, Place::Stretch, 0, 8);
+        field_row(s, c, QString::fromUtf8(name), qs(short_text(value, SUMMARY_LIMIT)), text_style::body_strong(), 14);
+    add_stacked(stack_of(screen), c, Place::Stretch, 0, 8);
 }
 
-void headline_row(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord& d) {
-    auto* panel = new Panel(screen, QColor(palette::BG));
+void headline_row(Panel* screen, const ScanRecord& d) {
+    auto* panel = new Panel(screen, role_colour(Role::window));
     panel->setObjectName(QStringLiteral("headline_row"));
     auto* flow = new HeadlineFlow(panel);
     const std::string gpu_name = d.gpu.empty() ? std::string(NOT_DETECTED_F) : d.gpu.front().name;
     const struct {
         const char* title;
         std::string value;
-        const char* colour;
+        Role colour;
     } cards[] = {
-        {"CPU", first_chars(d.cpu.name, 30) + "...", palette::C_BLUE},
-        {"RAM", d.ram.total_gb.text() + " GB", palette::C_OK},
-        {"Disco C", d.c_free.text() + " GB libres", palette::C_WARN},
-        {"GPU", first_chars(gpu_name, 25) + "...", palette::C_PURPLE},
+        {"CPU", first_chars(d.cpu.name, 30) + "...", Role::headline_cpu},
+        {"RAM", d.ram.total_gb.text() + " GB", Role::headline_ram},
+        {"Disco C", d.c_free.text() + " GB libres", Role::headline_disk},
+        {"GPU", first_chars(gpu_name, 25) + "...", Role::headline_gpu},
     };
-    const QColor bg(palette::HEADLINE_CARD);
+    const QColor bg = role_colour(Role::headline_card);
     for (const auto& h : cards) {
         auto* c = card(panel, bg);
         c->setObjectName(QStringLiteral("headline_card"));
         auto* s = stack(c);
-        auto* title = elide_label(c, QString::fromUtf8(h.title), arial(8), QColor(palette::C_MUTED), bg);
+        auto* title = elide_label(c, QString::fromUtf8(h.title), text_style::caption(), role_colour(Role::text_muted), bg);
         title->setObjectName(QStringLiteral("headline_title"));
         title->setContentsMargins(8, 0, 8, 0);
-        auto* value = elide_label(c, qs(h.value), arial(11, true), QColor(h.colour), bg);
+        auto* value = elide_label(c, qs(h.value), text_style::figure(), role_colour(h.colour), bg);
         value->setObjectName(QStringLiteral("headline_value"));
         value->setContentsMargins(8, 0, 8, 0);
         add_stacked(s, title, Place::Left, 6, 0);
@@ -182,29 +180,29 @@ void headline_row(QVBoxLayout* screen_stack, QWidget* screen, const ScanRecord& 
         a11y::group(c, title->text());
         a11y::hide(title);
     }
-    add_stacked(screen_stack, panel, Place::Stretch, 0, 8);
+    add_stacked(stack_of(screen), panel, Place::Stretch, 0, 8);
 }
 
-void overall_panel(QVBoxLayout* screen_stack, QWidget* screen, const scoring::Scores& scores) {
-    const QColor bg(palette::SCORE_PANEL);
+void overall_panel(Panel* screen, const scoring::Scores& scores) {
+    const QColor bg = role_colour(Role::score_panel);
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("overall_panel"));
     auto* s = stack(c, 12, 10);
     auto* l = shrinkable(score_label(c, QStringLiteral("Puntaje general: "), scores.overall, QStringLiteral(" / 100"),
-                                     arial(12, true), QColor(palette::C_MUTED), bg));
+                                     text_style::heading(), role_colour(Role::text_muted), bg));
     l->setObjectName(QStringLiteral("overall_score"));
     add_stacked(s, l, Place::Left);
     a11y::line(c, score_sentence(QStringLiteral("Puntaje general"), scores.overall));
-    add_stacked(screen_stack, c, Place::Stretch, 0, 8);
+    add_stacked(stack_of(screen), c, Place::Stretch, 0, 8);
 }
 
-void categories_card(QVBoxLayout* screen_stack, QWidget* screen, const scoring::Scores& scores) {
-    const QColor bg(palette::CARD);
-    const QColor muted(palette::C_MUTED);
+void categories_card(Panel* screen, const scoring::Scores& scores) {
+    const QColor bg = role_colour(Role::card);
+    const QColor muted = role_colour(Role::text_muted);
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("categories_card"));
     auto* s = stack(c);
-    auto* heading = label(c, QStringLiteral("Puntajes por categoría"), arial(10, true), muted, bg);
+    auto* heading = label(c, QStringLiteral("Puntajes por categoría"), text_style::title(), muted, bg);
     heading->setObjectName(QStringLiteral("categories_heading"));
     heading->setContentsMargins(12, 8, 12, 8);
     add_stacked(s, heading, Place::Left);
@@ -217,11 +215,11 @@ void categories_card(QVBoxLayout* screen_stack, QWidget* screen, const scoring::
         auto* p = new Panel(c, bg);
         p->setObjectName(QStringLiteral("category_row"));
         auto* r = row(p, 12, 5);
-        auto* bullet = label(p, QStringLiteral("●"), arial(10), muted, bg);
-        auto* name = label(p, QString::fromUtf8(scoring::category_name(category)), arial(10), muted, bg);
+        auto* bullet = label(p, QStringLiteral("●"), text_style::lead(), muted, bg);
+        auto* name = label(p, QString::fromUtf8(scoring::category_name(category)), text_style::lead(), muted, bg);
         name->setObjectName(QStringLiteral("category_name"));
         const auto& score = scores.of(category);
-        auto* value = label(p, qs(score.text()), arial(9), tone_colour(scoring::tone_of(score)), bg);
+        auto* value = label(p, qs(score.text()), text_style::body(), tone_colour(scoring::tone_of(score)), bg);
         value->setObjectName(QStringLiteral("category_score"));
         r->addWidget(bullet, 0, Qt::AlignVCenter);
         r->addSpacing(6);
@@ -234,7 +232,7 @@ void categories_card(QVBoxLayout* screen_stack, QWidget* screen, const scoring::
         add_stacked(s, line, Place::Stretch);
         a11y::hide(line);
     }
-    add_stacked(screen_stack, c, Place::Stretch);
+    add_stacked(stack_of(screen), c, Place::Stretch);
 }
 
 }  // namespace
@@ -243,14 +241,15 @@ void _screen_resumen(QWidget* parent, const ScanRecord& data) {
     _screen_resumen(parent, data, scoring::score_record(data));
 }
 
+void resumen_cards(Panel* screen, const ScanRecord& data, const scoring::Scores& scores) {
+    identity_card(screen, data);
+    headline_row(screen, data);
+    overall_panel(screen, scores);
+    categories_card(screen, scores);
+}
+
 void _screen_resumen(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores) {
-    auto* screen = screen_panel(parent, "resumen_screen");
-    auto* s = static_cast<QVBoxLayout*>(screen->layout());
-    identity_card(s, screen, data);
-    headline_row(s, screen, data);
-    overall_panel(s, screen, scores);
-    categories_card(s, screen, scores);
-    s->addStretch(1);  // blocks stay at the top of a taller panel
+    build_screen(parent, "resumen_screen", [&](Panel* screen) { resumen_cards(screen, data, scores); });
 }
 
 }  // namespace norvesta

@@ -8,11 +8,17 @@ class QWidget;
 
 namespace norvesta {
 
-// Builds the screen into parent (the cleared content panel, which has a
-// QVBoxLayout with no margins): one panel, added to parent->layout().
-void _screen_resumen(QWidget* parent, const ScanRecord& data);
-// The same with the scores the window already has (they take the extended
-// inventory into account once it is there).
+class Panel;
+
+// The identity card, the four headline cards, the overall score and the
+// categories, added to the section's screen panel.
+void resumen_cards(Panel* screen, const ScanRecord& data, const scoring::Scores& scores);
+
+// The whole screen into parent (the cleared content panel, a QVBoxLayout
+// with no margins), with the scores the window already has (they take the
+// extended inventory into account once it is there) or, without them, the
+// record's own.
 void _screen_resumen(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores);
+void _screen_resumen(QWidget* parent, const ScanRecord& data);
 
 }  // namespace norvesta

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "advice/advice.h"
+#include "advice/tones.h"
 #include "advice/extended_records.h"
 
 namespace norvesta::advice {
@@ -396,6 +397,107 @@ TEST(HealthRules, FromTheirTables) {
     EXPECT_NE(rules["ESTABILIDAD"].find("(alguno: " + std::to_string(scoring::DISK_UNCORRECTED_ERRORS) + ")"),
               std::string::npos);
     EXPECT_NE(rules["SEGURIDAD"].find("las que no se pudieron leer no cuentan"), std::string::npos);
+}
+
+// The tone a disk's or battery's health line takes on screen: the worst
+// reading decides, and a temperature is judged by the disk's own kind.
+TEST(HealthTones, WorstReadingDecides) {
+    using scoring::Tone;
+    const auto disk = [](auto&& change) {
+        inventory::DiskHealth d;
+        d.health_status = "Healthy";
+        d.temperature_c = 40;
+        d.wear_percent = 10;
+        d.uncorrected_read_errors = 0;
+        change(d);
+        return d;
+    };
+    const struct {
+        const char* what;
+        inventory::DiskHealth disk;
+        const char* kind;
+        Tone tone;
+    } cases[] = {
+        {"healthy", disk([](auto&) {}), "SSD", Tone::Good},
+        {"nothing read", inventory::DiskHealth{}, "", Tone::Good},
+        {"failing", disk([](auto& d) { d.health_status = "Unhealthy"; }), "SSD", Tone::Poor},
+        {"warning", disk([](auto& d) { d.health_status = "Warning"; }), "SSD", Tone::Fair},
+        {"read errors", disk([](auto& d) { d.uncorrected_read_errors = 1; }), "SSD", Tone::Poor},
+        {"worn 79 %", disk([](auto& d) { d.wear_percent = 79; }), "SSD", Tone::Good},
+        {"worn 80 %", disk([](auto& d) { d.wear_percent = 80; }), "SSD", Tone::Fair},
+        {"worn 100 %", disk([](auto& d) { d.wear_percent = 100; }), "NVMe", Tone::Fair},
+        {"life used up", disk([](auto& d) { d.wear_percent = 101; }), "NVMe", Tone::Poor},
+        {"NVMe at 65 °C", disk([](auto& d) { d.temperature_c = 65; }), "NVMe", Tone::Good},
+        {"HDD at 65 °C", disk([](auto& d) { d.temperature_c = 65; }), "HDD", Tone::Poor},
+        {"unknown kind at 55 °C", disk([](auto& d) { d.temperature_c = 55; }), "", Tone::Fair},
+        {"NVMe at 80 °C", disk([](auto& d) { d.temperature_c = 80; }), "NVMe", Tone::Poor},
+        {"warm and failing", disk([](auto& d) { d.temperature_c = 72; d.health_status = "Unhealthy"; }), "NVMe",
+         Tone::Poor},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(disk_health_tone(c.disk, c.kind), c.tone) << c.what;
+
+    const auto battery = [](std::optional<double> design, std::optional<double> full) {
+        inventory::Battery b;
+        b.status = PartStatus::ok_status();
+        b.present = true;
+        b.design_wh = design;
+        b.full_wh = full;
+        return b;
+    };
+    EXPECT_EQ(battery_tone(battery(50, 29.9)), Tone::Good);  // 59.8 % is said as 60 %, not below it
+    EXPECT_EQ(battery_tone(battery(50, 29.0)), Tone::Fair);
+    EXPECT_EQ(battery_tone(battery(50, 30.0)), Tone::Good);
+    EXPECT_EQ(battery_tone(battery(std::nullopt, 30.0)), Tone::Good);
+    EXPECT_EQ(battery_tone(inventory::Battery{}), Tone::Good);
+}
+
+// A card with nothing to advise calls the machine fine only when there was
+// enough to judge by: the scores it needs measured, the second look in and
+// none of its parts missing.
+TEST(ClosingLines, CleanBillOnlyWhenAllWasChecked) {
+    using scoring::Tone;
+    const auto scores = [](std::optional<int> overall, std::optional<int> security, std::optional<int> updates) {
+        scoring::Scores s;
+        s.overall.value = overall;
+        s.measured = overall ? 8 : 2;
+        s.categories[static_cast<std::size_t>(scoring::Category::Seguridad)].value = security;
+        s.categories[static_cast<std::size_t>(scoring::Category::Actualizaciones)].value = updates;
+        return s;
+    };
+    const auto whole = fixtures::all_denied();  // denied parts are facts, not gaps
+    auto cut = whole;
+    cut.programs.status = PartStatus::not_available(inventory::NO_ANSWER_TEXT);
+    const std::string checked_part = "No encontramos nada que corregir en lo que se pudo revisar.";
+    const struct {
+        const char* what;
+        scoring::Scores scores;
+        Look look;
+        const inventory::ExtendedInventory* extended;
+        std::string recommendations_text;
+        Tone recommendations_tone;
+        Tone security_tone;
+    } cases[] = {
+        {"all checked", scores(85, 90, 80), Look::Done, &whole, good_shape_text(), Tone::Good, Tone::Good},
+        {"a part missing", scores(85, 90, 80), Look::Done, &cut, checked_part, Tone::Unknown, Tone::Unknown},
+        {"no second look", scores(85, 90, 80), Look::Missing, nullptr, checked_part, Tone::Unknown, Tone::Unknown},
+        {"updates not measured", scores(85, 90, std::nullopt), Look::Done, &whole, good_shape_text(), Tone::Good,
+         Tone::Unknown},
+        {"too little measured", scores(std::nullopt, 90, 80), Look::Done, &whole,
+         nothing_to_recommend_text(scores(std::nullopt, 90, 80)), Tone::Unknown, Tone::Good},
+    };
+    for (const auto& c : cases) {
+        const auto recs = nothing_to_recommend(c.scores, c.look, c.extended);
+        EXPECT_EQ(recs.text, c.recommendations_text) << c.what;
+        EXPECT_EQ(recs.tone, c.recommendations_tone) << c.what;
+        const auto security = no_security_advice(c.scores, c.look, c.extended);
+        EXPECT_EQ(security.tone, c.security_tone) << c.what;
+        EXPECT_EQ(security.text, c.security_tone == Tone::Good
+                                     ? "No hay consejos de seguridad pendientes para este equipo."
+                                     : "No hay consejos de seguridad, pero no todo se pudo comprobar: lo que figura "
+                                       "como N/D o faltante no se revisó.")
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "scan/record.h"
 #include "screens/hardware_screen.h"
-#include "screens/style.h"
+#include "screens/parts.h"
 #include "screens/summary_screen.h"
 #include "support/records.h"
 

@@ -66,6 +66,16 @@ QStringList texts_of(const QWidget* root) {
     return out;
 }
 
+// The texts of the labels named `name` under root (a widget or a pointer
+// that owns one), in the order they were made.
+template <class Root>
+QStringList label_texts(const Root& root, const char* name) {
+    QStringList out;
+    for (const auto* l : root->template findChildren<QLabel*>(QString::fromLatin1(name)))
+        out << l->text();
+    return out;
+}
+
 bool shows(const QWidget* root, const QString& text) {
     for (const auto& t : texts_of(root))
         if (t.contains(text))
@@ -424,12 +434,8 @@ private slots:
         const ScanRecord fallback = fixtures::record("all_failed");
 
         auto recs = sections::build("recomendaciones", &poor, sections::NARROW);
-        QStringList titles;
-        for (const auto* l : recs->findChildren<QLabel*>(QStringLiteral("recommendation_title")))
-            titles << l->text();
-        QStringList badges;
-        for (const auto* l : recs->findChildren<QLabel*>(QStringLiteral("badge")))
-            badges << l->text();
+        const QStringList titles = label_texts(recs, "recommendation_title");
+        const QStringList badges = label_texts(recs, "badge");
         QCOMPARE(titles, (QStringList{"Activá un antivirus", "Ampliá la memoria RAM", "Actualizá a Windows 11",
                                       "Liberá espacio en C:", "Pasá a un disco SSD"}));
         QCOMPARE(badges, (QStringList{"Alta", "Alta", "Media", "Media", "Media"}));
@@ -445,9 +451,7 @@ private slots:
         QVERIFY(shows(security.get(), QStringLiteral("No detectado")));
 
         auto agents = sections::build("agentes", &poor, sections::NARROW);
-        QStringList states;
-        for (const auto* l : agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
-            states << l->text();
+        const QStringList states = label_texts(agents, "agent_state");
         // Each badge follows the recommendations of its area: 4 GB of memory
         // and no antivirus are Alta, little space and a hard disk Media; the
         // system agent does not count the overall figure again.
@@ -468,9 +472,7 @@ private slots:
 
         // Nothing could be read: every agent without a verdict.
         auto fallback_agents = sections::build("agentes", &fallback, sections::NARROW);
-        QStringList fallback_states;
-        for (const auto* l : fallback_agents->findChildren<QLabel*>(QStringLiteral("agent_state")))
-            fallback_states << l->text();
+        const QStringList fallback_states = label_texts(fallback_agents, "agent_state");
         QCOMPARE(fallback_states, QStringList(4, QStringLiteral("Sin datos")));
 
         // Linux: no antivirus question to ask, so no advice and no green "all fine".
@@ -491,9 +493,7 @@ private slots:
         // against the scores).
         const ScanRecord r = fixtures::record("typical");
         auto cf = sections::build("prevanta", &r, sections::WIDE);
-        QStringList shown_rules;
-        for (const auto* l : cf->findChildren<QLabel*>(QStringLiteral("rule_text")))
-            shown_rules << l->text();
+        const QStringList shown_rules = label_texts(cf, "rule_text");
         QStringList model;
         for (const auto& rule : advice::scoring_rules())
             model << QString::fromStdString(rule.rule);
@@ -518,9 +518,7 @@ private slots:
         auto cf = sections::build("seguridad", &r, sections::NARROW, &ext);
         auto* card = cf->findChild<QWidget*>(QStringLiteral("security_checklist"));
         QVERIFY(card != nullptr);
-        QStringList marks;
-        for (auto* m : card->findChildren<QLabel*>(QStringLiteral("check_mark")))
-            marks << m->text();
+        const QStringList marks = label_texts(card, "check_mark");
         QCOMPARE(marks, (QStringList{"✓", "✗", "✓", "N/D", "N/D", "✓"}));
         // Only the failing check says what to do; the unknown ones say why.
         const auto actions = card->findChildren<QLabel*>(QStringLiteral("check_action"));

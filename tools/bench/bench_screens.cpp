@@ -14,7 +14,7 @@
 #include "support/records.h"
 #include "screens/hardware_screen.h"
 #include "screens/history_view.h"
-#include "screens/style.h"
+#include "screens/parts.h"
 #include "screens/sections_harness.h"
 #include "screens/summary_screen.h"
 
