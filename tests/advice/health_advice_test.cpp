@@ -20,14 +20,7 @@ const std::string NNBSP = "\u202F";
 
 inventory::SecurityCheck check(const char* key, const char* name, CheckResult result, const char* detail,
                                const char* action = "") {
-    inventory::SecurityCheck c;
-    c.key = key;
-    c.name = name;
-    c.status = PartStatus::ok_status();
-    c.result = result;
-    c.detail = detail;
-    c.action = action;
-    return c;
+    return fixtures::security_check(key, name, result, detail, action);
 }
 
 inventory::SecurityCheck not_read(const char* key, const char* name, PartStatus status) {

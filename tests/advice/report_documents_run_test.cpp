@@ -23,22 +23,8 @@ namespace {
 
 const fs::path MACHINES = NORVESTA_MACHINES_DIR;
 
-ojson read_json(const fs::path& p) {
-    std::ifstream in(p);
-    return ojson::parse(in);
-}
-
-// A scan machine's answers plus an extended machine's (both scripts).
 fs::path joined_fixture(const TempDir& dir, const char* scan_machine, const char* extended_machine) {
-    ojson fixture = read_json(MACHINES / scan_machine / "fixture.json");
-    const ojson extended = read_json(MACHINES / "extended" / extended_machine / "fixture.json");
-    for (const auto& [tool, answers] : extended.items())
-        if (tool != "_note")
-            for (const auto& [key, answer] : answers.items())
-                fixture[tool][key] = answer;
-    const fs::path path = dir.path() / "fixture.json";
-    std::ofstream(path) << fixture.dump();
-    return path;
+    return norvesta::testing::joined_fixture(dir, MACHINES, scan_machine, extended_machine);
 }
 
 norvesta::testing::ProcessResult scan(const fs::path& fixture, std::vector<std::string> args) {

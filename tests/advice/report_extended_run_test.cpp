@@ -25,25 +25,10 @@ const fs::path MACHINES = NORVESTA_MACHINES_DIR;
 
 using norvesta::testing::lines_of;
 
-ojson read_json(const fs::path& p) {
-    std::ifstream in(p);
-    return ojson::parse(in);
-}
-
 using norvesta::testing::TempDir;
 
-// The scan machine's answers plus the extended machine's answer to the
-// inventory script.
 fs::path joined_fixture(const TempDir& dir, const char* scan_machine, const char* extended_machine) {
-    ojson fixture = read_json(MACHINES / scan_machine / "fixture.json");
-    const ojson extended = read_json(MACHINES / "extended" / extended_machine / "fixture.json");
-    for (const auto& [tool, answers] : extended.items())
-        if (tool != "_note")
-            for (const auto& [key, answer] : answers.items())
-                fixture[tool][key] = answer;
-    const fs::path path = dir.path() / "fixture.json";
-    std::ofstream(path) << fixture.dump();
-    return path;
+    return norvesta::testing::joined_fixture(dir, MACHINES, scan_machine, extended_machine);
 }
 
 // Whole days from `iso` (yyyy-mm-dd) to the report's scan date.

@@ -1,6 +1,7 @@
 // The security checks and component-health decoders, fed recorded answers.
 #include <gtest/gtest.h>
 
+#include "answers.h"
 #include "inventory/inventory.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using namespace norvesta;
 using namespace norvesta::inventory;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
+using namespace norvesta::inventory::answers;
 const std::optional<Json> missing;
 const std::optional<Json> denied = part(R"({"error":"access_denied"})");
 const std::optional<Json> failed_part = part(R"({"error":"failed"})");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "answers.h"
 #include "inventory/inventory.h"
 #include "inventory/script.h"
 
@@ -9,9 +10,7 @@ using namespace norvesta;
 using namespace norvesta::inventory;
 using namespace std::chrono;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
-
-Date d(int y, unsigned m, unsigned day) { return year{y} / month{m} / std::chrono::day{day}; }
+using namespace norvesta::inventory::answers;
 
 // ---- the script -------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // 2023 Secure Boot certificates.
 #include <gtest/gtest.h>
 
+#include "answers.h"
 #include "inventory/inventory.h"
 #include "inventory/script.h"
 
@@ -14,8 +15,7 @@ using namespace norvesta;
 using namespace norvesta::inventory;
 using namespace std::chrono;
 
-std::optional<Json> part(const char* text) { return Json::parse(text); }
-Date d(int y, unsigned m, unsigned day) { return year{y} / month{m} / std::chrono::day{day}; }
+using namespace norvesta::inventory::answers;
 const Date TODAY = d(2026, 12, 15);
 
 // ---- last update -------------------------------------------------------------
