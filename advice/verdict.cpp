@@ -74,8 +74,8 @@ bool second_look_read(std::size_t agent, const inventory::ExtendedInventory* ext
 
 bool waits_for_second_look(scoring::Category c) {
     using scoring::Category;
-    return c == Category::Disco || c == Category::Seguridad || c == Category::Estabilidad ||
-           c == Category::Temperatura || c == Category::Actualizaciones;
+    return c == Category::Disk || c == Category::Security || c == Category::Stability ||
+           c == Category::Temperature || c == Category::Updates;
 }
 
 Look look_of(const inventory::ExtendedInventory* extended, bool pending) {

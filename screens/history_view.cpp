@@ -17,8 +17,8 @@ namespace {
 
 QColor weight_colour(history::Weight weight) {
     switch (weight) {
-    case history::Weight::problema: return QColor(palette::C_BAD);
-    case history::Weight::atencion: return QColor(palette::C_WARN);
+    case history::Weight::problem: return QColor(palette::C_BAD);
+    case history::Weight::attention: return QColor(palette::C_WARN);
     default: return QColor(palette::C_MUTED);
     }
 }

@@ -15,7 +15,7 @@ void checklist_card(Panel* screen, const SectionData& data) {
     auto c = section_card(screen, QStringLiteral("Lista de verificación"), "security_checklist");
     // No score before the checklist is read: the scan's own would read 100.
     if (data.extended != nullptr)
-        header_score(c, data.scores->of(scoring::Category::Seguridad));
+        header_score(c, data.scores->of(scoring::Category::Security));
     const auto* ext = extended_or_note(c, data);
     if (ext == nullptr)
         return;
@@ -62,7 +62,7 @@ void checklist_card(Panel* screen, const SectionData& data) {
         a11y::line(line, sentence);
     }
     // How many of the checks read are in order, as the score says it.
-    note_line(c, qs(data.scores->of(scoring::Category::Seguridad).reason + "."), QColor(palette::C_MUTED),
+    note_line(c, qs(data.scores->of(scoring::Category::Security).reason + "."), QColor(palette::C_MUTED),
               "checklist_summary");
     missing_note(c, data);
 }
@@ -103,7 +103,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     if (products.empty() && look == advice::Look::Missing) {
         // Why there is none: a finding on a Windows client edition, a question
         // that could not be asked anywhere else.
-        const auto& seguridad = scores.of(Category::Seguridad);
+        const auto& seguridad = scores.of(Category::Security);
         auto* why = wrapped(av.card, qs(seguridad.reason + "."), arial(9),
                             seguridad.value ? tone_colour(scoring::tone_of(seguridad)) : QColor(palette::C_TEXT), bg);
         why->setObjectName(QStringLiteral("antivirus_reason"));
@@ -111,7 +111,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     }
 
     auto sc = section_card(screen, QStringLiteral("Puntajes de seguridad"), "security_scores");
-    for (const auto c : {Category::Seguridad, Category::Actualizaciones})
+    for (const auto c : {Category::Security, Category::Updates})
         score_bar_row(sc.body, sc.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c), 18,
                       pending && advice::waits_for_second_look(c));
 
@@ -136,7 +136,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
                   QColor(palette::C_TEXT), "security_in_checklist");
     if (recs.empty() && in_checklist == 0) {
         // "Nothing pending" only when both were measured and nothing is missing.
-        const bool checked = scores.of(Category::Seguridad).value && scores.of(Category::Actualizaciones).value &&
+        const bool checked = scores.of(Category::Security).value && scores.of(Category::Updates).value &&
                              look == advice::Look::Done && advice::missing_parts(*data.extended).empty();
         auto* none = wrapped(tips.card,
                              checked ? QStringLiteral("No hay consejos de seguridad pendientes para este equipo.")
