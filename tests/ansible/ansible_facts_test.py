@@ -15,10 +15,9 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
-from ansible_run import ansible_env, gather_local_facts
+from ansible_run import SKIPPED, ansible_env, ansible_missing, gather_local_facts, work_folder
 
 SCAN = Path(sys.argv[1]).resolve()
 SOURCE = Path(sys.argv[2]).resolve()
@@ -284,12 +283,9 @@ def test_playbook(work):
 
 
 def main():
-    if not shutil.which("ansible"):
-        print("SKIP: ansible is not installed (scripts/install-deps.sh installs ansible-core)")
-        return 77
-    with tempfile.TemporaryDirectory(prefix="norvesta-ansible-") as tmp:
-        work = Path(tmp)
-        (work / "none.cfg").write_text("[defaults]\n")
+    if ansible_missing():
+        return SKIPPED
+    with work_folder("norvesta-ansible-") as work:
         test_fact_script(work)
         test_playbook(work)
     if failures:

@@ -11,10 +11,9 @@ import json
 import shutil
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
-from ansible_run import ansible_env, gather_local_facts
+from ansible_run import SKIPPED, ansible_env, ansible_missing, gather_local_facts, work_folder
 
 SCAN = Path(sys.argv[1]).resolve()
 SOURCE = Path(sys.argv[2]).resolve()
@@ -32,11 +31,9 @@ def gather(work, machine):
 
 
 def main():
-    if not shutil.which("ansible"):
-        print("ansible is not installed: skipped")
-        return 77
-    with tempfile.TemporaryDirectory(prefix="norvesta-fact-history-") as tmp:
-        work = Path(tmp)
+    if ansible_missing():
+        return SKIPPED
+    with work_folder("norvesta-fact-history-") as work:
         (work / "facts").mkdir()
         shutil.copy2(SOURCE / "contrib" / "ansible" / "norvesta.fact", work / "facts" / "norvesta.fact")
         first = gather(work, "laptop_1")
