@@ -228,7 +228,7 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
         disk_health_findings(f, ext->disk_health, r.disks);
 
     // What DISCO was computed from, in the tone of its score.
-    const auto& disk_score = s.of(Category::Disco);
+    const auto& disk_score = s.of(Category::Disk);
     const auto basis = scoring::disk_basis(r.disks, r.c_free,
                                            ext ? scoring::system_disk_of(r.disks, ext->disk_health) : nullptr);
     std::string which;
@@ -268,7 +268,7 @@ bool checklist_read(const inventory::SecurityChecks& checks) {
 
 AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const inventory::ExtendedInventory* ext) {
     std::vector<Finding> f;
-    const auto& security_score = s.of(Category::Seguridad);
+    const auto& security_score = s.of(Category::Security);
     if (ext && checklist_read(ext->security)) {
         // The checklist's score, then what fails, each with what to do.
         f.push_back({state_of(security_score), "Verificaciones de seguridad: " + security_score.reason + "."});
@@ -284,7 +284,7 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const 
     else
         f.push_back({State::neutral, security_score.reason + "."});
 
-    const auto& updates = s.of(Category::Actualizaciones);
+    const auto& updates = s.of(Category::Updates);
     const auto windows = scoring::read_windows(r.os.name);
     const State tone = state_of(updates);
     // The release and last update read after the scan: the score's own reason

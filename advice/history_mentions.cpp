@@ -6,7 +6,7 @@ namespace norvesta::advice {
 
 namespace {
 
-bool worth_mentioning(const history::Change& c) { return c.weight != history::Weight::informacion; }
+bool worth_mentioning(const history::Change& c) { return c.weight != history::Weight::information; }
 
 std::size_t agent_of(history::Area area) {
     // run_agents' order: hardware, storage, security, system.
@@ -61,7 +61,7 @@ void add_change_findings(std::vector<AgentReport>& agents, const history::Change
         const std::size_t i = agent_of(c.area);
         if (i >= agents.size())
             continue;
-        const State level = c.weight == history::Weight::problema ? State::critical : State::attention;
+        const State level = c.weight == history::Weight::problem ? State::critical : State::attention;
         agents[i].findings.push_back(Finding{level, change_mention(c, *changes)});
         if (static_cast<int>(level) > static_cast<int>(agents[i].state))
             agents[i].state = level;
@@ -75,7 +75,7 @@ std::vector<Recommendation> with_change_recommendations(std::vector<Recommendati
     for (const auto& c : changes->changes) {
         if (!worth_mentioning(c))
             continue;
-        recs.push_back(Recommendation{c.weight == history::Weight::problema ? Priority::high : Priority::medium,
+        recs.push_back(Recommendation{c.weight == history::Weight::problem ? Priority::high : Priority::medium,
                                       recommendation_area(c.area), "Revisá lo que cambió desde el último escaneo",
                                       change_mention(c, *changes), what_to_do(c.area)});
     }
@@ -91,7 +91,7 @@ ReportChanges report_changes(const history::ChangesSince& changes) {
     for (const auto& change : changes.changes)
         out.lines.push_back({history::weight_name(change.weight), change.text});
     if (out.lines.empty() && !changes.since.empty())
-        out.lines.push_back({history::weight_name(history::Weight::informacion), history::NO_CHANGES_TEXT});
+        out.lines.push_back({history::weight_name(history::Weight::information), history::NO_CHANGES_TEXT});
     return out;
 }
 

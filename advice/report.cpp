@@ -334,7 +334,7 @@ std::string updates_rule() {
     for (const auto& s : scoring::SUPPORT_ENDS) {
         if (s.earliest)
             continue;
-        if (s.end.year < LONG_ENDED_BEFORE)
+        if (static_cast<int>(s.end.year()) < LONG_ENDED_BEFORE)
             long_ended += (long_ended.empty() ? "" : ", ") + std::string(s.shown);
         else
             dates += (dates.empty() ? "" : "; ") + std::string(s.shown) + ", " + scoring::month_year(s.end);

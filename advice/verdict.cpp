@@ -66,8 +66,8 @@ bool second_look_read(std::size_t agent, const inventory::ExtendedInventory* ext
 
 bool waits_for_second_look(scoring::Category c) {
     using scoring::Category;
-    return c == Category::Disco || c == Category::Seguridad || c == Category::Estabilidad ||
-           c == Category::Temperatura || c == Category::Actualizaciones;
+    return c == Category::Disk || c == Category::Security || c == Category::Stability ||
+           c == Category::Temperature || c == Category::Updates;
 }
 
 Look look_of(const inventory::ExtendedInventory* extended, bool pending) {
@@ -232,7 +232,7 @@ Closing nothing_to_recommend(const scoring::Scores& scores, Look look, const inv
 }
 
 Closing no_security_advice(const scoring::Scores& scores, Look look, const inventory::ExtendedInventory* extended) {
-    if (scores.of(scoring::Category::Seguridad).value && scores.of(scoring::Category::Actualizaciones).value &&
+    if (scores.of(scoring::Category::Security).value && scores.of(scoring::Category::Updates).value &&
         whole(look, extended))
         return {"No hay consejos de seguridad pendientes para este equipo.", scoring::Tone::Good};
     return {"No hay consejos de seguridad, pero no todo se pudo comprobar: lo que figura como N/D o faltante no se "

@@ -39,10 +39,10 @@ std::string one_decimal(double v) {
 
 Weight weight_of_score(int value) {
     if (value >= 80)
-        return Weight::informacion;
+        return Weight::information;
     if (value >= 50)
-        return Weight::atencion;
-    return Weight::problema;
+        return Weight::attention;
+    return Weight::problem;
 }
 
 struct Out {
@@ -97,7 +97,7 @@ void memory(const ScanRecord& a, const ScanRecord& b, Out& out) {
             continue;
         }
         const bool smaller = c->capacity_gb.tenths() < g->capacity_gb.tenths();
-        out.add(ChangeKind::changed, smaller ? Weight::atencion : Weight::informacion, Area::hardware,
+        out.add(ChangeKind::changed, smaller ? Weight::attention : Weight::information, Area::hardware,
                 "Se cambió el módulo de memoria de la ranura " + g->slot + ": " + gb(g->capacity_gb) + " → " +
                     gb(c->capacity_gb) + tail());
         came.erase(c);
@@ -105,13 +105,13 @@ void memory(const ScanRecord& a, const ScanRecord& b, Out& out) {
     }
     for (const auto& m : gone) {
         std::string s = "Se quitó " + module_words(m);
-        out.add(ChangeKind::removed, Weight::atencion, Area::hardware, s + tail());
+        out.add(ChangeKind::removed, Weight::attention, Area::hardware, s + tail());
     }
     for (const auto& m : came)
-        out.add(ChangeKind::added, Weight::informacion, Area::hardware, "Se agregó " + module_words(m) + tail());
+        out.add(ChangeKind::added, Weight::information, Area::hardware, "Se agregó " + module_words(m) + tail());
     if (totals && !total_said)
         out.add(ChangeKind::changed,
-                b.ram.total_gb.tenths() < a.ram.total_gb.tenths() ? Weight::atencion : Weight::informacion,
+                b.ram.total_gb.tenths() < a.ram.total_gb.tenths() ? Weight::attention : Weight::information,
                 Area::hardware,
                 "La memoria total pasó de " + gb(a.ram.total_gb) + " a " + gb(b.ram.total_gb) + ".");
 }
@@ -158,13 +158,13 @@ void disks(const ScanRecord& a, const ScanRecord& b, bool health_from_second_loo
         if (std::none_of(a.disks.begin(), a.disks.end(), [&](const Disk& e) { return same(d, e); }))
             came.push_back(d);
     if (gone.size() == 1 && came.size() == 1) {
-        out.add(ChangeKind::changed, Weight::informacion, Area::storage,
+        out.add(ChangeKind::changed, Weight::information, Area::storage,
                 "Se reemplazó el disco " + disk_words(gone.front()) + " por " + disk_words(came.front()) + ".");
     } else {
         for (const auto& d : gone)
-            out.add(ChangeKind::removed, Weight::atencion, Area::storage, "Se quitó el disco " + disk_words(d) + ".");
+            out.add(ChangeKind::removed, Weight::attention, Area::storage, "Se quitó el disco " + disk_words(d) + ".");
         for (const auto& d : came)
-            out.add(ChangeKind::added, Weight::informacion, Area::storage,
+            out.add(ChangeKind::added, Weight::information, Area::storage,
                     "Se agregó el disco " + disk_words(d) + ".");
     }
     if (health_from_second_look)
@@ -177,7 +177,7 @@ void disks(const ScanRecord& a, const ScanRecord& b, bool health_from_second_loo
         const int before = health_word_value(old->status), now = health_word_value(d.status);
         if (before < 0 || now < 0 || before == now)
             continue;
-        out.add(ChangeKind::changed, now < before ? weight_of_score(now) : Weight::informacion, Area::storage,
+        out.add(ChangeKind::changed, now < before ? weight_of_score(now) : Weight::information, Area::storage,
                 "El disco " + d.model + " pasó de estar " + health_words(old->status) + " a estar " +
                     health_words(d.status) + ".");
     }
@@ -196,12 +196,12 @@ void free_space(const ScanRecord& a, const ScanRecord& b, Out& out) {
         return;
     const GibFigure diff = GibFigure::from_tenths(delta < 0 ? -delta : delta);
     // The same cuts the DISCO score takes off for little free space.
-    Weight weight = Weight::informacion;
+    Weight weight = Weight::information;
     if (delta < 0) {
         for (const auto& cut : scoring::C_FREE_CUTS) {
             if (b.c_free.tenths() >= cut.below_tenths)
                 continue;
-            const Weight w = cut.minus >= 40 ? Weight::problema : Weight::atencion;
+            const Weight w = cut.minus >= 40 ? Weight::problem : Weight::attention;
             if (static_cast<int>(w) > static_cast<int>(weight))
                 weight = w;
         }
@@ -227,16 +227,16 @@ void graphics(const ScanRecord& a, const ScanRecord& b, Out& out) {
     for (const auto& g : before) {
         const auto it = std::find_if(now.begin(), now.end(), [&](const Gpu& n) { return n.name == g.name; });
         if (it == now.end())
-            out.add(ChangeKind::removed, Weight::atencion, Area::hardware,
+            out.add(ChangeKind::removed, Weight::attention, Area::hardware,
                     "Se quitó el adaptador gráfico " + g.name + ".");
         else if (g.vram_gb.obtained() && it->vram_gb.obtained() && g.vram_gb != it->vram_gb)
-            out.add(ChangeKind::changed, Weight::informacion, Area::hardware,
+            out.add(ChangeKind::changed, Weight::information, Area::hardware,
                     "La memoria del adaptador gráfico " + g.name + " pasó de " + gb(g.vram_gb) + " a " +
                         gb(it->vram_gb) + ".");
     }
     for (const auto& g : now)
         if (std::none_of(before.begin(), before.end(), [&](const Gpu& o) { return o.name == g.name; }))
-            out.add(ChangeKind::added, Weight::informacion, Area::hardware,
+            out.add(ChangeKind::added, Weight::information, Area::hardware,
                     "Se agregó el adaptador gráfico " + g.name + ".");
 }
 
@@ -261,21 +261,21 @@ Edition edition(const KeptScan& s) {
 void windows(const KeptScan& a, const KeptScan& b, Out& out) {
     const Edition ea = edition(a), eb = edition(b);
     if (!ea.text.empty() && !eb.text.empty() && ea.from_servicing == eb.from_servicing && ea.text != eb.text)
-        out.add(ChangeKind::changed, Weight::informacion, Area::system,
+        out.add(ChangeKind::changed, Weight::information, Area::system,
                 "La edición de Windows pasó de " + ea.text + " a " + eb.text + ".");
     const auto *xa = second_look(a), *xb = second_look(b);
     if (!xa || !xb || !xa->servicing.status.ok() || !xb->servicing.status.ok())
         return;
     const auto &sa = xa->servicing, &sb = xb->servicing;
     if (!sa.version.empty() && !sb.version.empty() && sa.version != sb.version)
-        out.add(ChangeKind::changed, Weight::informacion, Area::system,
+        out.add(ChangeKind::changed, Weight::information, Area::system,
                 "Windows pasó de la versión " + sa.version + " a la " + sb.version + ".");
     if (!sa.build.empty() && !sb.build.empty() && sa.build != sb.build) {
         std::string s = "Se instaló una actualización de Windows: compilación " + sa.build + " → " + sb.build;
         if (xb->last_update.status.ok() && !xb->last_update.id.empty() &&
             (!xa->last_update.status.ok() || xa->last_update.id != xb->last_update.id))
             s += " (" + xb->last_update.id + ")";
-        out.add(ChangeKind::changed, Weight::informacion, Area::system, s + ".");
+        out.add(ChangeKind::changed, Weight::information, Area::system, s + ".");
     }
 }
 
@@ -292,11 +292,11 @@ void antivirus(const ScanRecord& a, const ScanRecord& b, Out& out) {
     const auto before = products(a), now = products(b);
     for (const auto& p : before)
         if (std::find(now.begin(), now.end(), p) == now.end())
-            out.add(ChangeKind::removed, now.empty() ? Weight::problema : Weight::atencion, Area::security,
+            out.add(ChangeKind::removed, now.empty() ? Weight::problem : Weight::attention, Area::security,
                     "Ya no figura el antivirus " + p + ".");
     for (const auto& p : now)
         if (std::find(before.begin(), before.end(), p) == before.end())
-            out.add(ChangeKind::added, Weight::informacion, Area::security, "Se instaló el antivirus " + p + ".");
+            out.add(ChangeKind::added, Weight::information, Area::security, "Se instaló el antivirus " + p + ".");
 }
 
 const char* mark(const inventory::SecurityCheck& c) {
@@ -313,9 +313,9 @@ void checklist(const ExtendedInventory& a, const ExtendedInventory& b, Out& out)
         const std::string was = mark(*before), is = mark(now);
         if (was == is)
             continue;
-        Weight weight = Weight::informacion;
+        Weight weight = Weight::information;
         if (is == "✗")
-            weight = Weight::problema;
+            weight = Weight::problem;
         std::string s = now.name + ": pasó de " + was + " a " + is;
         const std::string why = now.status.ok() ? now.detail : now.status.reason;
         if (!why.empty())
@@ -340,15 +340,15 @@ void programs(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) 
     for (const auto& [name, version] : now) {
         const auto it = before.find(name);
         if (it == before.end())
-            out.add(ChangeKind::added, Weight::informacion, Area::system,
+            out.add(ChangeKind::added, Weight::information, Area::system,
                     "Se instaló el programa " + versioned(name, version) + ".");
         else if (it->second != version && !it->second.empty() && !version.empty())
-            out.add(ChangeKind::changed, Weight::informacion, Area::system,
+            out.add(ChangeKind::changed, Weight::information, Area::system,
                     "Se actualizó el programa " + name + ": " + it->second + " → " + version + ".");
     }
     for (const auto& [name, version] : before)
         if (!now.contains(name))
-            out.add(ChangeKind::removed, Weight::informacion, Area::system,
+            out.add(ChangeKind::removed, Weight::information, Area::system,
                     "Se desinstaló el programa " + versioned(name, version) + ".");
 }
 
@@ -364,12 +364,12 @@ void startup(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) {
     // A program that starts on its own unasked is worth a look.
     for (const auto& s : b.startup.items)
         if (!before.contains(key(s)))
-            out.add(ChangeKind::added, Weight::atencion, Area::system,
+            out.add(ChangeKind::added, Weight::attention, Area::system,
                     "Se agregó un programa de inicio: " + s.name + (s.command.empty() ? "" : " (" + s.command + ")") +
                         ".");
     for (const auto& s : a.startup.items)
         if (!now.contains(key(s)))
-            out.add(ChangeKind::removed, Weight::informacion, Area::system,
+            out.add(ChangeKind::removed, Weight::information, Area::system,
                     "Se quitó un programa de inicio: " + s.name + ".");
 }
 
@@ -391,7 +391,7 @@ void battery(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) {
     if (!ba.status.ok() || !bb.status.ok())
         return;
     if (ba.present != bb.present) {
-        out.add(bb.present ? ChangeKind::added : ChangeKind::removed, Weight::informacion, Area::hardware,
+        out.add(bb.present ? ChangeKind::added : ChangeKind::removed, Weight::information, Area::hardware,
                 bb.present ? "Apareció una batería." : "Ya no se detecta la batería.");
         return;
     }
@@ -399,7 +399,7 @@ void battery(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) {
         return;
     const auto p = bb.capacity_percent();
     const Weight weight =
-        *bb.full_wh < *ba.full_wh && p && *p < BATTERY_REPLACE_BELOW ? Weight::atencion : Weight::informacion;
+        *bb.full_wh < *ba.full_wh && p && *p < BATTERY_REPLACE_BELOW ? Weight::attention : Weight::information;
     out.add(ChangeKind::changed, weight, Area::hardware,
             "La batería guarda " + battery_words(bb) + " a plena carga; antes " + battery_words(ba) + ".");
 }
@@ -424,7 +424,7 @@ void disk_health(const ExtendedInventory& a, const ExtendedInventory& b, const s
         const std::string label = scoring::disk_label(d);
         if (!old->health_status.empty() && !d.health_status.empty() && old->health_status != d.health_status) {
             const int before = health_word_value(old->health_status), now = health_word_value(d.health_status);
-            out.add(ChangeKind::changed, now >= 0 && now < before ? weight_of_score(now) : Weight::informacion,
+            out.add(ChangeKind::changed, now >= 0 && now < before ? weight_of_score(now) : Weight::information,
                     Area::storage,
                     label + ": pasó de estar " + health_words(old->health_status) + " a estar " +
                         health_words(d.health_status) + ".");
@@ -436,7 +436,7 @@ void disk_health(const ExtendedInventory& a, const ExtendedInventory& b, const s
                     value = t.value;
                     break;
                 }
-            out.add(ChangeKind::changed, *d.wear_percent > *old->wear_percent ? weight_of_score(value) : Weight::informacion,
+            out.add(ChangeKind::changed, *d.wear_percent > *old->wear_percent ? weight_of_score(value) : Weight::information,
                     Area::storage,
                     label + ": desgaste del " + std::to_string(*old->wear_percent) + " % al " +
                         std::to_string(*d.wear_percent) + " %.");
@@ -447,13 +447,13 @@ void disk_health(const ExtendedInventory& a, const ExtendedInventory& b, const s
             const int now = scoring::temperature_value(*d.temperature_c, kind);
             // Temperatures come and go; a change of band is what counts.
             if (before != now)
-                out.add(ChangeKind::changed, now < before ? weight_of_score(now) : Weight::informacion, Area::storage,
+                out.add(ChangeKind::changed, now < before ? weight_of_score(now) : Weight::information, Area::storage,
                         label + ": temperatura de " + std::to_string(*old->temperature_c) + " °C a " +
                             std::to_string(*d.temperature_c) + " °C.");
         }
         if (old->uncorrected_read_errors && d.uncorrected_read_errors &&
             *d.uncorrected_read_errors > *old->uncorrected_read_errors)
-            out.add(ChangeKind::changed, Weight::problema, Area::storage,
+            out.add(ChangeKind::changed, Weight::problem, Area::storage,
                     label + ": errores de lectura sin corregir de " + std::to_string(*old->uncorrected_read_errors) +
                         " a " + std::to_string(*d.uncorrected_read_errors) + ".");
     }
@@ -466,13 +466,13 @@ void devices(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) {
         return;
     for (const auto& d : b.devices.items)
         if (std::find(a.devices.items.begin(), a.devices.items.end(), d) == a.devices.items.end())
-            out.add(ChangeKind::added, Weight::atencion, Area::hardware,
+            out.add(ChangeKind::added, Weight::attention, Area::hardware,
                     "El dispositivo " + d.name + " empezó a tener problemas: código " + std::to_string(d.code) + ": " +
                         d.problem + ".");
     for (const auto& d : a.devices.items)
         if (std::none_of(b.devices.items.begin(), b.devices.items.end(),
                          [&](const inventory::ProblemDevice& e) { return e.name == d.name; }))
-            out.add(ChangeKind::removed, Weight::informacion, Area::hardware,
+            out.add(ChangeKind::removed, Weight::information, Area::hardware,
                     "El dispositivo " + d.name + " ya no tiene problemas.");
 }
 
@@ -488,8 +488,8 @@ const char* kind_key(ChangeKind kind) {
 
 const char* weight_name(Weight weight) {
     switch (weight) {
-    case Weight::atencion: return "Atención";
-    case Weight::problema: return "Problema";
+    case Weight::attention: return "Atención";
+    case Weight::problem: return "Problema";
     default: return "Información";
     }
 }
@@ -505,8 +505,8 @@ const char* area_key(Area area) {
 
 const char* weight_key(Weight weight) {
     switch (weight) {
-    case Weight::atencion: return "atencion";
-    case Weight::problema: return "problema";
+    case Weight::attention: return "atencion";
+    case Weight::problem: return "problema";
     default: return "informacion";
     }
 }
@@ -535,11 +535,8 @@ std::vector<Change> changes_between(const KeptScan& older, const KeptScan& newer
 }
 
 std::string scan_day_text(const ScanRecord& record) {
-    if (const auto d = scoring::parse_fecha(record.fecha)) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d->day, d->month, d->year);
-        return buf;
-    }
+    if (const auto d = parse_scan_date(record.fecha))
+        return inventory::display_date(*d);
     return record.fecha;
 }
 

@@ -56,7 +56,7 @@ inventory::ExtendedInventory extended_from_json(const Json& json);
 
 enum class ChangeKind { added, removed, changed };
 // As in the security checklist: informs, deserves a look, is a problem.
-enum class Weight { informacion, atencion, problema };
+enum class Weight { information, attention, problem };
 
 const char* kind_key(ChangeKind kind);      // "added", "removed", "changed"
 const char* weight_name(Weight weight);     // "Información", "Atención", "Problema"

@@ -19,11 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/date.h"
 #include "scan/helpers.h"
 
 namespace norvesta::inventory {
 
-using Date = std::chrono::year_month_day;
+using Date = norvesta::Date;
 // A wall-clock time of the machine (no time zone attached).
 using LocalTime = std::chrono::local_seconds;
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "scan/platform.h"
+#include "scan/queries.h"
 
 namespace norvesta {
 
@@ -15,32 +16,6 @@ std::atomic<std::int64_t> g_limit_ms{COMMAND_TIME_LIMIT.count()};
 
 unsigned char byte_at(std::string_view s, std::size_t i) {
     return static_cast<unsigned char>(s[i]);
-}
-
-// Length in bytes of the white-space character starting at `i`, or 0. White
-// space is what Python's str.isspace() counts: ASCII blanks and controls
-// 09-0D and 1C-1F, NEL, NBSP and the Unicode space separators.
-std::size_t space_length_at(std::string_view s, std::size_t i) {
-    const unsigned char c = byte_at(s, i);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F))
-        return 1;
-    const std::size_t left = s.size() - i;
-    if (c == 0xC2 && left >= 2) {
-        const unsigned char c1 = byte_at(s, i + 1);
-        return (c1 == 0x85 || c1 == 0xA0) ? 2 : 0;
-    }
-    if (left < 3)
-        return 0;
-    const unsigned char c1 = byte_at(s, i + 1), c2 = byte_at(s, i + 2);
-    if (c == 0xE1 && c1 == 0x9A && c2 == 0x80)  // U+1680
-        return 3;
-    if (c == 0xE2 && c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF))
-        return 3;
-    if (c == 0xE2 && c1 == 0x81 && c2 == 0x9F)  // U+205F
-        return 3;
-    if (c == 0xE3 && c1 == 0x80 && c2 == 0x80)  // U+3000
-        return 3;
-    return 0;
 }
 
 // Length of the line break starting at `i`, or 0.
@@ -159,8 +134,8 @@ std::string ps_json_command_line(std::string_view command) {
             escaped += '`';
         escaped += c;
     }
-    return "powershell -NoProfile -ExecutionPolicy Bypass -Command \"$ErrorActionPreference='SilentlyContinue'; " +
-           escaped + " | ConvertTo-Json -Depth 6 -Compress\"";
+    return std::string("powershell -NoProfile -ExecutionPolicy Bypass -Command \"") + PS_JSON_PREFIX + escaped +
+           PS_JSON_SUFFIX + "\"";
 }
 
 bool json_depth_within(std::string_view text, int limit) {
@@ -200,31 +175,6 @@ std::vector<Json> as_list(const std::optional<Json>& value) {
     if (value->is_array())
         return std::vector<Json>(value->begin(), value->end());
     return {*value};
-}
-
-std::string_view trim(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const std::size_t n = space_length_at(text, begin);
-        if (n == 0)
-            break;
-        begin += n;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // A white-space character ending at `end` is 1, 2 or 3 bytes long.
-        std::size_t n = 0;
-        for (std::size_t len = 1; len <= 3 && len <= end - begin; ++len) {
-            if (space_length_at(text.substr(0, end), end - len) == len) {
-                n = len;
-                break;
-            }
-        }
-        if (n == 0)
-            break;
-        end -= n;
-    }
-    return text.substr(begin, end - begin);
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/text.h"
 #include "scan/record.h"
 
 namespace norvesta {
@@ -79,8 +80,6 @@ std::optional<Json> ps_json(std::string_view command, const CommandRunner& run);
 // Nothing: empty list; an array: its elements; anything else: one element.
 std::vector<Json> as_list(const std::optional<Json>& value);
 
-// White space trimmed from both ends, Unicode blanks included (UTF-8).
-std::string_view trim(std::string_view text);
 // Lines split at every line break (LF, CR LF, CR, VT, FF, FS, GS, RS, NEL,
 // U+2028, U+2029), untrimmed.
 std::vector<std::string> split_lines(std::string_view text);

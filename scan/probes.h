@@ -12,28 +12,10 @@
 
 #include "scan/helpers.h"
 #include "scan/platform.h"
+#include "scan/queries.h"
 #include "scan/record.h"
 
 namespace norvesta {
-
-// Command texts, exactly as the machine is asked.
-inline constexpr const char* QUERY_COMPUTER = "Get-CimInstance Win32_ComputerSystem | Select-Object Manufacturer,Model";
-inline constexpr const char* QUERY_BOARD = "Get-CimInstance Win32_BaseBoard | Select-Object Manufacturer,Product";
-inline constexpr const char* QUERY_BIOS = "Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion";
-inline constexpr const char* COMMAND_OS_CAPTION = "wmic os get Caption";
-inline constexpr const char* QUERY_CPU =
-    "Get-CimInstance Win32_Processor | Select-Object -First 1 "
-    "Name,NumberOfCores,NumberOfLogicalProcessors,MaxClockSpeed";
-inline constexpr const char* QUERY_MEMORY =
-    "Get-CimInstance Win32_PhysicalMemory | Where-Object {$_.Capacity -gt 0} | "
-    "Select-Object DeviceLocator,Capacity,Speed,Manufacturer";
-inline constexpr const char* QUERY_DISKS = "Get-PhysicalDisk | Select-Object FriendlyName,MediaType,Size,HealthStatus";
-inline constexpr const char* COMMAND_NVIDIA_SMI =
-    "nvidia-smi --query-gpu=name,memory.total --format=csv,noheader,nounits";
-inline constexpr const char* QUERY_VIDEO = "Get-CimInstance Win32_VideoController | Select-Object Name,AdapterRAM";
-inline constexpr const char* COMMAND_ANTIVIRUS =
-    "powershell -NoProfile -Command \"Get-CimInstance -Namespace root/SecurityCenter2 "
-    "-ClassName AntivirusProduct | Select-Object -ExpandProperty displayName\"";
 
 // Everything the scan reads from outside. An empty function stands for a query
 // this platform does not have (the marker or the fallback applies); a query

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/text.h"
 #include "scan/helpers.h"
 
 namespace norvesta {
@@ -87,10 +88,7 @@ GibFigure GibFigure::from_bytes(std::uint64_t bytes) {
 }
 
 std::optional<GibFigure> GibFigure::from_mib_text(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
+    text = trim(text);
     const std::size_t point = text.find('.');
     const std::string_view whole_digits = text.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);

@@ -23,6 +23,7 @@
 #include "scan/command_output.h"
 #include "scan/helpers.h"
 #include "scan/platform.h"
+#include "scan/runner.h"
 #include "scan/running_list.h"
 
 extern char** environ;
@@ -318,20 +319,9 @@ std::string run_command(const std::string& command_line, milliseconds limit, con
 
 }  // namespace
 
-std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
-    const auto start = Clock::now();
-    CommandOutcome outcome{command_line};
-    std::string text;
-    // Whatever fails (memory too), everything is released on the way out and
-    // the command counts as failed.
-    try {
-        text = run_command(command_line, limit, CommandBatchScope::current(), outcome.end, outcome.exit_status);
-    } catch (...) {
-        outcome.end = CommandEnd::failed;
-    }
-    outcome.elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-    notify_command(outcome);
-    return text;
+std::string run_one_command(const std::string& command_line, std::chrono::milliseconds limit,
+                            const CommandBatch* batch, CommandEnd& end, int& detail) {
+    return run_command(command_line, limit, batch, end, detail);
 }
 
 void kill_running_commands() noexcept {

@@ -17,6 +17,7 @@
 #include "scan/command_observer.h"
 #include "scan/command_output.h"
 #include "scan/platform.h"
+#include "scan/runner.h"
 #include "scan/running_list.h"
 #include "scan/windows_text.h"
 
@@ -418,21 +419,9 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
 
 }  // namespace
 
-std::string run_command_line(const std::string& command_line, std::chrono::milliseconds limit) {
-    const auto start = std::chrono::steady_clock::now();
-    CommandOutcome outcome{command_line};
-    std::string text;
-    // Whatever fails (memory too), every handle is released on the way out,
-    // the job's processes end with it, and the command counts as failed.
-    try {
-        text = run_command(command_line, limit, CommandBatchScope::current(), outcome.end, outcome.exit_status);
-    } catch (...) {
-        outcome.end = CommandEnd::failed;
-    }
-    outcome.elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    notify_command(outcome);
-    return text;
+std::string run_one_command(const std::string& command_line, std::chrono::milliseconds limit,
+                            const CommandBatch* batch, CommandEnd& end, int& detail) {
+    return run_command(command_line, limit, batch, end, detail);
 }
 
 void kill_running_commands() noexcept {

@@ -11,18 +11,11 @@ namespace {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Whole months from `from` to `to`, counting a month only once its day is reached.
 int months_between(const Date& from, const Date& to) {
-    int months = (to.year - from.year) * 12 + (to.month - from.month);
-    if (to.day < from.day)
+    const std::chrono::months whole = to.year() / to.month() - from.year() / from.month();
+    int months = static_cast<int>(whole.count());
+    if (to.day() < from.day())
         --months;
     return months;
 }
@@ -73,35 +66,17 @@ std::string RamReading::text() const {
 
 // ---- Windows ---------------------------------------------------------------
 
-std::optional<Date> parse_fecha(const std::string& fecha) {
-    // dd/mm/yyyy, then anything.
-    if (fecha.size() < 10 || fecha[2] != '/' || fecha[5] != '/')
-        return std::nullopt;
-    const auto number = [&](std::size_t at, std::size_t n) -> std::optional<int> {
-        int v = 0;
-        for (std::size_t i = at; i < at + n; ++i) {
-            if (fecha[i] < '0' || fecha[i] > '9')
-                return std::nullopt;
-            v = v * 10 + (fecha[i] - '0');
-        }
-        return v;
-    };
-    const auto d = number(0, 2), m = number(3, 2), y = number(6, 4);
-    if (!d || !m || !y || *m < 1 || *m > 12 || *d < 1 || *d > 31)
-        return std::nullopt;
-    return Date{*y, *m, *d};
-}
-
 std::string month_year(const Date& date) {
     static constexpr const char* MONTHS[] = {"enero",  "febrero", "marzo",     "abril",   "mayo",      "junio",
                                              "julio",  "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
-    const int m = date.month >= 1 && date.month <= 12 ? date.month - 1 : 0;
-    return std::string(MONTHS[m]) + " de " + std::to_string(date.year);
+    const unsigned month = static_cast<unsigned>(date.month());
+    const unsigned m = month >= 1 && month <= 12 ? month - 1 : 0;
+    return std::string(MONTHS[m]) + " de " + std::to_string(static_cast<int>(date.year()));
 }
 
 WindowsReading read_windows(const std::string& os_name) {
     WindowsReading r;
-    const std::string_view name = trimmed(os_name);
+    const std::string_view name = trim(os_name);
     if (name.empty() || name == NOT_DETECTED)
         return r;  // NotDetected
     // A caption has words; the platform's own line ("Linux-6.1.0-18-amd64-x86_64",
@@ -143,7 +118,7 @@ Support support_on(const WindowsReading& w, const Date& on) {
     return months_between(on, w.support->end) < SUPPORT_ENDING_MONTHS ? Support::Ending : Support::Current;
 }
 
-Date scan_date(const ScanRecord& record) { return parse_fecha(record.fecha).value_or(SUPPORT_TABLE_CHECKED); }
+Date scan_date(const ScanRecord& record) { return parse_scan_date(record.fecha).value_or(SUPPORT_TABLE_CHECKED); }
 
 // ---- Servicing -------------------------------------------------------------
 
@@ -173,12 +148,8 @@ int ServicingReading::value() const {
 }
 
 std::optional<inventory::Date> scan_day(const ScanRecord& record) {
-    const auto d = parse_fecha(record.fecha);
-    if (!d)
-        return std::nullopt;
-    const inventory::Date day{std::chrono::year{d->year}, std::chrono::month{static_cast<unsigned>(d->month)},
-                              std::chrono::day{static_cast<unsigned>(d->day)}};
-    if (!day.ok())
+    const auto day = parse_scan_date(record.fecha);
+    if (!day || !day->ok())
         return std::nullopt;
     return day;
 }
@@ -232,7 +203,7 @@ ServicingReading read_servicing(const ScanRecord& record, const inventory::Exten
 std::string days_ago_text(int days) {
     if (days <= 0)
         return "hoy";
-    return days == 1 ? std::string("hace 1 día") : "hace " + std::to_string(days) + " días";
+    return "hace " + count_text(days, "día", "días");
 }
 
 std::string release_support_text(const inventory::SupportStatus& release) {
@@ -295,7 +266,7 @@ std::string disk_kind_of(const inventory::DiskHealth& disk, const std::vector<Di
     if (disk.name.empty())
         return {};
     for (const auto& d : disks)
-        if (trimmed(d.model) == trimmed(disk.name) && disk_kind_value(d.type))
+        if (trim(d.model) == trim(disk.name) && disk_kind_value(d.type))
             return d.type;
     return {};
 }
@@ -319,7 +290,7 @@ ScanRecord with_second_look(const ScanRecord& record, const inventory::ExtendedI
             if (h.kind.empty() || h.name.empty())
                 continue;
             for (auto& d : out.disks)
-                if (trimmed(d.model) == trimmed(h.name))
+                if (trim(d.model) == trim(h.name))
                     d.type = h.kind;
         }
     for (auto& g : out.gpu)
@@ -350,7 +321,7 @@ const Disk* system_disk_of(const std::vector<Disk>& disks, const inventory::Disk
     // their kinds agree.
     const Disk* found = nullptr;
     for (const auto& d : disks)
-        if (trimmed(d.model) == trimmed(system->name)) {
+        if (trim(d.model) == trim(system->name)) {
             if (found != nullptr && found->type != d.type)
                 return nullptr;
             found = &d;

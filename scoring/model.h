@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/date.h"
 #include "inventory/inventory.h"
+#include "inventory/support_table.h"
 #include "scan/record.h"
 
 namespace norvesta::scoring {
@@ -166,12 +168,7 @@ struct RamReading {
 RamReading read_ram(const RamInfo& ram);
 
 // ---- Windows edition and its support ---------------------------------------
-struct Date {
-    int year = 0, month = 0, day = 0;
-    auto operator<=>(const Date&) const = default;
-};
-// "15/12/2026 10:30:00" (the scan's fecha) as a date.
-std::optional<Date> parse_fecha(const std::string& fecha);
+using norvesta::Date;
 // "octubre de 2025"
 std::string month_year(const Date& date);
 
@@ -184,8 +181,8 @@ enum class OsKind {
 
 enum class Family { Windows11, Windows10, Windows10Ltsc, OlderClient, Server, Unknown };
 
-// One edition's end of security updates. The first entry whose words all
-// appear in os.name applies.
+// One edition's end of security updates, dated from inventory/support_table.h.
+// The first entry whose words all appear in os.name applies.
 struct SupportEnd {
     const char* shown;      // "Windows 10 Enterprise LTSC 2021"
     Family family;
@@ -194,36 +191,38 @@ struct SupportEnd {
     int ended_value;        // ACTUALIZACIONES once ended
     bool earliest;          // the caption does not say which release: the earliest end of those it may be
 };
+// Builds: 19044 is 21H2 (LTSC 2021), 17763 1809 (LTSC 2019), 14393 1607 (LTSB
+// 2016), 10240 1507 (LTSB 2015), 19045 22H2 (the last Windows 10).
 inline constexpr SupportEnd SUPPORT_ENDS[] = {
-    {"Windows Server 2025", Family::Server, {"Windows", "Server", "2025"}, {2034, 10, 10}, 10, false},
-    {"Windows Server 2022", Family::Server, {"Windows", "Server", "2022"}, {2031, 10, 14}, 10, false},
-    {"Windows Server 2019", Family::Server, {"Windows", "Server", "2019"}, {2029, 1, 9}, 10, false},
-    {"Windows Server 2016", Family::Server, {"Windows", "Server", "2016"}, {2027, 1, 12}, 10, false},
-    {"Windows Server 2012", Family::Server, {"Windows", "Server", "2012"}, {2023, 10, 10}, 10, false},
-    {"Windows Server 2008", Family::Server, {"Windows", "Server", "2008"}, {2020, 1, 14}, 10, false},
-    {"Windows Server 2003", Family::Server, {"Windows", "Server", "2003"}, {2015, 7, 14}, 10, false},
+    {"Windows Server 2025", Family::Server, {"Windows", "Server", "2025"}, inventory::named_end("Windows Server 2025"), 10, false},
+    {"Windows Server 2022", Family::Server, {"Windows", "Server", "2022"}, inventory::named_end("Windows Server 2022"), 10, false},
+    {"Windows Server 2019", Family::Server, {"Windows", "Server", "2019"}, inventory::named_end("Windows Server 2019"), 10, false},
+    {"Windows Server 2016", Family::Server, {"Windows", "Server", "2016"}, inventory::named_end("Windows Server 2016"), 10, false},
+    {"Windows Server 2012", Family::Server, {"Windows", "Server", "2012"}, inventory::named_end("Windows Server 2012"), 10, false},
+    {"Windows Server 2008", Family::Server, {"Windows", "Server", "2008"}, inventory::named_end("Windows Server 2008"), 10, false},
+    {"Windows Server 2003", Family::Server, {"Windows", "Server", "2003"}, inventory::named_end("Windows Server 2003"), 10, false},
     {"Windows 10 IoT Enterprise LTSC 2021", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC", "2021"},
-     {2032, 1, 13}, 10, false},
+     *inventory::windows_release(19044).iot_ltsc, 10, false},
     {"Windows 10 IoT Enterprise LTSC 2019", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC", "2019"},
-     {2029, 1, 9}, 10, false},
-    {"Windows 10 IoT Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC"}, {2029, 1, 9}, 10, true},
-    {"Windows 10 Enterprise LTSC 2021", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2021"}, {2027, 1, 12}, 10,
+     *inventory::windows_release(17763).iot_ltsc, 10, false},
+    {"Windows 10 IoT Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC"}, *inventory::windows_release(17763).iot_ltsc, 10, true},
+    {"Windows 10 Enterprise LTSC 2021", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2021"}, *inventory::windows_release(19044).ltsc, 10,
      false},
-    {"Windows 10 Enterprise LTSC 2019", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2019"}, {2029, 1, 9}, 10,
+    {"Windows 10 Enterprise LTSC 2019", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2019"}, *inventory::windows_release(17763).ltsc, 10,
      false},
-    {"Windows 10 Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "LTSC"}, {2027, 1, 12}, 10, true},
-    {"Windows 10 Enterprise LTSB 2016", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2016"}, {2026, 10, 13}, 10,
+    {"Windows 10 Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "LTSC"}, *inventory::windows_release(19044).ltsc, 10, true},
+    {"Windows 10 Enterprise LTSB 2016", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2016"}, *inventory::windows_release(14393).ltsc, 10,
      false},
-    {"Windows 10 Enterprise LTSB 2015", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2015"}, {2025, 10, 14}, 10,
+    {"Windows 10 Enterprise LTSB 2015", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2015"}, *inventory::windows_release(10240).ltsc, 10,
      false},
-    {"Windows 10 Enterprise LTSB", Family::Windows10Ltsc, {"Windows 10", "LTSB"}, {2025, 10, 14}, 10, true},
+    {"Windows 10 Enterprise LTSB", Family::Windows10Ltsc, {"Windows 10", "LTSB"}, *inventory::windows_release(10240).ltsc, 10, true},
     // Paid Extended Security Updates (ESU) still exist for it: 40, not 10.
-    {"Windows 10", Family::Windows10, {"Windows 10"}, {2025, 10, 14}, 40, false},
-    {"Windows 8.1", Family::OlderClient, {"Windows 8.1"}, {2023, 1, 10}, 10, false},
-    {"Windows 8", Family::OlderClient, {"Windows 8"}, {2016, 1, 12}, 10, false},
-    {"Windows 7", Family::OlderClient, {"Windows 7"}, {2020, 1, 14}, 10, false},
-    {"Windows Vista", Family::OlderClient, {"Vista"}, {2017, 4, 11}, 10, false},
-    {"Windows XP", Family::OlderClient, {"XP"}, {2014, 4, 8}, 10, false},
+    {"Windows 10", Family::Windows10, {"Windows 10"}, inventory::windows_release(19045).home_pro, 40, false},
+    {"Windows 8.1", Family::OlderClient, {"Windows 8.1"}, inventory::named_end("Windows 8.1"), 10, false},
+    {"Windows 8", Family::OlderClient, {"Windows 8"}, inventory::named_end("Windows 8"), 10, false},
+    {"Windows 7", Family::OlderClient, {"Windows 7"}, inventory::named_end("Windows 7"), 10, false},
+    {"Windows Vista", Family::OlderClient, {"Vista"}, inventory::named_end("Windows Vista"), 10, false},
+    {"Windows XP", Family::OlderClient, {"XP"}, inventory::named_end("Windows XP"), 10, false},
 };
 
 struct WindowsReading {
@@ -241,7 +240,7 @@ Support support_on(const WindowsReading& windows, const Date& on);
 // The scan's date, or, when the record's fecha cannot be read, the date the
 // support table was last checked.
 Date scan_date(const ScanRecord& record);
-inline constexpr Date SUPPORT_TABLE_CHECKED = {2026, 12, 15};
+using inventory::SUPPORT_TABLE_CHECKED;
 
 // ---- Servicing: the extended inventory's release and last update ----------
 enum class UpdateAge { Recent, Lagging, Stale };

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "common/text.h"
 #include "scan/shown_list.h"
 #include "scoring/model.h"
 
@@ -21,10 +22,7 @@ Score not_measurable(std::string reason) { return Score{std::nullopt, std::move(
 // A clock text such as "3600" or "3600.0" in whole MHz; nothing for the
 // marker or any other text.
 std::optional<long long> clock_mhz(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
+    text = trim(text);
     long long whole = 0;
     bool digit = false, point = false;
     for (char c : text) {
@@ -47,7 +45,7 @@ std::optional<long long> clock_mhz(std::string_view text) {
 }
 
 std::string threads_text(std::int64_t threads) {
-    return std::to_string(threads) + (threads == 1 ? " hilo" : " hilos");
+    return count_text(threads, "hilo", "hilos");
 }
 
 Score score_cpu(const CpuInfo& cpu) {
@@ -100,7 +98,7 @@ std::string kinds_text(const std::vector<const Disk*>& disks) {
     return out;
 }
 
-Score score_disco(const std::vector<Disk>& disks, const GibFigure& c_free, const Disk* system_disk = nullptr) {
+Score score_disk(const std::vector<Disk>& disks, const GibFigure& c_free, const Disk* system_disk = nullptr) {
     const DiskBasis basis = disk_basis(disks, c_free, system_disk);
     std::string reason;
     switch (basis.how) {
@@ -143,7 +141,7 @@ Score score_gpu(const std::vector<Gpu>& gpus) {
                     vram.text() + " GB de VRAM");
 }
 
-Score score_seguridad(const ScanRecord& r, const WindowsReading& windows) {
+Score score_security(const ScanRecord& r, const WindowsReading& windows) {
     std::vector<std::string> names;
     for (const auto& a : r.antivirus)
         if (a != NOT_DETECTED && !a.empty())
@@ -164,7 +162,7 @@ Score score_seguridad(const ScanRecord& r, const WindowsReading& windows) {
 }
 
 
-Score score_estabilidad(const std::vector<Disk>& disks) {
+Score score_stability(const std::vector<Disk>& disks) {
     if (disks_unknown(disks))
         return not_measurable("Ningún disco detectado");
     const Disk* worst = nullptr;
@@ -192,7 +190,7 @@ Score score_estabilidad(const std::vector<Disk>& disks) {
     return measured(100, disks.size() == 1 ? "Disco en buen estado" : "Todos los discos en buen estado");
 }
 
-Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w) {
+Score score_updates(const ScanRecord& r, const WindowsReading& w) {
     switch (w.kind) {
     case OsKind::NotDetected: return not_measurable("Sistema operativo no detectado");
     case OsKind::PlatformDescription:
@@ -223,8 +221,8 @@ Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w) {
 
 // The servicing facts over the scan's reading: the table's value, or the
 // scan's score where the facts leave it open.
-Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w, const inventory::ExtendedInventory& ext) {
-    const Score from_scan = score_actualizaciones(r, w);
+Score score_updates(const ScanRecord& r, const WindowsReading& w, const inventory::ExtendedInventory& ext) {
+    const Score from_scan = score_updates(r, w);
     const ServicingReading s = read_servicing(r, ext);
     // Nothing the scan did not know: its score, word for word.
     if (s.from != ServicingReading::From::Extended && !s.update_days)
@@ -245,7 +243,7 @@ Score score_actualizaciones(const ScanRecord& r, const WindowsReading& w, const 
 
 // ---- With the extended inventory's checklist and disk readings -------------
 
-Score score_seguridad(const ScanRecord& r, const WindowsReading& w, const inventory::SecurityChecks& checks) {
+Score score_security(const ScanRecord& r, const WindowsReading& w, const inventory::SecurityChecks& checks) {
     int known = 0, pass = 0;
     for (const auto& c : checks.items) {
         if (!c.status.ok() || c.result == inventory::CheckResult::unknown)
@@ -255,7 +253,7 @@ Score score_seguridad(const ScanRecord& r, const WindowsReading& w, const invent
             ++pass;
     }
     if (known == 0)
-        return score_seguridad(r, w);
+        return score_security(r, w);
     // The failing checks are named once, in the checklist the score stands
     // beside; those not read are counted, not guessed.
     const auto unread = static_cast<int>(checks.items.size()) - known;
@@ -263,7 +261,7 @@ Score score_seguridad(const ScanRecord& r, const WindowsReading& w, const invent
                                                    (unread > 0 ? "; " + std::to_string(unread) + " sin dato" : ""));
 }
 
-Score score_temperatura(const inventory::DiskHealthPart& health, const std::vector<Disk>& disks) {
+Score score_temperature(const inventory::DiskHealthPart& health, const std::vector<Disk>& disks) {
     if (!health.status.ok())
         return not_measurable(health.status.reason.empty() ? std::string("El escaneo no mide temperaturas")
                                                            : "Temperatura de los discos: " + health.status.reason);
@@ -311,8 +309,8 @@ std::string health_lowered_by(const inventory::DiskHealth& d, int value) {
     return "desgaste " + std::to_string(d.wear_percent.value_or(0)) + " %";
 }
 
-Score score_estabilidad(const std::vector<Disk>& disks, const inventory::DiskHealthPart& health) {
-    const Score from_scan = score_estabilidad(disks);
+Score score_stability(const std::vector<Disk>& disks, const inventory::DiskHealthPart& health) {
+    const Score from_scan = score_stability(disks);
     if (!health.status.ok())
         return from_scan;
     const inventory::DiskHealth* worst = nullptr;
@@ -355,23 +353,23 @@ const char* category_name(Category category) {
     switch (category) {
     case Category::Cpu: return "CPU";
     case Category::Ram: return "RAM";
-    case Category::Disco: return "DISCO";
+    case Category::Disk: return "DISCO";
     case Category::Gpu: return "GPU";
-    case Category::Seguridad: return "SEGURIDAD";
-    case Category::Estabilidad: return "ESTABILIDAD";
-    case Category::Temperatura: return "TEMPERATURA";
-    case Category::Actualizaciones: return "ACTUALIZACIONES";
+    case Category::Security: return "SEGURIDAD";
+    case Category::Stability: return "ESTABILIDAD";
+    case Category::Temperature: return "TEMPERATURA";
+    case Category::Updates: return "ACTUALIZACIONES";
     }
     return "";
 }
 
 Score Scores::card(Card c) const {
     switch (c) {
-    case Card::Procesador: return of(Category::Cpu);
-    case Card::MemoriaRam: return of(Category::Ram);
-    case Card::Almacenamiento: return of(Category::Disco);
+    case Card::Processor: return of(Category::Cpu);
+    case Card::Memory: return of(Category::Ram);
+    case Card::Storage: return of(Category::Disk);
     case Card::Gpu: return of(Category::Gpu);
-    case Card::PlacaMadre: break;
+    case Card::Motherboard: break;
     }
     return not_measurable("La placa madre no se puntúa");
 }
@@ -383,17 +381,17 @@ Scores score_record(const ScanRecord& record, const inventory::ExtendedInventory
     auto at = [&](Category c) -> Score& { return s.categories[static_cast<std::size_t>(c)]; };
     at(Category::Cpu) = score_cpu(r.cpu);
     at(Category::Ram) = score_ram(r.ram);
-    at(Category::Disco) =
-        score_disco(r.disks, r.c_free, extended ? system_disk_of(r.disks, extended->disk_health) : nullptr);
+    at(Category::Disk) =
+        score_disk(r.disks, r.c_free, extended ? system_disk_of(r.disks, extended->disk_health) : nullptr);
     at(Category::Gpu) = score_gpu(r.gpu);
     const WindowsReading windows = read_windows(r.os.name);
-    at(Category::Seguridad) = extended ? score_seguridad(r, windows, extended->security) : score_seguridad(r, windows);
-    at(Category::Estabilidad) =
-        extended ? score_estabilidad(r.disks, extended->disk_health) : score_estabilidad(r.disks);
-    at(Category::Temperatura) =
-        extended ? score_temperatura(extended->disk_health, r.disks) : not_measurable("El escaneo no mide temperaturas");
-    at(Category::Actualizaciones) =
-        extended ? score_actualizaciones(r, windows, *extended) : score_actualizaciones(r, windows);
+    at(Category::Security) = extended ? score_security(r, windows, extended->security) : score_security(r, windows);
+    at(Category::Stability) =
+        extended ? score_stability(r.disks, extended->disk_health) : score_stability(r.disks);
+    at(Category::Temperature) =
+        extended ? score_temperature(extended->disk_health, r.disks) : not_measurable("El escaneo no mide temperaturas");
+    at(Category::Updates) =
+        extended ? score_updates(r, windows, *extended) : score_updates(r, windows);
 
     int sum = 0, n = 0;
     for (const auto& c : s.categories)

@@ -25,16 +25,16 @@ struct Score {
     bool operator==(const Score&) const = default;
 };
 
-enum class Category { Cpu, Ram, Disco, Gpu, Seguridad, Estabilidad, Temperatura, Actualizaciones };
+enum class Category { Cpu, Ram, Disk, Gpu, Security, Stability, Temperature, Updates };
 inline constexpr std::array<Category, 8> CATEGORIES = {
-    Category::Cpu,         Category::Ram,         Category::Disco,       Category::Gpu,
-    Category::Seguridad,   Category::Estabilidad, Category::Temperatura, Category::Actualizaciones,
+    Category::Cpu,         Category::Ram,         Category::Disk,       Category::Gpu,
+    Category::Security,   Category::Stability, Category::Temperature, Category::Updates,
 };
 // "CPU", "RAM", "DISCO", "GPU", "SEGURIDAD", "ESTABILIDAD", "TEMPERATURA", "ACTUALIZACIONES"
 const char* category_name(Category category);
 
 // The cards of the hardware screen.
-enum class Card { Procesador, MemoriaRam, Almacenamiento, Gpu, PlacaMadre };
+enum class Card { Processor, Memory, Storage, Gpu, Motherboard };
 
 struct Scores {
     std::array<Score, 8> categories;  // in CATEGORIES order

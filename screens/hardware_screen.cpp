@@ -70,7 +70,7 @@ void hardware_cards(Panel* screen, const ScanRecord& d, const scoring::Scores& s
              {{"Modelo", d.cpu.name},
               {"Núcleos / Hilos", d.cpu.cores.text() + " / " + d.cpu.threads.text()},
               {"Frecuencia máx.", d.cpu.max_clock + " MHz"}},
-             scores.card(Card::Procesador));
+             scores.card(Card::Processor));
 
     HwRows memory = {{"Total", d.ram.total_gb.text() + " GB"},
                      {"Módulos detectados", std::to_string(d.ram.modules.size())}};
@@ -78,7 +78,7 @@ void hardware_cards(Panel* screen, const ScanRecord& d, const scoring::Scores& s
     for (std::size_t i = 0; i < shown_count(modules.size()); ++i)
         memory.emplace_back("  " + modules[i].slot,
                             modules[i].capacity_gb.text() + " GB  " + modules[i].speed + " MHz");
-    hw_block(screen, "Memoria RAM", memory, scores.card(Card::MemoriaRam), {memory.size(), modules.size()});
+    hw_block(screen, "Memoria RAM", memory, scores.card(Card::Memory), {memory.size(), modules.size()});
 
     HwRows storage;
     for (std::size_t i = 0; i < shown_count(d.disks.size()); ++i) {
@@ -87,7 +87,7 @@ void hardware_cards(Panel* screen, const ScanRecord& d, const scoring::Scores& s
     }
     const CutList disks_cut{storage.size(), d.disks.size()};
     storage.emplace_back("Libre en C:", d.c_free.text() + " GB");
-    hw_block(screen, "Almacenamiento", storage, scores.card(Card::Almacenamiento), disks_cut);
+    hw_block(screen, "Almacenamiento", storage, scores.card(Card::Storage), disks_cut);
 
     for (std::size_t i = 0; i < shown_count(d.gpu.size()); ++i) {
         std::string vram = d.gpu[i].vram_gb.text() + " GB";
@@ -101,7 +101,7 @@ void hardware_cards(Panel* screen, const ScanRecord& d, const scoring::Scores& s
              {{"Modelo", advice::map_field(d.system.board, "Product")},
               {"Marca", advice::map_field(d.system.board, "Manufacturer")},
               {"BIOS", advice::map_field(d.system.bios, "SMBIOSBIOSVersion")}},
-             scores.card(Card::PlacaMadre));
+             scores.card(Card::Motherboard));
 }
 
 }  // namespace norvesta

@@ -17,8 +17,8 @@ namespace {
 
 QColor weight_colour(history::Weight weight) {
     switch (weight) {
-    case history::Weight::problema: return role_colour(Role::score_bad);
-    case history::Weight::atencion: return role_colour(Role::score_warn);
+    case history::Weight::problem: return role_colour(Role::score_bad);
+    case history::Weight::attention: return role_colour(Role::score_warn);
     default: return role_colour(Role::text_muted);
     }
 }

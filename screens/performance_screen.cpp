@@ -177,7 +177,7 @@ void _screen_rendimiento(Panel* screen, const SectionData& data) {
     } else {
         using scoring::Category;
         const auto& scores = *data.scores;
-        for (const auto c : {Category::Cpu, Category::Ram, Category::Disco, Category::Gpu})
+        for (const auto c : {Category::Cpu, Category::Ram, Category::Disk, Category::Gpu})
             score_bar_row(parts.body, parts.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c));
     }
 }

@@ -16,7 +16,7 @@ void checklist_card(Panel* screen, const SectionData& data) {
     auto c = section_card(screen, QStringLiteral("Lista de verificación"), "security_checklist");
     // No score before the checklist is read: the scan's own would read 100.
     if (data.extended != nullptr)
-        header_score(c, data.scores->of(scoring::Category::Seguridad));
+        header_score(c, data.scores->of(scoring::Category::Security));
     const auto* ext = extended_or_note(c, data);
     if (ext == nullptr)
         return;
@@ -63,7 +63,7 @@ void checklist_card(Panel* screen, const SectionData& data) {
         a11y::line(line, sentence);
     }
     // How many of the checks read are in order, as the score says it.
-    note_line(c, qs(data.scores->of(scoring::Category::Seguridad).reason + "."), role_colour(Role::text_muted),
+    note_line(c, qs(data.scores->of(scoring::Category::Security).reason + "."), role_colour(Role::text_muted),
               "checklist_summary");
     missing_note(c, data);
 }
@@ -104,7 +104,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     if (products.empty() && look == advice::Look::Missing) {
         // Why there is none: a finding on a Windows client edition, a question
         // that could not be asked anywhere else.
-        const auto& security = scores.of(Category::Seguridad);
+        const auto& security = scores.of(Category::Security);
         auto* why = wrapped(av.card, qs(security.reason + "."), text_style::body(),
                             security.value ? tone_colour(scoring::tone_of(security)) : role_colour(Role::text), bg);
         why->setObjectName(QStringLiteral("antivirus_reason"));
@@ -112,7 +112,7 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     }
 
     auto sc = section_card(screen, QStringLiteral("Puntajes de seguridad"), "security_scores");
-    for (const auto c : {Category::Seguridad, Category::Actualizaciones})
+    for (const auto c : {Category::Security, Category::Updates})
         score_bar_row(sc.body, sc.card, QString::fromUtf8(scoring::category_name(c)), scores.of(c), 18,
                       pending && advice::waits_for_second_look(c));
 

@@ -65,7 +65,7 @@ void servicing_card(Panel* screen, const SectionData& data) {
     auto c = section_card(screen, QStringLiteral("Sistema operativo"), "os_card");
     // Its score waits for the release and last update the second look reads.
     if (!data.extended_pending)
-        header_score(c, data.scores->of(scoring::Category::Actualizaciones));
+        header_score(c, data.scores->of(scoring::Category::Updates));
     // Without wmic the record has only the platform's line: the edition the
     // second look read stands in for it, and is pending until it arrives.
     const bool platform_line = advice::is_platform_description(d.os.name);
@@ -145,7 +145,7 @@ void servicing_card(Panel* screen, const SectionData& data) {
 }
 
 QString count_text(std::size_t n, const char* one, const char* many) {
-    return n == 1 ? QStringLiteral("1 ") + QString::fromUtf8(one) : QStringLiteral("%1 ").arg(n) + QString::fromUtf8(many);
+    return QString::fromStdString(norvesta::count_text(static_cast<std::int64_t>(n), one, many));
 }
 
 void startup_card(Panel* screen, const SectionData& data) {

@@ -3,15 +3,13 @@
 #include <utility>
 
 #include "inventory/script.h"
+#include "scan/queries.h"
 #include "standins/health_live.h"
 #include "standins/inventory_live.h"
 
 namespace norvesta::standins {
 
 namespace {
-
-const std::string PS_PREFIX = "$ErrorActionPreference='SilentlyContinue'; ";
-const std::string PS_SUFFIX = " | ConvertTo-Json -Depth 6 -Compress";
 
 struct Query {
     std::string key;
@@ -20,35 +18,22 @@ struct Query {
 };
 
 const std::vector<Query>& queries() {
-    static const std::vector<Query> table = {
-        {"Win32_ComputerSystem", "Get-CimInstance Win32_ComputerSystem | Select-Object Manufacturer,Model", true},
-        {"Win32_BaseBoard", "Get-CimInstance Win32_BaseBoard | Select-Object Manufacturer,Product", true},
-        {"Win32_BIOS", "Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion", true},
-        {"Win32_Processor",
-         "Get-CimInstance Win32_Processor | Select-Object -First 1 "
-         "Name,NumberOfCores,NumberOfLogicalProcessors,MaxClockSpeed",
-         true},
-        {"Win32_PhysicalMemory",
-         "Get-CimInstance Win32_PhysicalMemory | Where-Object {$_.Capacity -gt 0} | "
-         "Select-Object DeviceLocator,Capacity,Speed,Manufacturer",
-         true},
-        {"Get-PhysicalDisk", "Get-PhysicalDisk | Select-Object FriendlyName,MediaType,Size,HealthStatus", true},
-        {"Win32_VideoController", "Get-CimInstance Win32_VideoController | Select-Object Name,AdapterRAM", true},
-        {"AntivirusProduct",
-         "Get-CimInstance -Namespace root/SecurityCenter2 -ClassName AntivirusProduct | "
-         "Select-Object -ExpandProperty displayName",
-         false},
+    static const std::vector<Query> table = [] {
+        std::vector<Query> t;
+        for (const auto& q : SCAN_QUERIES)
+            t.push_back({q.key, q.pipeline, q.json});
         // After the scan, the extended inventory: one script for every part.
-        {EXTENDED_INVENTORY_KEY, inventory::extended_inventory_script(), true},
+        t.push_back({EXTENDED_INVENTORY_KEY, inventory::extended_inventory_script(), true});
         // Then its second script: security checks and component health.
-        {HEALTH_INVENTORY_KEY, inventory::health_inventory_script(), true},
-    };
+        t.push_back({HEALTH_INVENTORY_KEY, inventory::health_inventory_script(), true});
+        return t;
+    }();
     return table;
 }
 
 std::vector<std::string> arguments_of(const Query& q) {
     if (q.json)
-        return {"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command", PS_PREFIX + q.pipeline + PS_SUFFIX};
+        return {"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command", PS_JSON_PREFIX + q.pipeline + PS_JSON_SUFFIX};
     return {"-NoProfile", "-Command", q.pipeline};
 }
 

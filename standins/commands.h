@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scan/queries.h"
+
 namespace norvesta::standins {
 
 // The powershell query key for these arguments (argv without the program
@@ -17,9 +19,8 @@ std::vector<std::string> powershell_arguments(const std::string& key);
 // Every powershell query key, in scan order.
 const std::vector<std::string>& powershell_query_keys();
 
-inline const std::vector<std::string> WMIC_ARGUMENTS = {"os", "get", "Caption"};
-inline const std::vector<std::string> NVIDIA_SMI_ARGUMENTS = {
-    "--query-gpu=name,memory.total", "--format=csv,noheader,nounits"};
+inline const std::vector<std::string> WMIC_ARGUMENTS = arguments_after_program(COMMAND_OS_CAPTION);
+inline const std::vector<std::string> NVIDIA_SMI_ARGUMENTS = arguments_after_program(COMMAND_NVIDIA_SMI);
 
 // "unexpected command: powershell -NoProfile ..." for the stderr line.
 std::string unexpected_command_text(const std::string& tool, const std::vector<std::string>& args);

@@ -23,37 +23,6 @@ const char* const DB_VARIABLE = "db-d719b2cb-3d3a-4596-a3bc-dad00e67656f";
 // Definitions older than this are out of date (as the inventory judges them).
 constexpr auto MAX_DATABASE_AGE = std::chrono::hours(24 * 7);
 
-std::optional<std::string> read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string trimmed(std::string s) {
-    const char* ws = " \t\r\n";
-    s.erase(s.find_last_not_of(ws) + 1);
-    s.erase(0, s.find_first_not_of(ws));
-    return s;
-}
-
-// A whole number in a sysfs file; base 0 also takes "0x060400".
-std::optional<long long> read_whole(const fs::path& p, int base = 10) {
-    const auto t = read_text(p);
-    if (!t)
-        return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const std::string v = trimmed(*t);
-        const long long n = std::stoll(v, &used, base);
-        if (used != v.size())
-            return std::nullopt;
-        return n;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 bool there(const fs::path& p) {
     std::error_code ec;
     return fs::exists(p, ec);
@@ -81,7 +50,7 @@ std::vector<std::string> whole_disks(const LiveRoot& r) {
         bool skip = false;
         for (const char* prefix : {"loop", "ram", "zram", "dm-", "md", "sr", "fd", "nbd"})
             skip = skip || name.rfind(prefix, 0) == 0;
-        if (skip || there(dev / "partition") || trimmed(read_text(dev / "hidden").value_or("")) == "1")
+        if (skip || there(dev / "partition") || trim(read_file(dev / "hidden").value_or("")) == "1")
             continue;
         out.push_back(name);
     }
@@ -118,7 +87,7 @@ std::optional<fs::path> block_folder(const LiveRoot& r, const std::string& dev) 
 bool on_dm_crypt(const fs::path& dev, int depth = 0) {
     if (depth > 8)
         return false;
-    if (trimmed(read_text(dev / "dm/uuid").value_or("")).rfind("CRYPT-", 0) == 0)
+    if (trim(read_file(dev / "dm/uuid").value_or("")).rfind("CRYPT-", 0) == 0)
         return true;
     for (const auto& slave : sorted_entries(dev / "slaves")) {
         std::error_code ec;
@@ -168,18 +137,18 @@ std::optional<ojson> hwmon_temperature(const LiveRoot& r, const std::string& dis
     if (ec)
         return std::nullopt;
     for (const auto& hw : sorted_entries(r.root / "sys/class/hwmon")) {
-        const std::string name = trimmed(read_text(hw / "name").value_or(""));
+        const std::string name(trim(read_file(hw / "name").value_or("")));
         if (name != "drivetemp" && name != "nvme")
             continue;
         const fs::path hw_device = fs::canonical(hw / "device", ec);
         if (ec || hw_device != disk_device)
             continue;
-        const auto now = read_whole(hw / "temp1_input");
+        const auto now = read_number(hw / "temp1_input");
         if (!now)
             continue;
         ojson t;
         t["Temperature"] = *now / 1000;
-        const auto highest = read_whole(hw / "temp1_highest");
+        const auto highest = read_number(hw / "temp1_highest");
         t["TemperatureMax"] = highest ? ojson(*highest / 1000) : ojson(nullptr);
         return t;
     }
@@ -205,8 +174,8 @@ HealthSources HealthSources::of_this_machine() {
     s.processes = [] {
         std::vector<std::string> names;
         for (const auto& p : sorted_entries("/proc"))
-            if (const auto comm = read_text(p / "comm"))
-                names.push_back(trimmed(*comm));
+            if (const auto comm = read_file(p / "comm"))
+                names.emplace_back(trim(*comm));
         return names;
     };
     return s;
@@ -243,11 +212,11 @@ ojson linux_firewall(const HealthSources& s) {
         return ojson::array({ojson{{"Name", name}, {"Enabled", on ? "True" : "False"}}});
     };
     // ufw's switch is a file anyone may read; firewalld is on when it runs.
-    if (const auto conf = read_text(r.root / "etc/ufw/ufw.conf"))
+    if (const auto conf = read_file(r.root / "etc/ufw/ufw.conf"))
         for (std::istringstream in(*conf); !in.eof();) {
             std::string line;
             std::getline(in, line);
-            if (trimmed(line) == "ENABLED=yes")
+            if (trim(line) == "ENABLED=yes")
                 return profile("ufw", true);
         }
     if (running(s, "firewalld"))
@@ -283,7 +252,7 @@ ojson linux_firewall(const HealthSources& s) {
                 refused = true;
         } else {
             std::string table;
-            if (std::getline(names, table) && !trimmed(table).empty())
+            if (std::getline(names, table) && !trim(table).empty())
                 unread = true;  // legacy tables loaded, no iptables to read them
         }
     }
@@ -305,7 +274,7 @@ ojson linux_secure_boot(const LiveRoot& r) {
         return ojson{{"Uefi", true}, {"UEFISecureBootEnabled", 0}};
     }
     // Four bytes of attributes, then the value.
-    const auto bytes = read_text(var);
+    const auto bytes = read_file(var);
     if (!bytes)
         throw PartError{errno == EACCES || errno == EPERM ? "access_denied" : "failed"};
     if (bytes->size() < 5)
@@ -322,7 +291,7 @@ ojson linux_secure_boot_certificates(const LiveRoot& r) {
     if (!there(db))
         return out;
     // Readable by everyone on most systems; refused, it stays unknown.
-    if (const auto bytes = read_text(db))
+    if (const auto bytes = read_file(db))
         out["Db"] = bytes->find("Windows UEFI CA 2023") != std::string::npos;
     return out;
 }
@@ -340,7 +309,7 @@ ojson linux_gpu_memory(const LiveRoot& r) {
     std::sort(cards.begin(), cards.end());
     ojson out = ojson::array();
     for (std::size_t i = 0; i < cards.size() && i < adapters.size(); ++i) {
-        const auto vram = read_whole(cards[i].second / "device/mem_info_vram_total");
+        const auto vram = read_number(cards[i].second / "device/mem_info_vram_total");
         if (!vram || *vram <= 0 || !adapters[i]["Name"].is_string())
             continue;
         out.push_back(ojson{{"DriverDesc", adapters[i]["Name"]}, {"qwMemorySize", *vram}, {"MemorySize", nullptr}});
@@ -352,7 +321,7 @@ ojson linux_tpm(const LiveRoot& r) {
     for (const auto& dev : sorted_entries(r.root / "sys/class/tpm")) {
         if (dev.filename().string().rfind("tpm", 0) != 0)
             continue;
-        const auto major = read_whole(dev / "tpm_version_major");
+        const auto major = read_number(dev / "tpm_version_major");
         ojson t{{"Present", true}, {"Enabled", true}};
         t["SpecVersion"] = major == 2 ? ojson("2.0") : major == 1 ? ojson("1.2") : ojson(nullptr);
         return t;
@@ -427,13 +396,13 @@ ojson linux_disks(const HealthSources& s) {
     for (const auto& name : whole_disks(r)) {
         ojson d;
         d["DeviceId"] = std::to_string(number++);
-        const auto model = read_text(r.root / "sys/block" / name / "device/model");
-        d["FriendlyName"] = model && !trimmed(*model).empty() ? ojson(trimmed(*model)) : ojson(name);
+        const auto model = read_file(r.root / "sys/block" / name / "device/model");
+        d["FriendlyName"] = model && !trim(*model).empty() ? ojson(std::string(trim(*model))) : ojson(name);
         // Get-PhysicalDisk's numbers: BusType 17 NVMe, 11 SATA, 7 USB, 0
         // unknown; MediaType 3 HDD, 4 SSD, 0 unspecified.
         const bool usb = fs::weakly_canonical(r.root / "sys/block" / name, ec).string().find("/usb") != std::string::npos;
         d["BusType"] = name.rfind("nvme", 0) == 0 ? 17 : usb ? 7 : name.rfind("sd", 0) == 0 ? 11 : 0;
-        const auto rotational = read_whole(r.root / "sys/block" / name / "queue/rotational");
+        const auto rotational = read_number(r.root / "sys/block" / name / "queue/rotational");
         d["MediaType"] = rotational == 1 ? 3 : rotational == 0 ? 4 : 0;
         ojson readings = smartctl_readings("", 0);
         readings["Counters"] = "unsupported";
@@ -470,26 +439,26 @@ ojson linux_system_disk(const LiveRoot& r) {
 
 ojson linux_battery(const LiveRoot& r) {
     for (const auto& supply : sorted_entries(r.root / "sys/class/power_supply")) {
-        if (trimmed(read_text(supply / "type").value_or("")) != "Battery")
+        if (trim(read_file(supply / "type").value_or("")) != "Battery")
             continue;
         // sysfs gives µWh, or µAh with the design voltage in µV; the
         // answer is mWh as Windows gives it.
-        std::optional<long long> design = read_whole(supply / "energy_full_design");
-        std::optional<long long> full = read_whole(supply / "energy_full");
+        auto design = read_number(supply / "energy_full_design");
+        auto full = read_number(supply / "energy_full");
         if (design)
             *design /= 1000;
         if (full)
             *full /= 1000;
         if (!design) {
-            const auto volts = read_whole(supply / "voltage_min_design");
-            const auto charge_design = read_whole(supply / "charge_full_design");
-            const auto charge_full = read_whole(supply / "charge_full");
+            const auto volts = read_number(supply / "voltage_min_design");
+            const auto charge_design = read_number(supply / "charge_full_design");
+            const auto charge_full = read_number(supply / "charge_full");
             if (volts && charge_design)
-                design = static_cast<long long>(static_cast<double>(*charge_design) * static_cast<double>(*volts) / 1e9);
+                design = static_cast<std::int64_t>(static_cast<double>(*charge_design) * static_cast<double>(*volts) / 1e9);
             if (volts && charge_full)
-                full = static_cast<long long>(static_cast<double>(*charge_full) * static_cast<double>(*volts) / 1e9);
+                full = static_cast<std::int64_t>(static_cast<double>(*charge_full) * static_cast<double>(*volts) / 1e9);
         }
-        const auto cycles = read_whole(supply / "cycle_count");
+        const auto cycles = read_number(supply / "cycle_count");
         return ojson{{"Present", true},
                      {"DesignedCapacity", design ? ojson(*design) : ojson(nullptr)},
                      {"FullChargedCapacity", full ? ojson(*full) : ojson(nullptr)},
@@ -504,20 +473,20 @@ ojson linux_problem_devices(const LiveRoot& r) {
         throw PartError{"unsupported"};
     std::optional<std::string> ids;
     for (const auto& p : r.pci_ids)
-        if ((ids = read_text(r.root / p)))
+        if ((ids = read_file(r.root / p)))
             break;
     ojson out = ojson::array();
     for (const auto& dev : sorted_entries(bus)) {
         if (there(dev / "driver"))
             continue;
-        const auto cls = read_whole(dev / "class", 0);
+        const auto cls = read_number(dev / "class", 0);
         // Bridges (host, ISA, PCI), memory controllers and processors are
         // served by the platform itself and never take a driver of their
         // own: an unbound one is the normal case, not a missing driver.
         const long long base = cls ? (*cls >> 16) & 0xff : -1;
         if (base == 0x05 || base == 0x06 || base == 0x0b)
             continue;
-        const auto text = [&](const char* file) { return trimmed(read_text(dev / file).value_or("")); };
+        const auto text = [&](const char* file) { return std::string(trim(read_file(dev / file).value_or(""))); };
         unsigned vendor = 0, device = 0;
         try {
             vendor = static_cast<unsigned>(std::stoul(text("vendor"), nullptr, 16));

@@ -61,8 +61,8 @@ nlohmann::ordered_json smartctl_readings(const std::string& json_text, int exit_
 // The whole answer object.
 nlohmann::ordered_json health_inventory_answer(const HealthSources& s);
 
-// --- operating-system helpers (twins: inventory_system_*.cpp) ---------------
-
+// A program found on PATH, run to its end (common/process.h); nothing when it
+// cannot be started.
 std::optional<ProgramResult> program_result(const std::vector<std::string>& argv);
 
 }  // namespace norvesta::standins

@@ -9,12 +9,24 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/process.h"
+#include "standins/health_live.h"
+#include "standins/system.h"
+
 namespace norvesta::standins {
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
 
 namespace {
+
+std::string format_local(std::time_t t, const char* format) {
+    std::tm tm{};
+    if (!local_time(t, tm))
+        return {};
+    char buf[32];
+    return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
+}
 
 ojson or_null(const std::optional<std::string>& v) { return v && !v->empty() ? ojson(*v) : ojson(nullptr); }
 
@@ -32,19 +44,15 @@ std::ifstream open_or_throw(const fs::path& p) {
 std::string without_address(std::string maintainer) {
     const auto lt = maintainer.find('<');
     if (lt != std::string::npos && lt > 0)
-        maintainer = trim(maintainer.substr(0, lt));
+        maintainer = std::string(trim(maintainer.substr(0, lt)));
     return maintainer;
 }
 
 std::optional<std::string> first_line(const fs::path& p) {
-    std::ifstream in(p);
-    std::string line;
-    if (!in || !std::getline(in, line))
+    const auto line = read_first_line(p);
+    if (!line || trim(*line).empty())
         return std::nullopt;
-    line = trim(line);
-    if (line.empty())
-        return std::nullopt;
-    return line;
+    return std::string(trim(*line));
 }
 
 std::optional<std::time_t> file_time(const fs::path& p) {
@@ -121,7 +129,7 @@ std::map<std::string, std::string> desktop_entry(const fs::path& file) {
     std::string line;
     bool in_entry = false;
     while (std::getline(in, line)) {
-        line = trim(line);
+        line = std::string(trim(line));
         if (line.empty() || line[0] == '#')
             continue;
         if (line[0] == '[') {
@@ -131,7 +139,7 @@ std::map<std::string, std::string> desktop_entry(const fs::path& file) {
         const auto eq = line.find('=');
         if (!in_entry || eq == std::string::npos)
             continue;
-        out.emplace(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));  // first wins
+        out.emplace(std::string(trim(line.substr(0, eq))), std::string(trim(line.substr(eq + 1))));  // first wins
     }
     return out;
 }
@@ -201,7 +209,7 @@ Objects dpkg_programs(std::istream& status,
         if (colon == std::string::npos)
             continue;
         last_key = line.substr(0, colon);
-        stanza[last_key] = trim(line.substr(colon + 1));
+        stanza[last_key] = std::string(trim(line.substr(colon + 1)));
     }
     flush();
     return out;
@@ -218,13 +226,13 @@ Objects systemd_startup(const LiveRoot& r) {
             std::ifstream unit(unit_file(r, link));
             std::string line;
             while (std::getline(unit, line)) {
-                line = trim(line);
+                line = std::string(trim(line));
                 if (!command && line.rfind("ExecStart=", 0) == 0) {
-                    std::string c = trim(line.substr(10));
+                    std::string c(trim(line.substr(10)));
                     c.erase(0, c.find_first_not_of("@-:+!"));  // systemd's prefixes
                     command = c;
                 } else if (!user && line.rfind("User=", 0) == 0) {
-                    user = trim(line.substr(5));
+                    user = std::string(trim(line.substr(5)));
                 }
             }
             ojson e;
@@ -304,10 +312,10 @@ ojson linux_last_update(const LiveRoot& r) {
         std::ifstream in(r.root / "var/log/apt/history.log");
         for (std::string line; std::getline(in, line);)
             if (line.rfind("Start-Date:", 0) == 0) {
-                std::string v = trim(line.substr(11));
+                std::string v(trim(line.substr(11)));
                 const auto gap = v.find_first_of(" \t");
                 if (gap != std::string::npos)
-                    v = v.substr(0, gap) + "T" + trim(v.substr(gap));
+                    v = v.substr(0, gap) + "T" + std::string(trim(v.substr(gap)));
                 newest = v;
             }
     }
@@ -350,6 +358,24 @@ ojson extended_inventory_answer(const InventoryRoot& r) {
 std::string extended_inventory_output(const ojson& answer) {
     const std::string inner = answer.dump(-1, ' ', true, ojson::error_handler_t::replace);
     return ojson(inner).dump() + "\n";
+}
+
+std::string local_iso_time(std::time_t t) { return format_local(t, "%Y-%m-%dT%H:%M:%S"); }
+std::string local_compact_date(std::time_t t) { return format_local(t, "%Y%m%d"); }
+
+std::optional<ProgramResult> program_result(const std::vector<std::string>& argv) {
+    // Their complaints are not the answer's.
+    auto run = run_program(argv, {.env = {}, .collect_errors = false});
+    if (run.exit_status < 0 || run.exit_status == 127)
+        return std::nullopt;
+    return ProgramResult{run.exit_status, std::move(run.out)};
+}
+
+std::optional<std::string> program_output(const std::vector<std::string>& argv) {
+    auto r = program_result(argv);
+    if (!r || r->status != 0)
+        return std::nullopt;
+    return std::move(r->out);
 }
 
 }  // namespace norvesta::standins

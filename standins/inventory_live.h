@@ -72,8 +72,6 @@ nlohmann::ordered_json extended_inventory_answer(const InventoryRoot& r);
 // non-ASCII character escaped, printed by ConvertTo-Json as one string.
 std::string extended_inventory_output(const nlohmann::ordered_json& answer);
 
-// --- operating-system helpers (twins: inventory_system_*.cpp) ---------------
-
 // Local wall time of `t`: "yyyy-MM-ddTHH:mm:ss", and "yyyyMMdd".
 std::string local_iso_time(std::time_t t);
 std::string local_compact_date(std::time_t t);

@@ -16,41 +16,15 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-
-std::optional<std::string> read_raw(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return text;
-}
-
 // A sysfs value, trimmed; nothing when unreadable or empty.
 std::optional<std::string> read_value(const fs::path& p) {
-    auto raw = read_raw(p);
+    const auto raw = read_file(p);
     if (!raw)
         return std::nullopt;
-    auto v = trim(*raw);
+    const auto v = trim(*raw);
     if (v.empty())
         return std::nullopt;
-    return v;
-}
-
-std::optional<long long> read_number(const fs::path& p, int base = 10) {
-    auto v = read_value(p);
-    if (!v)
-        return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const long long n = std::stoll(*v, &used, base);
-        if (used != v->size())
-            return std::nullopt;
-        return n;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return std::string(v);
 }
 
 ojson or_null(const std::optional<std::string>& v) { return v ? ojson(*v) : ojson(nullptr); }
@@ -74,7 +48,7 @@ std::vector<int> parse_cpu_list(const std::string& text) {
     std::stringstream ss(text);
     std::string part;
     while (std::getline(ss, part, ',')) {
-        part = trim(part);
+        part = std::string(trim(part));
         if (part.empty())
             continue;
         try {
@@ -88,25 +62,6 @@ std::vector<int> parse_cpu_list(const std::string& text) {
         }
     }
     return out;
-}
-
-// The "key : value" lines of the first processor block of /proc/cpuinfo.
-std::map<std::string, std::string> first_cpuinfo_block(const LiveRoot& r) {
-    std::map<std::string, std::string> block;
-    std::ifstream in(r.root / "proc/cpuinfo");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (trim(line).empty()) {
-            if (!block.empty())
-                break;
-            continue;
-        }
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        block.emplace(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-    }
-    return block;
 }
 
 std::optional<long long> to_number(const std::map<std::string, std::string>& m, const std::string& key) {
@@ -129,13 +84,6 @@ bool starts_with_any(const std::string& name, std::initializer_list<const char*>
 
 }  // namespace
 
-std::string trim(std::string s) {
-    const char* ws = " \t\r\n\v\f";
-    s.erase(s.find_last_not_of(ws) + 1);
-    s.erase(0, s.find_first_not_of(ws));
-    return s;
-}
-
 std::vector<fs::path> sorted_entries(const fs::path& dir) {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -156,7 +104,7 @@ Objects base_board(const LiveRoot& r) {
 Objects bios(const LiveRoot& r) { return dmi_object(r, {{"SMBIOSBIOSVersion", "bios_version"}}); }
 
 Objects processor(const LiveRoot& r) {
-    const auto info = first_cpuinfo_block(r);
+    const auto info = first_key_value_block(r.root / "proc/cpuinfo");
     const fs::path cpu_dir = r.root / "sys/devices/system/cpu";
     std::vector<int> online;
     if (auto list = read_value(cpu_dir / "online"))
@@ -259,7 +207,7 @@ std::vector<MemoryDevice> parse_memory_devices(const std::string& t) {
             const auto index = field8(off);
             if (!index || *index == 0 || *index > strings.size())
                 return std::nullopt;
-            auto v = trim(strings[*index - 1]);
+            std::string v(trim(strings[*index - 1]));
             if (v.empty())
                 return std::nullopt;
             return v;
@@ -295,7 +243,7 @@ std::vector<MemoryDevice> parse_memory_devices(const std::string& t) {
 }
 
 Objects physical_memory(const LiveRoot& r) {
-    const auto table = read_raw(r.root / "sys/firmware/dmi/tables/DMI");
+    const auto table = read_file(r.root / "sys/firmware/dmi/tables/DMI");
     if (!table)
         return {};
     Objects out;
@@ -365,10 +313,10 @@ std::optional<std::string> pci_device_name(std::istream& db, unsigned vendor, un
                 return std::nullopt;
             if (hex_at(line, 0) == vendor) {
                 in_vendor = true;
-                vendor_name = trim(line.substr(4));
+                vendor_name = std::string(trim(line.substr(4)));
             }
         } else if (in_vendor && line.size() > 1 && line[1] != '\t' && hex_at(line, 1) == device) {
-            return vendor_name + " " + trim(line.substr(5));
+            return vendor_name + " " + std::string(trim(line.substr(5)));
         }
     }
     return std::nullopt;
@@ -441,7 +389,7 @@ std::map<std::string, std::string> os_release(const LiveRoot& r) {
             const auto eq = line.find('=');
             if (eq == std::string::npos || line.empty() || line[0] == '#')
                 continue;
-            const std::string v = trim(line.substr(eq + 1));
+            const std::string v(trim(line.substr(eq + 1)));
             std::string value;
             char quote = 0;
             for (std::size_t i = 0; i < v.size(); ++i) {
@@ -455,7 +403,7 @@ std::map<std::string, std::string> os_release(const LiveRoot& r) {
                 else
                     value.push_back(c);
             }
-            out[trim(line.substr(0, eq))] = trim(value);
+            out[std::string(trim(line.substr(0, eq)))] = std::string(trim(value));
         }
         break;
     }

@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/file.h"
+#include "common/text.h"
+
 namespace norvesta::standins {
 
 using Objects = std::vector<nlohmann::ordered_json>;
@@ -57,8 +60,6 @@ std::vector<MemoryDevice> parse_memory_devices(const std::string& table);
 // "Vendor Device" from a pci.ids text stream; nothing when the device is not listed.
 std::optional<std::string> pci_device_name(std::istream& db, unsigned vendor, unsigned device);
 
-// Without surrounding blanks.
-std::string trim(std::string s);
 // A folder's entries sorted by path; none when it cannot be read.
 std::vector<std::filesystem::path> sorted_entries(const std::filesystem::path& dir);
 

@@ -2,6 +2,7 @@
 // library does not give. Twin implementations: system_posix.cpp, system_windows.cpp.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ std::string own_program_path();
 // status; returns only when it could not be started (then 1) on systems
 // where the program is replaced.
 int run_in_place(const std::string& path, const std::vector<std::string>& args);
+
+// `t` as the local calendar time; false when it cannot be converted.
+bool local_time(std::time_t t, std::tm& tm);
 
 char path_list_separator();
 // ".exe" where programs carry it, else empty.

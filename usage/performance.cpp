@@ -1,10 +1,10 @@
 #include "usage/performance.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
+#include "common/text.h"
 #include "usage/usage.h"
 
 namespace norvesta::usage {
@@ -24,18 +24,6 @@ std::string_view next_word(std::string_view& text) {
     return word;
 }
 
-std::optional<std::uint64_t> to_number(std::string_view word) {
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || ec != std::errc() || end != word.data() + word.size())
-        return std::nullopt;
-    return value;
-}
-
-std::string plural(std::int64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 // ---- Uptime ---------------------------------------------------------------
@@ -46,11 +34,11 @@ std::optional<std::chrono::seconds> parse_proc_uptime(std::string_view text) {
     const auto dot = word.find('.');
     if (dot != std::string_view::npos) {
         const std::string_view fraction = word.substr(dot + 1);
-        if (fraction.empty() || !to_number(fraction))
+        if (fraction.empty() || !unsigned_number(fraction))
             return std::nullopt;
         word = word.substr(0, dot);
     }
-    const auto seconds = to_number(word);
+    const auto seconds = unsigned_number(word);
     if (!seconds || *seconds > static_cast<std::uint64_t>(std::chrono::seconds::max().count()))
         return std::nullopt;
     return std::chrono::seconds(static_cast<std::chrono::seconds::rep>(*seconds));
@@ -67,7 +55,7 @@ std::string uptime_text(std::optional<std::chrono::seconds> uptime) {
     const std::int64_t minutes = minutes_total % 60;
     const std::string hm = std::to_string(hours) + " h " + std::to_string(minutes) + " min";
     if (days > 0)
-        return plural(days, "día", "días") + ", " + hm;
+        return count_text(days, "día", "días") + ", " + hm;
     if (hours > 0)
         return hm;
     return std::to_string(minutes) + " min";
@@ -90,9 +78,9 @@ std::optional<ProcStat> parse_proc_pid_stat(std::string_view text) {
         const std::string_view word = next_word(rest);
         if (word.empty())
             return std::nullopt;
-        if (field == 14) utime = to_number(word);
-        else if (field == 15) stime = to_number(word);
-        else if (field == 22) starttime = to_number(word);
+        if (field == 14) utime = unsigned_number(word);
+        else if (field == 15) stime = unsigned_number(word);
+        else if (field == 22) starttime = unsigned_number(word);
     }
     if (!utime || !stime || !starttime)
         return std::nullopt;
@@ -102,9 +90,9 @@ std::optional<ProcStat> parse_proc_pid_stat(std::string_view text) {
 }
 
 std::optional<std::uint64_t> parse_proc_pid_statm(std::string_view text, std::uint64_t page_size) {
-    if (!to_number(next_word(text)))  // size
+    if (!unsigned_number(next_word(text)))  // size
         return std::nullopt;
-    const auto resident = to_number(next_word(text));
+    const auto resident = unsigned_number(next_word(text));
     if (!resident)
         return std::nullopt;
     return *resident * page_size;

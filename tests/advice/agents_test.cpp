@@ -187,10 +187,10 @@ TEST(Agents, LineTonesFollowTheScoreBandsUpToTheBadge) {
         EXPECT_EQ(agents[HARDWARE].findings[0].level, tone(HARDWARE, scoring::Category::Cpu));
         EXPECT_EQ(agents[HARDWARE].findings[1].level, tone(HARDWARE, scoring::Category::Ram));
         EXPECT_EQ(agents[HARDWARE].findings[2].level, tone(HARDWARE, scoring::Category::Gpu));
-        EXPECT_EQ(agents[STORAGE].findings.back().level, tone(STORAGE, scoring::Category::Disco));
+        EXPECT_EQ(agents[STORAGE].findings.back().level, tone(STORAGE, scoring::Category::Disk));
         ASSERT_EQ(agents[SECURITY].findings.size(), 2u);
-        EXPECT_EQ(agents[SECURITY].findings[0].level, tone(SECURITY, scoring::Category::Seguridad));
-        EXPECT_EQ(agents[SECURITY].findings[1].level, tone(SECURITY, scoring::Category::Actualizaciones));
+        EXPECT_EQ(agents[SECURITY].findings[0].level, tone(SECURITY, scoring::Category::Security));
+        EXPECT_EQ(agents[SECURITY].findings[1].level, tone(SECURITY, scoring::Category::Updates));
         EXPECT_EQ(agents[SYSTEM].findings.back().level, State::neutral);
     }
 }

@@ -65,9 +65,20 @@ inline ScanRecord worn_laptop() {
     return r;
 }
 
-inline inventory::Date day(int y, unsigned m, unsigned d) {
-    return inventory::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+// A security check that was read, with its result and sentences.
+inline inventory::SecurityCheck security_check(const char* key, const char* name, inventory::CheckResult result,
+                                               const char* detail, const char* action = "") {
+    inventory::SecurityCheck c;
+    c.key = key;
+    c.name = name;
+    c.status = inventory::PartStatus::ok_status();
+    c.result = result;
+    c.detail = detail;
+    c.action = action;
+    return c;
 }
+
+inline inventory::Date day(int y, unsigned m, unsigned d) { return make_date(y, m, d); }
 
 inline inventory::Servicing windows_servicing(int build, const char* edition, const char* product,
                                               const char* version) {

@@ -21,14 +21,7 @@ const std::string NNBSP = "\u202F";
 
 inventory::SecurityCheck check(const char* key, const char* name, CheckResult result, const char* detail,
                                const char* action = "") {
-    inventory::SecurityCheck c;
-    c.key = key;
-    c.name = name;
-    c.status = PartStatus::ok_status();
-    c.result = result;
-    c.detail = detail;
-    c.action = action;
-    return c;
+    return fixtures::security_check(key, name, result, detail, action);
 }
 
 inventory::SecurityCheck not_read(const char* key, const char* name, PartStatus status) {
@@ -461,8 +454,8 @@ TEST(ClosingLines, CleanBillOnlyWhenAllWasChecked) {
         scoring::Scores s;
         s.overall.value = overall;
         s.measured = overall ? 8 : 2;
-        s.categories[static_cast<std::size_t>(scoring::Category::Seguridad)].value = security;
-        s.categories[static_cast<std::size_t>(scoring::Category::Actualizaciones)].value = updates;
+        s.categories[static_cast<std::size_t>(scoring::Category::Security)].value = security;
+        s.categories[static_cast<std::size_t>(scoring::Category::Updates)].value = updates;
         return s;
     };
     const auto whole = fixtures::all_denied();  // denied parts are facts, not gaps

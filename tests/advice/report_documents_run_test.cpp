@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "run_process.h"
-#include "joined_fixture.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +25,7 @@ const fs::path MACHINES = NORVESTA_MACHINES_DIR;
 
 // A scan machine's answers plus an extended machine's.
 fs::path joined_fixture(const TempDir& dir, const char* scan_machine, const char* extended_machine) {
-    return norvesta::testing::joined_fixture(MACHINES, dir, scan_machine, extended_machine);
+    return norvesta::testing::joined_fixture(dir, MACHINES, scan_machine, extended_machine);
 }
 
 norvesta::testing::ProcessResult scan(const fs::path& fixture, std::vector<std::string> args) {

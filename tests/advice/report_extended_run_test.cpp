@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "run_process.h"
-#include "joined_fixture.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +28,7 @@ using norvesta::testing::TempDir;
 
 // A scan machine's answers plus an extended machine's.
 fs::path joined_fixture(const TempDir& dir, const char* scan_machine, const char* extended_machine) {
-    return norvesta::testing::joined_fixture(MACHINES, dir, scan_machine, extended_machine);
+    return norvesta::testing::joined_fixture(dir, MACHINES, scan_machine, extended_machine);
 }
 
 // Whole days from `iso` (yyyy-mm-dd) to the report's scan date.

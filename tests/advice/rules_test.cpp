@@ -111,7 +111,7 @@ TEST(ScoringRules, DiscoFromItsTables) {
         ScanRecord r = base();
         r.disks[0].type = k.type;
         r.c_free = GibFigure::from_tenths(scoring::C_FREE_CUTS[std::size(scoring::C_FREE_CUTS) - 1].below_tenths);
-        EXPECT_EQ(score_of(r, Category::Disco), k.value);
+        EXPECT_EQ(score_of(r, Category::Disk), k.value);
     }
     for (const auto& c : scoring::C_FREE_CUTS) {
         SCOPED_TRACE(c.below_tenths);
@@ -128,7 +128,7 @@ TEST(ScoringRules, DiscoFromItsTables) {
                 minus = cut.minus;
                 break;
             }
-        EXPECT_EQ(score_of(r, Category::Disco), scoring::DISK_KINDS[0].value - minus);
+        EXPECT_EQ(score_of(r, Category::Disk), scoring::DISK_KINDS[0].value - minus);
     }
 }
 
@@ -153,9 +153,9 @@ TEST(ScoringRules, SeguridadAndEstabilidadFromTheirTables) {
     EXPECT_NE(seguridad.find(": " + std::to_string(scoring::ANTIVIRUS_REPORTED)), std::string::npos);
     EXPECT_NE(seguridad.find(": " + std::to_string(scoring::ANTIVIRUS_NONE_REPORTED)), std::string::npos);
     ScanRecord r = base();
-    EXPECT_EQ(score_of(r, Category::Seguridad), scoring::ANTIVIRUS_REPORTED);
+    EXPECT_EQ(score_of(r, Category::Security), scoring::ANTIVIRUS_REPORTED);
     r.antivirus = {NOT_DETECTED};
-    EXPECT_EQ(score_of(r, Category::Seguridad), scoring::ANTIVIRUS_NONE_REPORTED);
+    EXPECT_EQ(score_of(r, Category::Security), scoring::ANTIVIRUS_NONE_REPORTED);
 
     const std::string estabilidad = rule_of("ESTABILIDAD");
     for (const auto& h : scoring::DISK_HEALTH) {
@@ -165,7 +165,7 @@ TEST(ScoringRules, SeguridadAndEstabilidadFromTheirTables) {
         EXPECT_EQ(estabilidad.find("Healthy"), std::string::npos);
         ScanRecord d = base();
         d.disks[0].status = h.status;
-        EXPECT_EQ(score_of(d, Category::Estabilidad), h.value);
+        EXPECT_EQ(score_of(d, Category::Stability), h.value);
     }
 }
 
@@ -173,25 +173,27 @@ TEST(ScoringRules, ActualizacionesFromTheSupportTable) {
     const std::string text = rule_of("ACTUALIZACIONES");
     for (const auto& s : scoring::SUPPORT_ENDS) {
         SCOPED_TRACE(s.shown);
+        const int year = static_cast<int>(s.end.year());
+        const auto month = static_cast<unsigned>(s.end.month()), day = static_cast<unsigned>(s.end.day());
         if (!s.earliest) {  // with its date, or among those that ended long ago
             EXPECT_TRUE(text.find(std::string(s.shown) + ", " + scoring::month_year(s.end)) != std::string::npos ||
-                        (s.end.year < 2025 && text.find(s.shown) != std::string::npos));
+                        (year < 2025 && text.find(s.shown) != std::string::npos));
         }
         ScanRecord r = base();
         r.os.name = std::string("Microsoft ") + s.shown + " Pro";
-        const auto on = [](const scoring::Date& d) {
+        const auto on = [](int y, unsigned m, unsigned d) {
             char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d 10:00:00", d.day, d.month, d.year);
+            std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d 10:00:00", d, m, y);
             return std::string(buffer);
         };
-        r.fecha = on(s.end);  // the last day: still supported, ending
-        EXPECT_EQ(score_of(r, Category::Actualizaciones), scoring::SUPPORT_ENDING);
-        r.fecha = on({s.end.year, s.end.month, s.end.day + 1 > 28 ? 28 : s.end.day + 1});
-        if (s.end.day < 28) {
-            EXPECT_EQ(score_of(r, Category::Actualizaciones), s.ended_value);
+        r.fecha = on(year, month, day);  // the last day: still supported, ending
+        EXPECT_EQ(score_of(r, Category::Updates), scoring::SUPPORT_ENDING);
+        r.fecha = on(year, month, day + 1 > 28 ? 28 : day + 1);
+        if (day < 28) {
+            EXPECT_EQ(score_of(r, Category::Updates), s.ended_value);
         }
-        r.fecha = on({s.end.year - 2, s.end.month, s.end.day});
-        EXPECT_EQ(score_of(r, Category::Actualizaciones), scoring::SUPPORT_CURRENT);
+        r.fecha = on(year - 2, month, day);
+        EXPECT_EQ(score_of(r, Category::Updates), scoring::SUPPORT_CURRENT);
     }
     EXPECT_NE(text.find(std::to_string(scoring::SUPPORT_ENDING_MONTHS) + " meses, " +
                         std::to_string(scoring::SUPPORT_ENDING)),

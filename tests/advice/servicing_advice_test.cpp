@@ -320,7 +320,7 @@ TEST(ServicingRule, WrittenFromItsTableAndScoredByIt) {
                                       [&](const auto& p) { return p.first == table_row.support; });
         ASSERT_NE(row, std::end(rows));
         const ScanRecord& r = row->second.record;
-        const auto scan_only = scoring::score_record(r).of(Category::Actualizaciones).value;
+        const auto scan_only = scoring::score_record(r).of(Category::Updates).value;
         const std::pair<inventory::LastUpdate, int> columns[] = {
             {update("KB1", day(2026, 10, 16)), table_row.recent},   // 60 days
             {update("KB1", day(2026, 8, 17)), table_row.lagging},   // 120 days
@@ -329,7 +329,7 @@ TEST(ServicingRule, WrittenFromItsTableAndScoredByIt) {
         };
         for (const auto& [last, expected] : columns) {
             const auto e = fixtures::extended(row->second.servicing, last);
-            const auto got = scoring::score_record(r, &e).of(Category::Actualizaciones).value;
+            const auto got = scoring::score_record(r, &e).of(Category::Updates).value;
             if (expected == scoring::FROM_SCAN) {
                 EXPECT_EQ(got, scan_only);
             } else {

@@ -91,26 +91,26 @@ const std::string AV = "Activá un antivirus";
 
 const Machine MACHINES[] = {
     {"typical desktop, 2 x 8 GB with 15.8 GB usable", [] { return fixtures::record("typical"); }, 91,
-     {{Category::Ram, 85}, {Category::Cpu, 95}, {Category::Disco, 70}}, {AMPLIA, SSD}, {"12 GB", "Healthy"}},
+     {{Category::Ram, 85}, {Category::Cpu, 95}, {Category::Disk, 70}}, {AMPLIA, SSD}, {"12 GB", "Healthy"}},
     {"8 GB laptop, one module, 7.7 GB usable", [] { return laptop_8gb(true); }, 79,
      {{Category::Ram, 55}, {Category::Cpu, 65}}, {AMPLIA}, {"menos de 8 GB"}},
     {"8 GB laptop, modules not read, 7.7 GB usable", [] { return laptop_8gb(false); }, 79,
      {{Category::Ram, 55}}, {AMPLIA}, {"menos de 8 GB"}},
     {"Windows Server 2022 without an antivirus answer", server_2022, 83,
-     {{Category::Seguridad, ND}, {Category::Actualizaciones, 100}, {Category::Ram, 100}}, {AV},
+     {{Category::Security, ND}, {Category::Updates, 100}, {Category::Ram, 100}}, {AV},
      {"Activá", "no hay antivirus"}, true},
     {"the Linux live record", linux_live, ND,  // CPU, RAM and DISCO only: 3 of 8
-     {{Category::Seguridad, ND}, {Category::Actualizaciones, ND}, {Category::Ram, 85}, {Category::Gpu, ND}},
+     {{Category::Security, ND}, {Category::Updates, ND}, {Category::Ram, 85}, {Category::Gpu, ND}},
      {AV, "Instalá el controlador de gráficos", "Actualizá Windows", "Actualizá a Windows 11"},
      {"Windows no informó"}, true},
-    {"Windows 10 Enterprise LTSC", ltsc, 86, {{Category::Actualizaciones, 70}},
+    {"Windows 10 Enterprise LTSC", ltsc, 86, {{Category::Updates, 70}},
      {"Actualizá a Windows 11", "Actualizá Windows"}, {"dejó de recibir", "ya no recibe"}},
     {"the all-fallback fixture", [] { return fixtures::record("all_failed"); }, ND,
-     {{Category::Seguridad, ND}, {Category::Actualizaciones, ND}}, {AV, SSD, "Instalá el controlador de gráficos"},
+     {{Category::Security, ND}, {Category::Updates, ND}}, {AV, SSD, "Instalá el controlador de gráficos"},
      {"Crítico"}, true},
-    {"an NVMe of type Disco", nvme_typed_disco, 94, {{Category::Disco, ND}}, {SSD}, {"No hay SSD"}},
+    {"an NVMe of type Disco", nvme_typed_disco, 94, {{Category::Disk, ND}}, {SSD}, {"No hay SSD"}},
     {"the poor machine", [] { return fixtures::record("poor"); }, 39,
-     {{Category::Ram, 30}, {Category::Seguridad, 20}, {Category::Actualizaciones, 40}, {Category::Disco, 25}}, {},
+     {{Category::Ram, 30}, {Category::Security, 20}, {Category::Updates, 40}, {Category::Disk, 25}}, {},
      {"HP HP", "Healthy"}},
 };
 
@@ -168,10 +168,10 @@ TEST(Verdicts, MissingIsNeverBad) {
         if (!scores.of(Category::Gpu).value) {
             EXPECT_EQ(hw[2].level, State::neutral);
         }
-        if (!scores.of(Category::Seguridad).value) {
+        if (!scores.of(Category::Security).value) {
             EXPECT_EQ(agents[2].findings[0].level, State::neutral);
         }
-        if (!scores.of(Category::Actualizaciones).value) {
+        if (!scores.of(Category::Updates).value) {
             EXPECT_EQ(agents[2].findings[1].level, State::neutral);
         }
     }

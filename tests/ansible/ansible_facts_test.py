@@ -15,8 +15,9 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
+
+from ansible_run import SKIPPED, ansible_env, ansible_missing, gather_local_facts, work_folder
 
 SCAN = Path(sys.argv[1]).resolve()
 SOURCE = Path(sys.argv[2]).resolve()
@@ -59,16 +60,6 @@ def expected_record(machine):
 
 
 # ---- running ansible ----------------------------------------------------------
-
-def ansible_env(work, **extra):
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("ANSIBLE_", "NORVESTA_"))}
-    # Nothing from the user's own Ansible set-up, nothing written outside work.
-    env.update(ANSIBLE_CONFIG=str(work / "none.cfg"), ANSIBLE_HOME=str(work / "ansible-home"),
-               ANSIBLE_REMOTE_TEMP=str(work / "remote-tmp"), ANSIBLE_NOCOLOR="1",
-               ANSIBLE_LOCALHOST_WARNING="False", ANSIBLE_INVENTORY_UNPARSED_WARNING="False")
-    env.update(extra)
-    return env
-
 
 def run(cmd, work, env):
     r = subprocess.run(cmd, cwd=work, env=env, capture_output=True, text=True, timeout=300)
@@ -198,8 +189,9 @@ def test_fact_script(work):
             write_program(facts / f"{name}.fact", body)
 
     env = ansible_env(work, NORVESTA_SCAN=str(SCAN), NORVESTA_FIXTURE=str(MACHINES / "desktop_nvidia/fixture.json"))
-    r = run(["ansible", "localhost", "-c", "local", "-m", "setup",
-             "-a", f"fact_path={facts} gather_subset=!all,!min,local"], work, env)
+    r = gather_local_facts(facts, work, env)
+    # A fact that Ansible could not load shows as a warning: never expected.
+    check("[WARNING]" not in r.stderr, f"ansible warned:\n{r.stderr}")
     check(r.returncode == 0, f"ansible exit status {r.returncode}\n{r.stdout}\n{r.stderr}")
     head, _, body = r.stdout.partition(" => ")
     check(head.strip() == "localhost | SUCCESS", f"ansible said: {r.stdout[:300]}")
@@ -291,12 +283,9 @@ def test_playbook(work):
 
 
 def main():
-    if not shutil.which("ansible"):
-        print("SKIP: ansible is not installed (scripts/install-deps.sh installs ansible-core)")
-        return 77
-    with tempfile.TemporaryDirectory(prefix="norvesta-ansible-") as tmp:
-        work = Path(tmp)
-        (work / "none.cfg").write_text("[defaults]\n")
+    if ansible_missing():
+        return SKIPPED
+    with work_folder("norvesta-ansible-") as work:
         test_fact_script(work)
         test_playbook(work)
     if failures:

@@ -8,12 +8,12 @@ fact carries those changes under "changes".
 Exits 77 (skipped) when ansible is not installed.
 """
 import json
-import os
 import shutil
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
+
+from ansible_run import SKIPPED, ansible_env, ansible_missing, gather_local_facts, work_folder
 
 SCAN = Path(sys.argv[1]).resolve()
 SOURCE = Path(sys.argv[2]).resolve()
@@ -21,26 +21,19 @@ MACHINES = SOURCE / "tests" / "standins" / "machines" / "history"
 
 
 def gather(work, machine):
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("ANSIBLE_", "NORVESTA_", "XDG_"))}
-    env.update(ANSIBLE_CONFIG=str(work / "none.cfg"), ANSIBLE_HOME=str(work / "ansible-home"),
-               ANSIBLE_REMOTE_TEMP=str(work / "remote-tmp"), ANSIBLE_NOCOLOR="1",
-               ANSIBLE_LOCALHOST_WARNING="False", ANSIBLE_INVENTORY_UNPARSED_WARNING="False",
-               NORVESTA_SCAN=str(SCAN), NORVESTA_HISTORY="yes", XDG_DATA_HOME=str(work / "data"),
-               NORVESTA_FIXTURE=str(MACHINES / machine / "fixture.json"))
-    r = subprocess.run(["ansible", "localhost", "-c", "local", "-m", "setup",
-                        "-a", f"fact_path={work / 'facts'} gather_subset=!all,!min,local"],
-                       cwd=work, env=env, capture_output=True, text=True, timeout=300)
+    env = ansible_env(work, left_out=("ANSIBLE_", "NORVESTA_", "XDG_"), NORVESTA_SCAN=str(SCAN),
+                      NORVESTA_HISTORY="yes", XDG_DATA_HOME=str(work / "data"),
+                      NORVESTA_FIXTURE=str(MACHINES / machine / "fixture.json"))
+    r = gather_local_facts(work / "facts", work, env)
     if r.returncode != 0 or "[WARNING]" in r.stderr:
         sys.exit(f"ansible failed ({r.returncode}):\n{r.stdout}\n{r.stderr}")
     return json.loads(r.stdout.partition(" => ")[2])["ansible_facts"]["ansible_local"]["norvesta"]
 
 
 def main():
-    if not shutil.which("ansible"):
-        print("ansible is not installed: skipped")
-        return 77
-    with tempfile.TemporaryDirectory(prefix="norvesta-fact-history-") as tmp:
-        work = Path(tmp)
+    if ansible_missing():
+        return SKIPPED
+    with work_folder("norvesta-fact-history-") as work:
         (work / "facts").mkdir()
         shutil.copy2(SOURCE / "contrib" / "ansible" / "norvesta.fact", work / "facts" / "norvesta.fact")
         first = gather(work, "laptop_1")

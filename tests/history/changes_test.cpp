@@ -15,13 +15,7 @@ using inventory::CheckResult;
 using inventory::PartStatus;
 
 inventory::SecurityCheck check(const char* key, const char* name, CheckResult result, const char* detail) {
-    inventory::SecurityCheck c;
-    c.key = key;
-    c.name = name;
-    c.status = PartStatus::ok_status();
-    c.result = result;
-    c.detail = detail;
-    return c;
+    return fixtures::security_check(key, name, result, detail);
 }
 
 // A Windows 11 desktop with every part of its second look read.
@@ -102,69 +96,69 @@ const Case CASES[] = {
          s.record.ram.modules.pop_back();
          s.record.ram.total_gb = GibFigure::from_tenths(80);
      },
-     ChangeKind::removed, Weight::atencion,
+     ChangeKind::removed, Weight::attention,
      "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1); la memoria total pasó de 16.0 GB a 8.0 GB."},
     {"module added",
      [](KeptScan& s) {
          s.record.ram.modules.push_back({"DIMM 2", GibFigure::from_tenths(160), "3200"});
          s.record.ram.total_gb = GibFigure::from_tenths(320);
      },
-     ChangeKind::added, Weight::informacion,
+     ChangeKind::added, Weight::information,
      "Se agregó un módulo de memoria de 16.0 GB (ranura DIMM 2); la memoria total pasó de 16.0 GB a 32.0 GB."},
     {"module swapped for a smaller one",
      [](KeptScan& s) {
          s.record.ram.modules[1].capacity_gb = GibFigure::from_tenths(40);
          s.record.ram.total_gb = GibFigure::from_tenths(120);
      },
-     ChangeKind::changed, Weight::atencion,
+     ChangeKind::changed, Weight::attention,
      "Se cambió el módulo de memoria de la ranura DIMM 1: 8.0 GB → 4.0 GB; la memoria total pasó de 16.0 GB a 12.0 GB."},
     {"disk added",
      [](KeptScan& s) { s.record.disks.push_back({"WDC WD10EZEX", "HDD", GibFigure::from_tenths(9315), "Healthy"}); },
-     ChangeKind::added, Weight::informacion, "Se agregó el disco WDC WD10EZEX (HDD, 931.5 GB)."},
-    {"disk removed", [](KeptScan&) {}, ChangeKind::removed, Weight::atencion,
+     ChangeKind::added, Weight::information, "Se agregó el disco WDC WD10EZEX (HDD, 931.5 GB)."},
+    {"disk removed", [](KeptScan&) {}, ChangeKind::removed, Weight::attention,
      "Se quitó el disco WDC WD10EZEX (HDD, 931.5 GB).",
      [](KeptScan& s) { s.record.disks.push_back({"WDC WD10EZEX", "HDD", GibFigure::from_tenths(9315), "Healthy"}); }},
     {"disk replaced",
      [](KeptScan& s) { s.record.disks[0] = {"Samsung SSD 990 PRO 2TB", "NVMe", GibFigure::from_tenths(18630), "Healthy"}; },
-     ChangeKind::changed, Weight::informacion,
+     ChangeKind::changed, Weight::information,
      "Se reemplazó el disco KINGSTON SNVS1000G (NVMe, 931.5 GB) por Samsung SSD 990 PRO 2TB (NVMe, 1863.0 GB)."},
     {"disk status from the scan alone",
      [](KeptScan& s) {
          s.extended.reset();
          s.record.disks[0].status = "Unhealthy";
      },
-     ChangeKind::changed, Weight::problema,
+     ChangeKind::changed, Weight::problem,
      "El disco KINGSTON SNVS1000G pasó de estar en buen estado a estar con fallas.",
      [](KeptScan& s) { s.extended.reset(); }},
     {"free space down to little",
-     [](KeptScan& s) { s.record.c_free = GibFigure::from_tenths(250); }, ChangeKind::changed, Weight::atencion,
+     [](KeptScan& s) { s.record.c_free = GibFigure::from_tenths(250); }, ChangeKind::changed, Weight::attention,
      "El espacio libre en C: bajó de 120.5 GB a 25.0 GB (−95.5 GB)."},
     {"free space up", [](KeptScan& s) { s.record.c_free = GibFigure::from_tenths(1405); }, ChangeKind::changed,
-     Weight::informacion, "El espacio libre en C: subió de 120.5 GB a 140.5 GB (+20.0 GB)."},
-    {"graphics adapter removed", [](KeptScan&) {}, ChangeKind::removed, Weight::atencion,
+     Weight::information, "El espacio libre en C: subió de 120.5 GB a 140.5 GB (+20.0 GB)."},
+    {"graphics adapter removed", [](KeptScan&) {}, ChangeKind::removed, Weight::attention,
      "Se quitó el adaptador gráfico Intel(R) UHD Graphics 630.",
      [](KeptScan& s) { s.record.gpu.push_back({"Intel(R) UHD Graphics 630", GibFigure::from_tenths(10)}); }},
     {"graphics adapter added",
      [](KeptScan& s) { s.record.gpu.push_back({"Intel(R) UHD Graphics 630", GibFigure::from_tenths(10)}); },
-     ChangeKind::added, Weight::informacion, "Se agregó el adaptador gráfico Intel(R) UHD Graphics 630."},
+     ChangeKind::added, Weight::information, "Se agregó el adaptador gráfico Intel(R) UHD Graphics 630."},
     {"edition from servicing",
      [](KeptScan& s) { ext(s).servicing.product = "Windows 11 Enterprise"; }, ChangeKind::changed,
-     Weight::informacion, "La edición de Windows pasó de Windows 11 Pro a Windows 11 Enterprise."},
+     Weight::information, "La edición de Windows pasó de Windows 11 Pro a Windows 11 Enterprise."},
     {"release",
-     [](KeptScan& s) { ext(s).servicing.version = "24H2"; }, ChangeKind::changed, Weight::informacion,
+     [](KeptScan& s) { ext(s).servicing.version = "24H2"; }, ChangeKind::changed, Weight::information,
      "Windows pasó de la versión 23H2 a la 24H2."},
     {"update installed",
      [](KeptScan& s) {
          ext(s).servicing.build = "22631.4751";
          ext(s).last_update = fixtures::update("KB5050021", fixtures::day(2026, 12, 20));
      },
-     ChangeKind::changed, Weight::informacion,
+     ChangeKind::changed, Weight::information,
      "Se instaló una actualización de Windows: compilación 22631.4602 → 22631.4751 (KB5050021)."},
     {"antivirus product added",
-     [](KeptScan& s) { s.record.antivirus.push_back("Avast Antivirus"); }, ChangeKind::added, Weight::informacion,
+     [](KeptScan& s) { s.record.antivirus.push_back("Avast Antivirus"); }, ChangeKind::added, Weight::information,
      "Se instaló el antivirus Avast Antivirus."},
     {"last antivirus product gone",
-     [](KeptScan& s) { s.record.antivirus = {NOT_DETECTED}; }, ChangeKind::removed, Weight::problema,
+     [](KeptScan& s) { s.record.antivirus = {NOT_DETECTED}; }, ChangeKind::removed, Weight::problem,
      "Ya no figura el antivirus Windows Defender."},
     {"antivirus state",
      [](KeptScan& s) {
@@ -172,7 +166,7 @@ const Case CASES[] = {
          c.result = CheckResult::fail;
          c.detail = "Windows Defender activo, definiciones desactualizadas (de hace 30 días)";
      },
-     ChangeKind::changed, Weight::problema,
+     ChangeKind::changed, Weight::problem,
      "Antivirus: pasó de ✓ a ✗ — Windows Defender activo, definiciones desactualizadas (de hace 30 días)."},
     {"firewall off",
      [](KeptScan& s) {
@@ -180,46 +174,46 @@ const Case CASES[] = {
          c.result = CheckResult::fail;
          c.detail = "el perfil Público está desactivado";
      },
-     ChangeKind::changed, Weight::problema, "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."},
+     ChangeKind::changed, Weight::problem, "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."},
     {"check no longer readable",
      [](KeptScan& s) { ext(s).security.items[3].status = PartStatus::needs_admin(); }, ChangeKind::changed,
-     Weight::informacion, "TPM: pasó de ✓ a N/D — requiere permisos de administrador."},
+     Weight::information, "TPM: pasó de ✓ a N/D — requiere permisos de administrador."},
     {"program installed",
      [](KeptScan& s) { ext(s).programs.items.push_back({"VLC media player", "3.0.21", "VideoLAN", {}, {}}); },
-     ChangeKind::added, Weight::informacion, "Se instaló el programa VLC media player 3.0.21."},
+     ChangeKind::added, Weight::information, "Se instaló el programa VLC media player 3.0.21."},
     {"program removed", [](KeptScan& s) { ext(s).programs.items.pop_back(); }, ChangeKind::removed,
-     Weight::informacion, "Se desinstaló el programa 7-Zip 24.08 (x64) 24.08."},
+     Weight::information, "Se desinstaló el programa 7-Zip 24.08 (x64) 24.08."},
     {"program updated", [](KeptScan& s) { ext(s).programs.items[0].version = "132.0.6834.83"; },
-     ChangeKind::changed, Weight::informacion,
+     ChangeKind::changed, Weight::information,
      "Se actualizó el programa Google Chrome: 131.0.6778.140 → 132.0.6834.83."},
     {"start-up entry added",
      [](KeptScan& s) { ext(s).startup.items.push_back({"Updater", "C:\\Temp\\u.exe", "HKCU\\Run", "ana"}); },
-     ChangeKind::added, Weight::atencion, "Se agregó un programa de inicio: Updater (C:\\Temp\\u.exe)."},
+     ChangeKind::added, Weight::attention, "Se agregó un programa de inicio: Updater (C:\\Temp\\u.exe)."},
     {"start-up entry removed", [](KeptScan& s) { ext(s).startup.items.clear(); }, ChangeKind::removed,
-     Weight::informacion, "Se quitó un programa de inicio: OneDrive."},
+     Weight::information, "Se quitó un programa de inicio: OneDrive."},
     {"battery worn a little", [](KeptScan& s) { ext(s).battery.full_wh = 39.2; }, ChangeKind::changed,
-     Weight::informacion,
+     Weight::information,
      "La batería guarda 39\u202F200 mWh (81.0 % de su capacidad original) a plena carga; antes 40\u202F000 mWh "
      "(82.6 % de su capacidad original)."},
     {"battery below the replacement line", [](KeptScan& s) { ext(s).battery.full_wh = 28.0; }, ChangeKind::changed,
-     Weight::atencion,
+     Weight::attention,
      "La batería guarda 28\u202F000 mWh (57.9 % de su capacidad original) a plena carga; antes 40\u202F000 mWh "
      "(82.6 % de su capacidad original)."},
     {"disk wear", [](KeptScan& s) { ext(s).disk_health.disks[0].wear_percent = 85; }, ChangeKind::changed,
-     Weight::atencion, "KINGSTON SNVS1000G (disco del sistema): desgaste del 7 % al 85 %."},
+     Weight::attention, "KINGSTON SNVS1000G (disco del sistema): desgaste del 7 % al 85 %."},
     {"disk temperature band", [](KeptScan& s) { ext(s).disk_health.disks[0].temperature_c = 85; },
-     ChangeKind::changed, Weight::problema, "KINGSTON SNVS1000G (disco del sistema): temperatura de 38 °C a 85 °C."},
+     ChangeKind::changed, Weight::problem, "KINGSTON SNVS1000G (disco del sistema): temperatura de 38 °C a 85 °C."},
     {"disk health status", [](KeptScan& s) { ext(s).disk_health.disks[0].health_status = "Warning"; },
-     ChangeKind::changed, Weight::atencion, "KINGSTON SNVS1000G (disco del sistema): pasó de estar en buen estado a estar con advertencias."},
+     ChangeKind::changed, Weight::attention, "KINGSTON SNVS1000G (disco del sistema): pasó de estar en buen estado a estar con advertencias."},
     {"device with a problem",
      [](KeptScan& s) { ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"}); },
-     ChangeKind::added, Weight::atencion,
+     ChangeKind::added, Weight::attention,
      "El dispositivo Controlador de red Ethernet empezó a tener problemas: código 28: sin controlador instalado."},
-    {"device problem gone", [](KeptScan&) {}, ChangeKind::removed, Weight::informacion,
+    {"device problem gone", [](KeptScan&) {}, ChangeKind::removed, Weight::information,
      "El dispositivo Controlador de red Ethernet ya no tiene problemas.",
      [](KeptScan& s) { ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"}); }},
     {"uncorrected read errors", [](KeptScan& s) { ext(s).disk_health.disks[0].uncorrected_read_errors = 3; },
-     ChangeKind::changed, Weight::problema, "KINGSTON SNVS1000G (disco del sistema): errores de lectura sin corregir de 0 a 3."},
+     ChangeKind::changed, Weight::problem, "KINGSTON SNVS1000G (disco del sistema): errores de lectura sin corregir de 0 a 3."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OneChange, ::testing::ValuesIn(CASES),

@@ -15,9 +15,9 @@ history::ChangesSince since() {
     c.since = "02/12/2026";
     c.heading = "Cambios desde el escaneo del 02/12/2026";
     c.changes = {
-        {ChangeKind::removed, Weight::atencion, history::Area::hardware, "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1)."},
-        {ChangeKind::added, Weight::informacion, history::Area::system, "Se instaló el programa VLC media player 3.0.21."},
-        {ChangeKind::changed, Weight::problema, history::Area::security, "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."},
+        {ChangeKind::removed, Weight::attention, history::Area::hardware, "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1)."},
+        {ChangeKind::added, Weight::information, history::Area::system, "Se instaló el programa VLC media player 3.0.21."},
+        {ChangeKind::changed, Weight::problem, history::Area::security, "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."},
     };
     return c;
 }

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "recorded_parts.h"
+#include "answers.h"
+#include "inventory/checks.h"
+#include "inventory/inventory.h"
+#include "inventory/script.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
-using namespace norvesta::inventory::recorded;
 
+using namespace norvesta::inventory::answers;
 const std::optional<Json> missing;
 const std::optional<Json> denied = part(R"({"error":"access_denied"})");
 const std::optional<Json> failed_part = part(R"({"error":"failed"})");

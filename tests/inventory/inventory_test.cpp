@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "recorded_parts.h"
+#include "answers.h"
+#include "inventory/checks.h"
+#include "inventory/inventory.h"
+#include "inventory/script.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
-using namespace norvesta::inventory::recorded;
 using namespace std::chrono;
 
-
+using namespace norvesta::inventory::answers;
 
 // ---- the script -------------------------------------------------------------
 

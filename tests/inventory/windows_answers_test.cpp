@@ -5,15 +5,18 @@
 // 2023 Secure Boot certificates.
 #include <gtest/gtest.h>
 
-#include "recorded_parts.h"
+#include "answers.h"
+#include "inventory/checks.h"
+#include "inventory/inventory.h"
+#include "inventory/script.h"
 
 namespace {
 
 using namespace norvesta;
 using namespace norvesta::inventory;
-using namespace norvesta::inventory::recorded;
 using namespace std::chrono;
 
+using namespace norvesta::inventory::answers;
 const Date TODAY = d(2026, 12, 15);
 
 // ---- last update -------------------------------------------------------------

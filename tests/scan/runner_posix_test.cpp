@@ -246,6 +246,32 @@ TEST(RunnerPosixDeathTest, OutOfMemoryReleasesEverything) {
     std::filesystem::remove(pid_file);
 }
 
+// Pids of the processes whose command line is exactly `argv` (NUL separated,
+// NUL ended), ended ones included.
+std::vector<pid_t> pids_with_cmdline(const std::string& argv) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::stringstream cmdline;
+        cmdline << in.rdbuf();
+        if (cmdline.str() == argv)
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+// The same, live ones only.
+std::vector<pid_t> processes_with_cmdline(const std::string& argv) {
+    std::vector<pid_t> pids;
+    for (const pid_t pid : pids_with_cmdline(argv))
+        if (!ended(pid))
+            pids.push_back(pid);
+    return pids;
+}
+
 // The window may close (stop_commands_for_exit, then _Exit) at any moment of a
 // command's start: no command outlives it. Survivors are found by a sleep
 // length no other process uses.
@@ -270,17 +296,9 @@ TEST(RunnerPosix, ExitDuringCommandStartsLeavesNoSurvivor) {
     std::this_thread::sleep_for(milliseconds(200));
     const std::string wanted = std::string("sleep") + '\0' + marker + '\0';
     int survivors = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::stringstream cmdline;
-        cmdline << in.rdbuf();
-        if (cmdline.str() == wanted) {
-            ++survivors;
-            kill(std::stoi(name), SIGKILL);
-        }
+    for (const pid_t pid : pids_with_cmdline(wanted)) {
+        ++survivors;
+        kill(pid, SIGKILL);
     }
     EXPECT_EQ(survivors, 0);
 }
@@ -310,24 +328,6 @@ TEST(RunnerPosix, KillRunningCommandsEndsAWaitFromAnotherThread) {
     const auto seen = recorder.take();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_STREQ(end_name(seen[0].end), "killed");
-}
-
-// Pids of the live processes whose command line is exactly `argv` (NUL
-// separated, NUL ended).
-std::vector<pid_t> processes_with_cmdline(const std::string& argv) {
-    std::vector<pid_t> pids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::stringstream cmdline;
-        cmdline << in.rdbuf();
-        const pid_t pid = std::stoi(name);
-        if (cmdline.str() == argv && !ended(pid))
-            pids.push_back(pid);
-    }
-    return pids;
 }
 
 bool eventually(const std::function<bool()>& condition) {

@@ -43,6 +43,20 @@ protected:
             n += line.rfind("powershell ", 0) == 0;
         return n;
     }
+
+    // Every command waits 200 ms; a budget of 500 ms lets three start.
+    ScanRecord scan_past_the_budget() {
+        const CommandRunner answer = src.run_cmd;
+        src.run_cmd = [answer](const std::string& line) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return answer(line);
+        };
+        const auto before = scan_time_budget();
+        set_scan_time_budget(std::chrono::milliseconds(500));
+        const ScanRecord r = scan_pc(src);
+        set_scan_time_budget(before);
+        return r;
+    }
 };
 
 TEST_F(ScanRun, EveryCommandFailing_RecordIsCompleteWithFallbacks) {
@@ -165,17 +179,8 @@ TEST_F(ScanRun, ThrowingCommandRunnerIsEmptyOutput) {
 }
 
 TEST_F(ScanRun, PastTheBudgetNoCommandStartsAndTheirProbesFallBack) {
-    // Every command waits 200 ms; a budget of 500 ms lets three start.
     answers["Win32_ComputerSystem"] = R"({"Manufacturer":"LENOVO","Model":"20XW0026US"})";
-    const CommandRunner answer = src.run_cmd;
-    src.run_cmd = [&answer](const std::string& line) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return answer(line);
-    };
-    const auto before = scan_time_budget();
-    set_scan_time_budget(std::chrono::milliseconds(500));
-    const ScanRecord r = scan_pc(src);
-    set_scan_time_budget(before);
+    const ScanRecord r = scan_past_the_budget();
 
     EXPECT_EQ(started, (std::vector<std::string>{ps_json_command_line(QUERY_COMPUTER),
                                                  ps_json_command_line(QUERY_BOARD), ps_json_command_line(QUERY_BIOS)}));
@@ -191,16 +196,8 @@ TEST_F(ScanRun, PastTheBudgetNoCommandStartsAndTheirProbesFallBack) {
 // The commands past the budget never reach a runner; they are reported as
 // not started, in the scan's order, so that a verbose run shows all ten.
 TEST_F(ScanRun, PastTheBudgetTheCommandsNotStartedAreReported) {
-    const CommandRunner answer = src.run_cmd;
-    src.run_cmd = [&answer](const std::string& line) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return answer(line);
-    };
-    const auto before = scan_time_budget();
-    set_scan_time_budget(std::chrono::milliseconds(500));
     CommandRecorder recorder;
-    scan_pc(src);
-    set_scan_time_budget(before);
+    scan_past_the_budget();
 
     const auto seen = recorder.take();
     ASSERT_EQ(started.size(), 3u);

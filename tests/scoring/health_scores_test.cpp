@@ -116,51 +116,51 @@ struct Case {
 
 const Case CASES[] = {
     // SEGURIDAD: the share of the checks read that pass.
-    {"every check passes", Category::Seguridad, with(ALL_PASS), 100, "6 de 6 en orden"},
-    {"one fails, one not read", Category::Seguridad, with(checks(P, F, P, std::nullopt, P, P)), 80,
+    {"every check passes", Category::Security, with(ALL_PASS), 100, "6 de 6 en orden"},
+    {"one fails, one not read", Category::Security, with(checks(P, F, P, std::nullopt, P, P)), 80,
      "4 de 5 en orden; 1 sin dato"},
-    {"two fail of four read", Category::Seguridad, with(checks(F, F, std::nullopt, std::nullopt, P, P)), 50,
+    {"two fail of four read", Category::Security, with(checks(F, F, std::nullopt, std::nullopt, P, P)), 50,
      "2 de 4 en orden; 2 sin dato"},
-    {"one of three", Category::Seguridad, with(checks(F, F, std::nullopt, std::nullopt, std::nullopt, P)), 33,
+    {"one of three", Category::Security, with(checks(F, F, std::nullopt, std::nullopt, std::nullopt, P)), 33,
      "1 de 3 en orden; 3 sin dato"},
-    {"every check denied: the scan's reading", Category::Seguridad,
+    {"every check denied: the scan's reading", Category::Security,
      with(checks(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt)), 100,
      "Antivirus: Windows Defender"},
 
     // TEMPERATURA: the disk worst off for its kind (the record's type where
     // the second look gives none): NVMe warns from 70 °C, HDD from 50 °C.
-    {"38 °C", Category::Temperatura, with(ALL_PASS), 100,
+    {"38 °C", Category::Temperature, with(ALL_PASS), 100,
      "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 38 °C, NVMe (aviso desde 70 °C), el más caliente"},
-    {"a normal NVMe at 52 °C", Category::Temperatura,
+    {"a normal NVMe at 52 °C", Category::Temperature,
      with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 52; })), 100, nullptr},
-    {"NVMe 69 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 69; })), 100,
+    {"NVMe 69 °C", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 69; })), 100,
      nullptr},
-    {"NVMe 70 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 70; })), 60,
+    {"NVMe 70 °C", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 70; })), 60,
      nullptr},
-    {"NVMe 80 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 80; })), 20,
+    {"NVMe 80 °C", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto&) { n.temperature_c = 80; })), 20,
      nullptr},
-    {"HDD 50 °C", Category::Temperatura, with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 50; })), 60,
+    {"HDD 50 °C", Category::Temperature, with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 50; })), 60,
      "WDC WD20EZAZ-00GGJB0: 50 °C, HDD (aviso desde 50 °C), el más caliente"},
     // The cooler disk can be the one worst off.
-    {"HDD 56 °C beside an NVMe at 65 °C", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto& h) {
+    {"HDD 56 °C beside an NVMe at 65 °C", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto& h) {
          n.temperature_c = 65;
          h.temperature_c = 56;
      })),
      60, "WDC WD20EZAZ-00GGJB0: 56 °C, HDD (aviso desde 50 °C)"},
-    {"HDD 60 °C", Category::Temperatura, with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 60; })), 20,
+    {"HDD 60 °C", Category::Temperature, with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 60; })), 20,
      nullptr},
     // The second look's BusType says SATA SSD where the record says NVMe.
-    {"kind from the second look", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto&) {
+    {"kind from the second look", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto&) {
          n.kind = "SSD";
          n.temperature_c = 62;
      })),
      60, nullptr},
-    {"no disk reads its temperature", Category::Temperatura, with(ALL_PASS, disks([](auto& n, auto& h) {
+    {"no disk reads its temperature", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto& h) {
          n.temperature_c.reset();
          h.temperature_c.reset();
      })),
      ND, "Ningún disco informó su temperatura"},
-    {"counters denied", Category::Temperatura, with(ALL_PASS, [] {
+    {"counters denied", Category::Temperature, with(ALL_PASS, [] {
          auto p = disks([](auto& n, auto& h) {
              n = disk(n.name.c_str(), true);
              h = disk(h.name.c_str(), false);
@@ -169,7 +169,7 @@ const Case CASES[] = {
          return p;
      }()),
      ND, "Temperatura de los discos: requiere permisos de administrador"},
-    {"disk part denied", Category::Temperatura, with(ALL_PASS, [] {
+    {"disk part denied", Category::Temperature, with(ALL_PASS, [] {
          inventory::DiskHealthPart p;
          p.status = p.counters = PartStatus::needs_admin();
          return p;
@@ -177,23 +177,23 @@ const Case CASES[] = {
      ND, "Temperatura de los discos: requiere permisos de administrador"},
 
     // ESTABILIDAD: the worst of status, wear and errors over the disks.
-    {"healthy, counters read", Category::Estabilidad, with(ALL_PASS), 100,
+    {"healthy, counters read", Category::Stability, with(ALL_PASS), 100,
      "Todos los discos en buen estado: sin errores de lectura, desgaste máximo 7 %"},
-    {"uncorrected errors", Category::Estabilidad,
+    {"uncorrected errors", Category::Stability,
      with(ALL_PASS, disks([](auto&, auto& h) { h.uncorrected_read_errors = 12; })), 10,
      "WDC WD20EZAZ-00GGJB0: 12 errores de lectura sin corregir"},
-    {"one uncorrected error on the system disk", Category::Estabilidad,
+    {"one uncorrected error on the system disk", Category::Stability,
      with(ALL_PASS, disks([](auto& n, auto&) { n.uncorrected_read_errors = 1; })), 10,
      "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 1 error de lectura sin corregir"},
-    {"unhealthy", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.health_status = "Unhealthy"; })),
+    {"unhealthy", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.health_status = "Unhealthy"; })),
      10, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): con fallas"},
-    {"wear 79 %", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 79; })), 100,
+    {"wear 79 %", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 79; })), 100,
      nullptr},
-    {"wear 80 %", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 80; })), 60,
+    {"wear 80 %", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 80; })), 60,
      "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): desgaste 80 %"},
-    {"wear 95 %", Category::Estabilidad, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 95; })), 20,
+    {"wear 95 %", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 95; })), 20,
      nullptr},
-    {"counters denied, status read", Category::Estabilidad, with(ALL_PASS, [] {
+    {"counters denied, status read", Category::Stability, with(ALL_PASS, [] {
          auto p = disks([](auto& n, auto& h) {
              n = disk(n.name.c_str(), true);
              h = disk(h.name.c_str(), false);
@@ -202,7 +202,7 @@ const Case CASES[] = {
          return p;
      }()),
      100, "Todos los discos en buen estado"},
-    {"disk part denied: the scan's reading", Category::Estabilidad, with(ALL_PASS, [] {
+    {"disk part denied: the scan's reading", Category::Stability, with(ALL_PASS, [] {
          inventory::DiskHealthPart p;
          p.status = p.counters = PartStatus::needs_admin();
          return p;
@@ -210,11 +210,11 @@ const Case CASES[] = {
      100, "Todos los discos en buen estado"},
 
     // DISCO: the disk that holds C:, once known.
-    {"system disk known", Category::Disco, with(ALL_PASS), 100, "C: está en un disco NVMe; 120.5 GB libres en C:"},
-    {"system disk of another name: as the scan", Category::Disco,
+    {"system disk known", Category::Disk, with(ALL_PASS), 100, "C: está en un disco NVMe; 120.5 GB libres en C:"},
+    {"system disk of another name: as the scan", Category::Disk,
      with(ALL_PASS, disks([](auto& n, auto&) { n.name = "Otro disco"; })), 70,
      "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 120.5 GB libres en C:"},
-    {"no disk marked system: as the scan", Category::Disco,
+    {"no disk marked system: as the scan", Category::Disk,
      with(ALL_PASS, disks([](auto& n, auto&) { n.system = false; })), 70, nullptr},
 };
 
@@ -234,8 +234,8 @@ TEST(HealthScores, TheScanWorseStatusStays) {
     ScanRecord r = desktop();
     r.disks[1].status = "Warning";
     const auto e = with(ALL_PASS, disks([](auto&, auto& h) { h.health_status.clear(); }));
-    const Score s = score_record(r, &e).of(Category::Estabilidad);
-    EXPECT_EQ(s, score_record(r).of(Category::Estabilidad));
+    const Score s = score_record(r, &e).of(Category::Stability);
+    EXPECT_EQ(s, score_record(r).of(Category::Stability));
     EXPECT_EQ(s.value, 50);
 }
 
@@ -245,9 +245,9 @@ TEST(HealthScores, ServerWithoutSecurityCenterIsScoredByItsChecks) {
     ScanRecord r = desktop();
     r.os.name = "Microsoft Windows Server 2022 Standard";
     r.antivirus = {NOT_DETECTED};
-    EXPECT_EQ(score_record(r).of(Category::Seguridad).value, ND);
+    EXPECT_EQ(score_record(r).of(Category::Security).value, ND);
     const auto e = with(checks(P, P, std::nullopt, F, std::nullopt, P));
-    const Score s = score_record(r, &e).of(Category::Seguridad);
+    const Score s = score_record(r, &e).of(Category::Security);
     EXPECT_EQ(s.value, 75);
     EXPECT_EQ(s.reason, "3 de 4 en orden; 2 sin dato");
 }
@@ -255,7 +255,7 @@ TEST(HealthScores, ServerWithoutSecurityCenterIsScoredByItsChecks) {
 TEST(HealthScores, WithoutTheInventoryNothingChanges) {
     const ScanRecord r = desktop();
     const Scores s = score_record(r);
-    EXPECT_EQ(s.of(Category::Temperatura), (Score{ND, "El escaneo no mide temperaturas"}));
+    EXPECT_EQ(s.of(Category::Temperature), (Score{ND, "El escaneo no mide temperaturas"}));
     const inventory::ExtendedInventory never_answered;
     const Scores with_nothing = score_record(r, &never_answered);
     for (const auto c : CATEGORIES)

@@ -79,27 +79,59 @@ TEST(ReadWindows, EveryTableEntryIsReachedByItsOwnName) {
     }
 }
 
-TEST(SupportOn, CurrentEndingEnded) {
-    const auto ltsc = read_windows("Microsoft Windows 10 Enterprise LTSC 2021");  // ends 12/01/2027
-    EXPECT_EQ(support_on(ltsc, {2026, 1, 12}), Support::Current);
-    EXPECT_EQ(support_on(ltsc, {2026, 1, 13}), Support::Ending);
-    EXPECT_EQ(support_on(ltsc, {2027, 1, 12}), Support::Ending);
-    EXPECT_EQ(support_on(ltsc, {2027, 1, 13}), Support::Ended);
-    EXPECT_EQ(support_on(read_windows("Microsoft Windows 11 Home"), {2040, 1, 1}), Support::Current);
-    EXPECT_EQ(support_on(read_windows("Linux-6.1"), {2026, 1, 1}), Support::Unknown);
-    EXPECT_EQ(support_on(read_windows("Microsoft Windows Server Standard"), {2026, 1, 1}), Support::Unknown);
+TEST(SupportTable, TheCaptionAndTheBuildFindTheSameEnd) {
+    // The scan reads the edition's caption, the second look its build and
+    // edition: both from one dated table.
+    const struct {
+        const char* caption;
+        int build;
+        const char* edition;
+    } cases[] = {
+        {"Microsoft Windows 10 Pro", 19045, "Professional"},
+        {"Microsoft Windows 10 Enterprise LTSC 2021", 19044, "EnterpriseS"},
+        {"Microsoft Windows 10 IoT Enterprise LTSC 2021", 19044, "IoTEnterpriseS"},
+        {"Microsoft Windows 10 Enterprise LTSC 2019", 17763, "EnterpriseS"},
+        {"Microsoft Windows 10 IoT Enterprise LTSC 2019", 17763, "IoTEnterpriseS"},
+        {"Microsoft Windows 10 Enterprise LTSB 2016", 14393, "EnterpriseS"},
+        {"Microsoft Windows 10 Enterprise LTSB 2015", 10240, "EnterpriseS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        inventory::Servicing sv;
+        sv.status = inventory::PartStatus::ok_status();
+        sv.family = inventory::OsFamily::windows;
+        sv.build_number = c.build;
+        sv.edition_id = c.edition;
+        sv.installation_type = "Client";
+        const auto by_build = inventory::support_status(sv, SUPPORT_TABLE_CHECKED);
+        const auto by_caption = read_windows(c.caption);
+        ASSERT_NE(by_caption.support, nullptr);
+        ASSERT_TRUE(by_build.end.has_value());
+        EXPECT_EQ(by_caption.support->end, *by_build.end);
+    }
 }
 
-TEST(ParseFecha, TheScansFormat) {
-    EXPECT_EQ(parse_fecha("15/12/2026 10:30:00"), (Date{2026, 12, 15}));
-    EXPECT_EQ(parse_fecha("01/01/2025"), (Date{2025, 1, 1}));
-    EXPECT_EQ(parse_fecha(""), std::nullopt);
-    EXPECT_EQ(parse_fecha("2026-12-15 10:30:00"), std::nullopt);
-    EXPECT_EQ(parse_fecha("15/13/2026 10:30:00"), std::nullopt);
+TEST(SupportOn, CurrentEndingEnded) {
+    const auto ltsc = read_windows("Microsoft Windows 10 Enterprise LTSC 2021");  // ends 12/01/2027
+    EXPECT_EQ(support_on(ltsc, make_date(2026, 1, 12)), Support::Current);
+    EXPECT_EQ(support_on(ltsc, make_date(2026, 1, 13)), Support::Ending);
+    EXPECT_EQ(support_on(ltsc, make_date(2027, 1, 12)), Support::Ending);
+    EXPECT_EQ(support_on(ltsc, make_date(2027, 1, 13)), Support::Ended);
+    EXPECT_EQ(support_on(read_windows("Microsoft Windows 11 Home"), make_date(2040, 1, 1)), Support::Current);
+    EXPECT_EQ(support_on(read_windows("Linux-6.1"), make_date(2026, 1, 1)), Support::Unknown);
+    EXPECT_EQ(support_on(read_windows("Microsoft Windows Server Standard"), make_date(2026, 1, 1)), Support::Unknown);
+}
+
+TEST(ParseScanDate, TheScansFormat) {
+    EXPECT_EQ(parse_scan_date("15/12/2026 10:30:00"), make_date(2026, 12, 15));
+    EXPECT_EQ(parse_scan_date("01/01/2025"), make_date(2025, 1, 1));
+    EXPECT_EQ(parse_scan_date(""), std::nullopt);
+    EXPECT_EQ(parse_scan_date("2026-12-15 10:30:00"), std::nullopt);
+    EXPECT_EQ(parse_scan_date("15/13/2026 10:30:00"), std::nullopt);
     ScanRecord r;
     r.fecha = "garbage";
     EXPECT_EQ(scan_date(r), SUPPORT_TABLE_CHECKED);
-    EXPECT_EQ(month_year({2025, 10, 14}), "octubre de 2025");
+    EXPECT_EQ(month_year(make_date(2025, 10, 14)), "octubre de 2025");
 }
 
 TEST(ReadRam, InstalledFromModulesElseUsableWithTolerance) {

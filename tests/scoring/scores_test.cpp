@@ -149,25 +149,25 @@ const Case CASES[] = {
     {"ram modules fewer than usable", Category::Ram, modules({80}, gib(158)), 85},  // incomplete: usable counts
     // DISCO: the disk that can hold C:, else the mean of the kinds; then the
     // free-space cut.
-    {"disco nvme", Category::Disco, disks({"NVMe"}, gib(300)), 100},
-    {"disco mean of three", Category::Disco, disks({"HDD", "SSD", "NVMe"}, gib(300)), 75},
-    {"disco mean ssd hdd", Category::Disco, disks({"HDD", "SSD"}, gib(300)), 63},
-    {"disco hdd beside untyped", Category::Disco, disks({"HDD", "Disco"}, gib(300)), 40},
-    {"disco hdd", Category::Disco, disks({"HDD"}, gib(300)), 40},
-    {"disco free not obtained", Category::Disco, disks({"SSD"}, NOT_OBTAINED), 85},
-    {"disco free 29.9", Category::Disco, disks({"SSD"}, gib(299)), 70},
-    {"disco free 10.0", Category::Disco, disks({"SSD"}, gib(100)), 70},
-    {"disco free 9.9", Category::Disco, disks({"SSD"}, gib(99)), 45},
-    {"disco free 0.0", Category::Disco, disks({"NVMe"}, gib(0)), 60},
-    {"disco hdd nearly full", Category::Disco, disks({"HDD"}, gib(50)), 0},
-    {"disco fallback", Category::Disco, fallback_disks(gib(1000)), ND},
-    {"disco unknown type only", Category::Disco, disks({"?"}, gib(1000)), ND},
-    {"disco nvme typed Disco", Category::Disco, disks({"Disco"}, gib(1000)), ND},
+    {"disco nvme", Category::Disk, disks({"NVMe"}, gib(300)), 100},
+    {"disco mean of three", Category::Disk, disks({"HDD", "SSD", "NVMe"}, gib(300)), 75},
+    {"disco mean ssd hdd", Category::Disk, disks({"HDD", "SSD"}, gib(300)), 63},
+    {"disco hdd beside untyped", Category::Disk, disks({"HDD", "Disco"}, gib(300)), 40},
+    {"disco hdd", Category::Disk, disks({"HDD"}, gib(300)), 40},
+    {"disco free not obtained", Category::Disk, disks({"SSD"}, NOT_OBTAINED), 85},
+    {"disco free 29.9", Category::Disk, disks({"SSD"}, gib(299)), 70},
+    {"disco free 10.0", Category::Disk, disks({"SSD"}, gib(100)), 70},
+    {"disco free 9.9", Category::Disk, disks({"SSD"}, gib(99)), 45},
+    {"disco free 0.0", Category::Disk, disks({"NVMe"}, gib(0)), 60},
+    {"disco hdd nearly full", Category::Disk, disks({"HDD"}, gib(50)), 0},
+    {"disco fallback", Category::Disk, fallback_disks(gib(1000)), ND},
+    {"disco unknown type only", Category::Disk, disks({"?"}, gib(1000)), ND},
+    {"disco nvme typed Disco", Category::Disk, disks({"Disco"}, gib(1000)), ND},
     // A data SSD beside an HDD that may hold C: is not the best-disk 85.
-    {"disco data ssd beside hdd", Category::Disco, sized_disks({{"SSD", 18630}, {"HDD", 4658}}, gib(3000)), 63},
+    {"disco data ssd beside hdd", Category::Disk, sized_disks({{"SSD", 18630}, {"HDD", 4658}}, gib(3000)), 63},
     // The SSD is smaller than the free space on C:, so C: is on the HDD.
-    {"disco small ssd cannot hold c", Category::Disco, sized_disks({{"HDD", 9315}, {"SSD", 1192}}, gib(2124)), 40},
-    {"disco small hdd cannot hold c", Category::Disco, sized_disks({{"NVMe", 9315}, {"HDD", 1192}}, gib(2124)), 100},
+    {"disco small ssd cannot hold c", Category::Disk, sized_disks({{"HDD", 9315}, {"SSD", 1192}}, gib(2124)), 40},
+    {"disco small hdd cannot hold c", Category::Disk, sized_disks({{"NVMe", 9315}, {"HDD", 1192}}, gib(2124)), 100},
     // GPU.
     {"gpu 8.0", Category::Gpu, vram(gib(80)), 100},
     {"gpu 7.9", Category::Gpu, vram(gib(79)), 85},
@@ -182,75 +182,75 @@ const Case CASES[] = {
     {"gpu not obtained", Category::Gpu, vram(NOT_OBTAINED), ND},
     {"gpu fallback", Category::Gpu, [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, ND},
     // SEGURIDAD: an empty answer is a finding only on a Windows client edition.
-    {"seguridad one product", Category::Seguridad, antivirus({"Windows Defender"}), 100},
-    {"seguridad two products", Category::Seguridad, antivirus({"Windows Defender", "ESET"}), 100},
-    {"seguridad none on windows 11", Category::Seguridad, antivirus({"No detectado"}), 20},
+    {"seguridad one product", Category::Security, antivirus({"Windows Defender"}), 100},
+    {"seguridad two products", Category::Security, antivirus({"Windows Defender", "ESET"}), 100},
+    {"seguridad none on windows 11", Category::Security, antivirus({"No detectado"}), 20},
     {"seguridad none on windows 10",
-     Category::Seguridad, antivirus_on({"No detectado"}, "Microsoft Windows 10 Home"), 20},
+     Category::Security, antivirus_on({"No detectado"}, "Microsoft Windows 10 Home"), 20},
     {"seguridad none on server",
-     Category::Seguridad, antivirus_on({"No detectado"}, "Microsoft Windows Server 2022 Standard"), ND},
+     Category::Security, antivirus_on({"No detectado"}, "Microsoft Windows Server 2022 Standard"), ND},
     {"seguridad product on server",
-     Category::Seguridad, antivirus_on({"Windows Defender"}, "Microsoft Windows Server 2022 Standard"), 100},
+     Category::Security, antivirus_on({"Windows Defender"}, "Microsoft Windows Server 2022 Standard"), 100},
     {"seguridad none on linux",
-     Category::Seguridad, antivirus_on({"No detectado"}, "Linux-6.1.0-18-amd64-x86_64"), ND},
+     Category::Security, antivirus_on({"No detectado"}, "Linux-6.1.0-18-amd64-x86_64"), ND},
     {"seguridad none on a distribution",
-     Category::Seguridad, antivirus_on({"No detectado"}, "Debian GNU/Linux 12 (bookworm)"), ND},
+     Category::Security, antivirus_on({"No detectado"}, "Debian GNU/Linux 12 (bookworm)"), ND},
     {"seguridad none on windows description",
-     Category::Seguridad, antivirus_on({"No detectado"}, "Windows-10-10.0.19045-SP0"), ND},
-    {"seguridad none, os not detected", Category::Seguridad, antivirus_on({"No detectado"}, "No detectado"), ND},
+     Category::Security, antivirus_on({"No detectado"}, "Windows-10-10.0.19045-SP0"), ND},
+    {"seguridad none, os not detected", Category::Security, antivirus_on({"No detectado"}, "No detectado"), ND},
     // ESTABILIDAD: the worst status decides; anything unrecognised is N/D.
-    {"estabilidad healthy", Category::Estabilidad, statuses({"Healthy"}), 100},
-    {"estabilidad ok and healthy", Category::Estabilidad, statuses({"OK", "Healthy"}), 100},
-    {"estabilidad warning", Category::Estabilidad, statuses({"Healthy", "Warning"}), 50},
-    {"estabilidad warning and unknown", Category::Estabilidad, statuses({"Unknown", "Warning"}), 50},
-    {"estabilidad unhealthy", Category::Estabilidad, statuses({"Warning", "Unhealthy"}), 10},
-    {"estabilidad unhealthy first", Category::Estabilidad, statuses({"Unhealthy", "Healthy"}), 10},
-    {"estabilidad unknown status", Category::Estabilidad, statuses({"Healthy", "No detectado"}), ND},
-    {"estabilidad case differs", Category::Estabilidad, statuses({"healthy"}), ND},
-    {"estabilidad fallback", Category::Estabilidad, fallback_disks(gib(10)), ND},
+    {"estabilidad healthy", Category::Stability, statuses({"Healthy"}), 100},
+    {"estabilidad ok and healthy", Category::Stability, statuses({"OK", "Healthy"}), 100},
+    {"estabilidad warning", Category::Stability, statuses({"Healthy", "Warning"}), 50},
+    {"estabilidad warning and unknown", Category::Stability, statuses({"Unknown", "Warning"}), 50},
+    {"estabilidad unhealthy", Category::Stability, statuses({"Warning", "Unhealthy"}), 10},
+    {"estabilidad unhealthy first", Category::Stability, statuses({"Unhealthy", "Healthy"}), 10},
+    {"estabilidad unknown status", Category::Stability, statuses({"Healthy", "No detectado"}), ND},
+    {"estabilidad case differs", Category::Stability, statuses({"healthy"}), ND},
+    {"estabilidad fallback", Category::Stability, fallback_disks(gib(10)), ND},
     // HealthStatus as its number (0 Healthy, 1 Warning, 2 Unhealthy, 5 Unknown).
-    {"estabilidad numeric 0", Category::Estabilidad, statuses({"0"}), 100},
-    {"estabilidad numeric 1", Category::Estabilidad, statuses({"0", "1"}), 50},
-    {"estabilidad numeric 2", Category::Estabilidad, statuses({"2"}), 10},
-    {"estabilidad numeric 5", Category::Estabilidad, statuses({"5"}), ND},
+    {"estabilidad numeric 0", Category::Stability, statuses({"0"}), 100},
+    {"estabilidad numeric 1", Category::Stability, statuses({"0", "1"}), 50},
+    {"estabilidad numeric 2", Category::Stability, statuses({"2"}), 10},
+    {"estabilidad numeric 5", Category::Stability, statuses({"5"}), ND},
     // TEMPERATURA: never in the record.
-    {"temperatura", Category::Temperatura, [](ScanRecord&) {}, ND},
+    {"temperatura", Category::Temperature, [](ScanRecord&) {}, ND},
     // ACTUALIZACIONES: the edition's end of support at the scan date.
-    {"windows 11", Category::Actualizaciones, os("Microsoft Windows 11 Pro"), 100},
-    {"windows 10 before its end", Category::Actualizaciones,
+    {"windows 11", Category::Updates, os("Microsoft Windows 11 Pro"), 100},
+    {"windows 10 before its end", Category::Updates,
      os_on("Microsoft Windows 10 Home", "03/03/2025 09:05:07"), 70},
-    {"windows 10 a year before", Category::Actualizaciones,
+    {"windows 10 a year before", Category::Updates,
      os_on("Microsoft Windows 10 Home", "13/10/2024 09:00:00"), 100},
-    {"windows 10 on its last day", Category::Actualizaciones,
+    {"windows 10 on its last day", Category::Updates,
      os_on("Microsoft Windows 10 Home", "14/10/2025 09:00:00"), 70},
-    {"windows 10 after its end", Category::Actualizaciones,
+    {"windows 10 after its end", Category::Updates,
      os_on("Microsoft Windows 10 Home", "15/10/2025 09:00:00"), 40},
-    {"windows 8.1", Category::Actualizaciones, os("Microsoft Windows 8.1 Pro"), 10},
-    {"windows 7", Category::Actualizaciones, os("Microsoft Windows 7 Ultimate"), 10},
-    {"windows vista", Category::Actualizaciones, os("Microsoft Windows Vista Business"), 10},
-    {"windows xp", Category::Actualizaciones, os("Microsoft Windows XP Professional"), 10},
-    {"ltsc without year, 2026", Category::Actualizaciones,
+    {"windows 8.1", Category::Updates, os("Microsoft Windows 8.1 Pro"), 10},
+    {"windows 7", Category::Updates, os("Microsoft Windows 7 Ultimate"), 10},
+    {"windows vista", Category::Updates, os("Microsoft Windows Vista Business"), 10},
+    {"windows xp", Category::Updates, os("Microsoft Windows XP Professional"), 10},
+    {"ltsc without year, 2026", Category::Updates,
      os_on("Microsoft Windows 10 Enterprise LTSC", "15/12/2026 10:00:00"), 70},
-    {"ltsc without year, 2025", Category::Actualizaciones,
+    {"ltsc without year, 2025", Category::Updates,
      os_on("Microsoft Windows 10 Enterprise LTSC", "03/03/2025 09:05:07"), 100},
-    {"ltsc 2019, 2026", Category::Actualizaciones,
+    {"ltsc 2019, 2026", Category::Updates,
      os_on("Microsoft Windows 10 Enterprise LTSC 2019", "15/12/2026 10:00:00"), 100},
-    {"iot ltsc, 2026", Category::Actualizaciones,
+    {"iot ltsc, 2026", Category::Updates,
      os_on("Microsoft Windows 10 IoT Enterprise LTSC", "15/12/2026 10:00:00"), 100},
-    {"ltsb 2016, 2026", Category::Actualizaciones,
+    {"ltsb 2016, 2026", Category::Updates,
      os_on("Microsoft Windows 10 Enterprise 2016 LTSB", "15/12/2026 10:00:00"), 10},
-    {"ltsc 2021, 2027", Category::Actualizaciones,
+    {"ltsc 2021, 2027", Category::Updates,
      os_on("Microsoft Windows 10 Enterprise LTSC 2021", "13/01/2027 10:00:00"), 10},
-    {"server 2022", Category::Actualizaciones, os("Microsoft Windows Server 2022 Standard"), 100},
-    {"server 2016, 2026", Category::Actualizaciones,
+    {"server 2022", Category::Updates, os("Microsoft Windows Server 2022 Standard"), 100},
+    {"server 2016, 2026", Category::Updates,
      os_on("Microsoft Windows Server 2016 Datacenter", "15/12/2026 10:00:00"), 70},
-    {"server 2012 r2", Category::Actualizaciones, os("Microsoft Windows Server 2012 R2 Standard"), 10},
-    {"server without year", Category::Actualizaciones, os("Microsoft Windows Server Datacenter"), ND},
-    {"windows description", Category::Actualizaciones, os("Windows-10-10.0.19045-SP0"), ND},
-    {"linux fallback", Category::Actualizaciones, os("Linux 6.1.0-18-amd64"), ND},
-    {"os not detected", Category::Actualizaciones, os("No detectado"), ND},
+    {"server 2012 r2", Category::Updates, os("Microsoft Windows Server 2012 R2 Standard"), 10},
+    {"server without year", Category::Updates, os("Microsoft Windows Server Datacenter"), ND},
+    {"windows description", Category::Updates, os("Windows-10-10.0.19045-SP0"), ND},
+    {"linux fallback", Category::Updates, os("Linux 6.1.0-18-amd64"), ND},
+    {"os not detected", Category::Updates, os("No detectado"), ND},
     // A fecha that cannot be read: the date the support table was checked.
-    {"windows 10, fecha unreadable", Category::Actualizaciones, os_on("Microsoft Windows 10 Pro", ""), 40},
+    {"windows 10, fecha unreadable", Category::Updates, os_on("Microsoft Windows 10 Pro", ""), 40},
 };
 
 TEST(ScoreRecord, CategoryRules) {
@@ -281,7 +281,7 @@ TEST(ScoreRecord, TypicalDesktop) {
     EXPECT_EQ(s.measured, 7);
     EXPECT_EQ(s.of(Category::Cpu).reason, "16 hilos, frecuencia máx. 2904 MHz");
     EXPECT_EQ(s.of(Category::Ram).reason, "16.0 GB instalados (15.8 GB utilizables)");
-    EXPECT_EQ(s.of(Category::Disco).reason,
+    EXPECT_EQ(s.of(Category::Disk).reason,
               "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:");
 }
 
@@ -292,7 +292,7 @@ TEST(ScoreRecord, EveryToolFailed) {
         EXPECT_EQ(s.of(c).text(), "N/D") << category_name(c);
     }
     // Linux: no Security Center to ask.
-    EXPECT_EQ(s.of(Category::Seguridad).reason, "El sistema no es Windows: no hay Centro de seguridad al que preguntar");
+    EXPECT_EQ(s.of(Category::Security).reason, "El sistema no es Windows: no hay Centro de seguridad al que preguntar");
     EXPECT_EQ(s.overall.value, ND);
     EXPECT_EQ(s.overall.reason, "Solo 0 de 8 categorías medibles; hacen falta al menos 4");
 }
@@ -335,24 +335,24 @@ TEST(ScoreRecord, MemoryReasonShowsInstalledAndUsable) {
 TEST(ScoreRecord, DiskReasonSaysWhichDisksCounted) {
     ScanRecord r = typical();
     disks({"NVMe", "HDD"}, gib(2124))(r);
-    EXPECT_EQ(score_record(r).of(Category::Disco).reason,
+    EXPECT_EQ(score_record(r).of(Category::Disk).reason,
               "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:");
     sized_disks({{"HDD", 9315}, {"SSD", 1192}}, gib(2124))(r);
-    EXPECT_EQ(score_record(r).of(Category::Disco).reason,
+    EXPECT_EQ(score_record(r).of(Category::Disk).reason,
               "HDD, el único disco que puede tener C:; 212.4 GB libres en C:");
     disks({"Disco"}, gib(2124))(r);
-    EXPECT_EQ(score_record(r).of(Category::Disco).reason, "Tipo de disco no informado");
+    EXPECT_EQ(score_record(r).of(Category::Disk).reason, "Tipo de disco no informado");
 }
 
 TEST(ScoreRecord, UpdatesReasonNamesTheEditionAndTheDate) {
     ScanRecord r = typical();
     os_on("Microsoft Windows 10 Enterprise LTSC", "15/12/2026 10:00:00")(r);
-    EXPECT_EQ(score_record(r).of(Category::Actualizaciones).reason,
+    EXPECT_EQ(score_record(r).of(Category::Updates).reason,
               "Windows 10 Enterprise LTSC: el soporte termina en enero de 2027 (o después, según la versión)");
     os_on("Microsoft Windows 10 Pro", "15/12/2026 10:00:00")(r);
-    EXPECT_EQ(score_record(r).of(Category::Actualizaciones).reason, "Windows 10: su soporte terminó en octubre de 2025");
+    EXPECT_EQ(score_record(r).of(Category::Updates).reason, "Windows 10: su soporte terminó en octubre de 2025");
     os("Microsoft Windows Server 2022 Standard")(r);
-    EXPECT_EQ(score_record(r).of(Category::Actualizaciones).reason,
+    EXPECT_EQ(score_record(r).of(Category::Updates).reason,
               "Windows Server 2022: con soporte hasta octubre de 2031");
 }
 
@@ -360,12 +360,12 @@ TEST(ScoreRecord, HardwareCards) {
     ScanRecord r = typical();
     modules({80}, gib(77))(r);
     const Scores s = score_record(r);
-    EXPECT_EQ(s.card(Card::Procesador), s.of(Category::Cpu));
-    EXPECT_EQ(s.card(Card::MemoriaRam).value, 55);
-    EXPECT_EQ(s.card(Card::Almacenamiento), s.of(Category::Disco));
+    EXPECT_EQ(s.card(Card::Processor), s.of(Category::Cpu));
+    EXPECT_EQ(s.card(Card::Memory).value, 55);
+    EXPECT_EQ(s.card(Card::Storage), s.of(Category::Disk));
     EXPECT_EQ(s.card(Card::Gpu), s.of(Category::Gpu));
-    EXPECT_EQ(s.card(Card::PlacaMadre).value, ND);
-    EXPECT_EQ(s.card(Card::PlacaMadre).text(), "N/D");
+    EXPECT_EQ(s.card(Card::Motherboard).value, ND);
+    EXPECT_EQ(s.card(Card::Motherboard).text(), "N/D");
 }
 
 TEST(ScoreRecord, Reasons) {
@@ -375,7 +375,7 @@ TEST(ScoreRecord, Reasons) {
     r.antivirus = {"Windows Defender", "ESET"};
     const Scores s = score_record(r);
     EXPECT_EQ(s.of(Category::Cpu).reason, "8 hilos, frecuencia máx. 3600 MHz");
-    EXPECT_EQ(s.of(Category::Seguridad).reason, "Antivirus: Windows Defender, ESET");
+    EXPECT_EQ(s.of(Category::Security).reason, "Antivirus: Windows Defender, ESET");
     r.cpu.threads = Count{1};
     EXPECT_EQ(score_record(r).of(Category::Cpu).reason, "1 hilo, frecuencia máx. 3600 MHz");
     r.cpu.max_clock = NOT_DETECTED;

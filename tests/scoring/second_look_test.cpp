@@ -70,12 +70,12 @@ TEST(SecondLook, ScoresUseTheCorrectedFigures) {
     const Scores with = score_record(record(), &e);
     const Scores without = score_record(record());
     // NVMe, not the SATA SSD the record guessed.
-    EXPECT_EQ(with.of(Category::Disco).value, 100);
-    EXPECT_EQ(without.of(Category::Disco).value, 85);
+    EXPECT_EQ(with.of(Category::Disk).value, 100);
+    EXPECT_EQ(without.of(Category::Disk).value, 85);
     EXPECT_EQ(with.of(Category::Gpu), (Score{100, "8.0 GB de VRAM"}));
     EXPECT_EQ(without.of(Category::Gpu).value, 70);
     // 52 °C is normal for an NVMe.
-    EXPECT_EQ(with.of(Category::Temperatura).value, 100);
+    EXPECT_EQ(with.of(Category::Temperature).value, 100);
 }
 
 TEST(SecondLook, TemperatureBandsPerKind) {

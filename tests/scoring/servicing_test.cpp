@@ -154,7 +154,7 @@ const Case CASES[] = {
 TEST(ActualizacionesWithServicing, FromTheTable) {
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
-        const Score s = score_record(c.record, &c.extended).of(Category::Actualizaciones);
+        const Score s = score_record(c.record, &c.extended).of(Category::Updates);
         EXPECT_EQ(s.value, c.value) << s.reason;
         if (c.reason) {
             EXPECT_EQ(s.reason, c.reason);
@@ -178,7 +178,7 @@ TEST(ActualizacionesWithServicing, NothingObtainedIsTheScanAlone) {
         for (const auto& [name, ext] : parts) {
             SCOPED_TRACE(std::string(os_name) + ", " + name);
             const Scores with = score_record(r, &ext);
-            EXPECT_EQ(with.of(Category::Actualizaciones), without.of(Category::Actualizaciones));
+            EXPECT_EQ(with.of(Category::Updates), without.of(Category::Updates));
             EXPECT_EQ(with.overall, without.overall);
         }
     }
@@ -189,7 +189,7 @@ TEST(ActualizacionesWithServicing, OnlyThatCategoryChanges) {
     const auto ext = extended(WIN10_22H2, update_on(2025, 10, 14));
     const Scores without = score_record(r), with = score_record(r, &ext);
     for (const auto c : CATEGORIES)
-        if (c != Category::Actualizaciones) {
+        if (c != Category::Updates) {
             EXPECT_EQ(with.of(c), without.of(c)) << category_name(c);
         }
 }

@@ -529,7 +529,7 @@ private slots:
         QCOMPARE(card->findChildren<QLabel*>(QStringLiteral("check_detail"))[3]->text(),
                  QStringLiteral("requiere permisos de administrador"));
         const auto scores = scoring::score_record(r, &ext);
-        const auto& seguridad = scores.of(scoring::Category::Seguridad);
+        const auto& seguridad = scores.of(scoring::Category::Security);
         QVERIFY(seguridad.value.has_value());
         QVERIFY(shows(card, QString::fromStdString(seguridad.reason)));
 

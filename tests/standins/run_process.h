@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "common/process.h"
+
 namespace norvesta::testing {
 
-struct ProcessResult {
-    int exit_status = -1;  // -1 when it did not start or was killed by a signal
-    std::string out;
-    std::string err;
-};
+using ProcessResult = ProgramRun;
+using EnvChanges = decltype(ProgramOptions::env);
 
-// Environment changes for the child: a value sets the variable, nothing unsets it.
-using EnvChanges = std::map<std::string, std::optional<std::string>>;
-
-ProcessResult run_process(const std::vector<std::string>& argv, const EnvChanges& env = {});
+inline ProcessResult run_process(const std::vector<std::string>& argv, const EnvChanges& env = {}) {
+    return run_program(argv, {.env = env, .collect_errors = true});
+}
 
 // Splits "wine /path/norvesta-scan.exe" at blanks; double quotes group.
 std::vector<std::string> split_words(const std::string& text);

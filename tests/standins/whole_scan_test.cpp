@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/file.h"
+#include "common/text.h"
 #include "machine_compare.h"
 #include "run_process.h"
 #include "support/files.h"
@@ -279,39 +281,11 @@ TEST(VerboseScan, FlagsOutsideTheUsageAreRefused) {
 
 // ---- live: this machine's own inventory -------------------------------------
 
-std::map<std::string, std::string> first_cpuinfo_block() {
-    std::map<std::string, std::string> block;
-    std::ifstream in("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) {
-            if (!block.empty())
-                break;
-            continue;
-        }
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        auto key = line.substr(0, colon);
-        key.erase(key.find_last_not_of(" \t") + 1);
-        auto value = line.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(" \t"));
-        block.emplace(key, value);
-    }
-    return block;
-}
-
 std::optional<std::string> sys_value(const fs::path& p) {
-    std::ifstream in(p);
-    if (!in)
+    const auto line = norvesta::read_first_line(p);
+    if (!line || norvesta::trim(*line).empty())
         return std::nullopt;
-    std::string v;
-    std::getline(in, v);
-    v.erase(v.find_last_not_of(" \t\r\n") + 1);
-    v.erase(0, v.find_first_not_of(" \t"));
-    if (v.empty())
-        return std::nullopt;
-    return v;
+    return std::string(norvesta::trim(*line));
 }
 
 double tenths_of_gib(long double bytes) {
@@ -331,7 +305,7 @@ protected:
 };
 
 TEST_F(LiveScan, ProcessorMatchesProcCpuinfo) {
-    const auto cpu = first_cpuinfo_block();
+    const auto cpu = norvesta::first_key_value_block("/proc/cpuinfo");
     if (cpu.count("model name")) {
         EXPECT_EQ(record["cpu"]["name"], cpu.at("model name"));
     }

@@ -1,10 +1,11 @@
 #include "support/files.h"
 
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "common/file.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,24 @@ fs::path TempDir::write(const std::string& relative, const std::string& content)
     return p;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string read_file(const fs::path& path) { return norvesta::read_file(path).value_or(std::string()); }
+
+nlohmann::ordered_json read_json(const fs::path& path) {
+    std::ifstream in(path);
+    return nlohmann::ordered_json::parse(in);
+}
+
+fs::path joined_fixture(const TempDir& dir, const fs::path& machines, const char* scan_machine,
+                        const char* extended_machine) {
+    auto fixture = read_json(machines / scan_machine / "fixture.json");
+    const auto extended = read_json(machines / "extended" / extended_machine / "fixture.json");
+    for (const auto& [tool, answers] : extended.items())
+        if (tool != "_note")
+            for (const auto& [key, answer] : answers.items())
+                fixture[tool][key] = answer;
+    const fs::path path = dir.path() / "fixture.json";
+    std::ofstream(path) << fixture.dump();
+    return path;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace norvesta::testing {
 
 // A new empty folder under the system's temporary folder, named after
@@ -28,6 +30,15 @@ private:
 
 // The file's bytes; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
+
+// A JSON file in its members' order; throws when it is not JSON.
+nlohmann::ordered_json read_json(const std::filesystem::path& path);
+
+// A fixture whose answers are the scan machine's (`machines`/`scan_machine`)
+// plus the extended machine's (`machines`/extended/`extended_machine`, both
+// scripts), written into `dir`; gives its path.
+std::filesystem::path joined_fixture(const TempDir& dir, const std::filesystem::path& machines,
+                                     const char* scan_machine, const char* extended_machine);
 
 // The lines of `text` without their ends ("\n" or "\r\n"); a last line
 // without an end counts.

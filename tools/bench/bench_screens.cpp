@@ -104,9 +104,9 @@ void BM_HistoryCards(benchmark::State& state) {
     history::ChangesSince since;
     since.since = "02/12/2026";
     since.heading = "Cambios desde el escaneo del 02/12/2026";
-    since.changes = {{history::ChangeKind::removed, history::Weight::atencion, history::Area::hardware,
+    since.changes = {{history::ChangeKind::removed, history::Weight::attention, history::Area::hardware,
                       "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1)."},
-                     {history::ChangeKind::changed, history::Weight::problema, history::Area::security,
+                     {history::ChangeKind::changed, history::Weight::problem, history::Area::security,
                       "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."}};
     kept.since = since;
     SectionData data;

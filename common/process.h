@@ -1,0 +1,30 @@
+// Starting a program and collecting what it printed, for the stand-ins'
+// live mode and the tests (the scan has its own runner, with its time limit).
+// Twin implementations: process_posix.cpp, process_windows.cpp.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvesta {
+
+struct ProgramRun {
+    int exit_status = -1;  // -1 when it did not start or was killed by a signal
+    std::string out;
+    std::string err;
+};
+
+struct ProgramOptions {
+    // Environment changes for the child: a value sets the variable, nothing unsets it.
+    std::map<std::string, std::optional<std::string>> env;
+    // Its standard error collected, else thrown away.
+    bool collect_errors = true;
+};
+
+// Runs argv[0] (looked up on PATH) with the other words as its arguments and
+// waits for it to end. A program that cannot be started ends with status 127.
+ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+}  // namespace norvesta

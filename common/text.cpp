@@ -1,0 +1,94 @@
+#include "common/text.h"
+
+#include <charconv>
+
+namespace norvesta {
+
+namespace {
+
+unsigned char byte_at(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+// The base to read `text` in, with a "0x" prefix taken off where it applies.
+int number_base(std::string_view& text, int base) {
+    const bool hex_prefix = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if ((base == 0 || base == 16) && hex_prefix) {
+        text.remove_prefix(2);
+        return 16;
+    }
+    return base == 0 ? 10 : base;
+}
+
+template <class Number>
+std::optional<Number> read_number(std::string_view text, int base) {
+    base = number_base(text, base);
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || ec != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::size_t space_length_at(std::string_view s, std::size_t i) {
+    const unsigned char c = byte_at(s, i);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F))
+        return 1;
+    const std::size_t left = s.size() - i;
+    if (c == 0xC2 && left >= 2) {
+        const unsigned char c1 = byte_at(s, i + 1);
+        return (c1 == 0x85 || c1 == 0xA0) ? 2 : 0;
+    }
+    if (left < 3)
+        return 0;
+    const unsigned char c1 = byte_at(s, i + 1), c2 = byte_at(s, i + 2);
+    if (c == 0xE1 && c1 == 0x9A && c2 == 0x80)  // U+1680
+        return 3;
+    if (c == 0xE2 && c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF))
+        return 3;
+    if (c == 0xE2 && c1 == 0x81 && c2 == 0x9F)  // U+205F
+        return 3;
+    if (c == 0xE3 && c1 == 0x80 && c2 == 0x80)  // U+3000
+        return 3;
+    return 0;
+}
+
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t n = space_length_at(text, begin);
+        if (n == 0)
+            break;
+        begin += n;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // A white-space character ending at `end` is 1, 2 or 3 bytes long.
+        std::size_t n = 0;
+        for (std::size_t len = 1; len <= 3 && len <= end - begin; ++len) {
+            if (space_length_at(text.substr(0, end), end - len) == len) {
+                n = len;
+                break;
+            }
+        }
+        if (n == 0)
+            break;
+        end -= n;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string count_text(std::int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::optional<std::int64_t> whole_number(std::string_view text, int base) {
+    return read_number<std::int64_t>(text, base);
+}
+
+std::optional<std::uint64_t> unsigned_number(std::string_view text, int base) {
+    return read_number<std::uint64_t>(text, base);
+}
+
+}  // namespace norvesta

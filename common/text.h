@@ -1,0 +1,28 @@
+// Small text helpers shared by the scan, the stand-ins and everything above.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norvesta {
+
+// Length in bytes of the white-space character starting at `i` (UTF-8), or 0.
+// White space is what Python's str.isspace() counts: ASCII blanks and
+// controls 09-0D and 1C-1F, NEL, NBSP and the Unicode space separators.
+std::size_t space_length_at(std::string_view text, std::size_t i);
+
+// White space trimmed from both ends, Unicode blanks included (UTF-8).
+std::string_view trim(std::string_view text);
+
+// "1 programa", "0 programas", "12 programas".
+std::string count_text(std::int64_t n, std::string_view one, std::string_view many);
+
+// The whole text as a number in `base` (16 also takes a "0x" prefix; 0 reads
+// "0x…" as hexadecimal and anything else as decimal); nothing for an empty
+// text, a sign where none fits, trailing characters or a value out of range.
+std::optional<std::int64_t> whole_number(std::string_view text, int base = 10);
+std::optional<std::uint64_t> unsigned_number(std::string_view text, int base = 10);
+
+}  // namespace norvesta

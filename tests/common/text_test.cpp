@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "common/date.h"
+#include "common/file.h"
+#include "common/text.h"
+#include "support/files.h"
+
+namespace norvesta {
+namespace {
+
+TEST(Trim, AsciiAndUnicodeBlanksAtBothEndsOnly) {
+    const struct {
+        const char* text;
+        const char* trimmed;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n\v\f", ""},
+        {"  a b  ", "a b"},
+        {"\xC2\xA0Intel\xE2\x80\xAF", "Intel"},         // NBSP, narrow NBSP
+        {"\xE3\x80\x80x\xE2\x80\xA8", "x"},             // ideographic space, line separator
+        {"\xC2\xA9", "\xC2\xA9"},                       // ©: a two-byte character that is no blank
+        {"a\xE2\x80", "a\xE2\x80"},                     // a cut sequence stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trim(c.text), c.trimmed) << c.text;
+}
+
+TEST(CountText, OneAndOthers) {
+    EXPECT_EQ(count_text(1, "programa", "programas"), "1 programa");
+    EXPECT_EQ(count_text(0, "programa", "programas"), "0 programas");
+    EXPECT_EQ(count_text(12, "día", "días"), "12 días");
+    EXPECT_EQ(count_text(-1, "día", "días"), "-1 días");
+}
+
+TEST(WholeNumber, WholeTextOnly) {
+    EXPECT_EQ(whole_number("42"), 42);
+    EXPECT_EQ(whole_number("-7"), -7);
+    EXPECT_EQ(whole_number("0x060400", 0), 0x060400);
+    EXPECT_EQ(whole_number("0x10de", 16), 0x10de);
+    EXPECT_EQ(whole_number("10de", 16), 0x10de);
+    EXPECT_EQ(whole_number("010", 0), 10);
+    EXPECT_EQ(whole_number("0x10", 10), std::nullopt);
+    for (const char* bad : {"", "4 2", "42 ", "1e3", "x", "99999999999999999999"})
+        EXPECT_EQ(whole_number(bad), std::nullopt) << bad;
+    EXPECT_EQ(unsigned_number("18446744073709551615"), 18446744073709551615ull);
+    EXPECT_EQ(unsigned_number("-1"), std::nullopt);
+}
+
+TEST(Files, WholeFileFirstLineNumberAndBlock) {
+    testing::TempDir dir;
+    const auto bytes = dir.write("bytes", std::string("a\0b\r\n", 5));
+    EXPECT_EQ(read_file(bytes), std::string("a\0b\r\n", 5));
+    EXPECT_EQ(read_file(dir.path() / "missing"), std::nullopt);
+    EXPECT_EQ(read_first_line(dir.write("lines", "first\nsecond\n")), "first");
+    EXPECT_EQ(read_first_line(dir.write("empty", "")), std::nullopt);
+    EXPECT_EQ(read_number(dir.write("n", " 5000000\n")), 5000000);
+    EXPECT_EQ(read_number(dir.write("class", "0x060400\n"), 0), 0x060400);
+    EXPECT_EQ(read_number(dir.write("word", "unknown\n")), std::nullopt);
+    EXPECT_EQ(read_number(dir.path() / "missing"), std::nullopt);
+    const auto cpuinfo = dir.write("cpuinfo",
+                                   "\nprocessor\t: 0\nmodel name\t: Intel(R) Core(TM) i5  \nflags\t\t:\n"
+                                   "no colon here\n\nprocessor\t: 1\nmodel name\t: other\n");
+    EXPECT_EQ(first_key_value_block(cpuinfo),
+              (std::map<std::string, std::string>{
+                  {"processor", "0"}, {"model name", "Intel(R) Core(TM) i5"}, {"flags", ""}}));
+    EXPECT_TRUE(first_key_value_block(dir.path() / "missing").empty());
+}
+
+TEST(ParseScanDate, DayMonthYearThenAnything) {
+    EXPECT_EQ(parse_scan_date("15/12/2026 10:30:00"), make_date(2026, 12, 15));
+    EXPECT_EQ(parse_scan_date("01/01/2025"), make_date(2025, 1, 1));
+    // A day past its month's end is kept for the caller to judge.
+    const auto feb31 = parse_scan_date("31/02/2026 00:00:00");
+    ASSERT_TRUE(feb31);
+    EXPECT_FALSE(feb31->ok());
+    for (const char* bad : {"", "1/12/2026", "15-12-2026", "15/00/2026", "00/12/2026", "32/12/2026", "15/12/26",
+                            "aa/12/2026"})
+        EXPECT_EQ(parse_scan_date(bad), std::nullopt) << bad;
+}
+
+}  // namespace
+}  // namespace norvesta
