@@ -202,8 +202,7 @@ TEST(ReportExtendedRun, ChecklistAndComponentHealth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scan_machine) + " + " + c.extended_machine);
         TempDir dir("norvesta-report");
-        const fs::path fixture = joined_fixture(dir, c.scan_machine, c.extended_machine);
-        const auto r = report_on(fixture, true);
+        const auto r = report_on(joined_fixture(dir, c.scan_machine, c.extended_machine), true);
         ASSERT_EQ(r.exit_status, 0) << r.err;
         expect_lines(lines_of(r.out), c.lines, c.absent_starts, r.out);
     }
