@@ -109,7 +109,8 @@ void disk_health_findings(std::vector<Finding>& f, const inventory::DiskHealthPa
     for (const auto& d : health.disks) {
         std::optional<int> v = scoring::disk_health_value(d);
         if (d.temperature_c)
-            v = std::min(v.value_or(100), scoring::temperature_value(*d.temperature_c, scoring::disk_kind_of(d, disks)));
+            v = std::min(v.value_or(100),
+                         scoring::temperature_value(*d.temperature_c, scoring::disk_kind_of(d, disks)));
         const std::string text = disk_health_text(d);
         // A disk without a single reading says so, not an unfinished line.
         f.push_back({v ? state_of_value(*v) : State::neutral,
@@ -130,12 +131,12 @@ AgentReport hardware_agent(const ScanRecord& r, const scoring::Scores& s, const 
     case State::ok: f.push_back({State::ok, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() + "."}); break;
     case State::attention:
         f.push_back({State::attention, cpu_name + " (" + cpu.reason + "), puntaje " + cpu.text() +
-                                          ": alcanza para el uso diario, no para trabajos pesados."});
+                                           ": alcanza para el uso diario, no para trabajos pesados."});
         break;
     case State::critical:
         f.push_back({State::critical, "Procesador modesto" + (known(r.cpu.name) ? ": " + r.cpu.name : std::string()) +
-                                         " (" + cpu.reason + "), puntaje " + cpu.text() +
-                                         ": puede ir lento con programas exigentes."});
+                                          " (" + cpu.reason + "), puntaje " + cpu.text() +
+                                          ": puede ir lento con programas exigentes."});
         break;
     }
 
@@ -234,7 +235,8 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
     std::string which;
     switch (basis.how) {
     case scoring::DiskBasis::How::None:
-        which = disks_unknown(r) ? "Sin discos no hay puntaje de disco" : "Tipo de disco no informado: sin puntaje de disco";
+        which = disks_unknown(r) ? "Sin discos no hay puntaje de disco"
+                                 : "Tipo de disco no informado: sin puntaje de disco";
         break;
     case scoring::DiskBasis::How::SystemDisk:
         which = basis.disks.front()->type == "HDD" ? "C: está en un disco mecánico (HDD), la parte más lenta del equipo"
@@ -242,13 +244,15 @@ AgentReport storage_agent(const ScanRecord& r, const scoring::Scores& s, const i
         break;
     case scoring::DiskBasis::How::Mean:
         which = "El disco de C: no se conoce: el puntaje " + disk_score.text() +
-                (basis.disks.size() == 1 ? " es el del único disco de tipo conocido" : " promedia los tipos de los discos");
+                (basis.disks.size() == 1 ? " es el del único disco de tipo conocido"
+                                         : " promedia los tipos de los discos");
         break;
     }
     const bool scored_in_which = basis.how == scoring::DiskBasis::How::Mean;
-    f.push_back({state_of(disk_score), which +
-                                      (disk_score.value && !scored_in_which ? " (puntaje " + disk_score.text() + ")" : std::string()) +
-                                      "; " + free_space_text(r.c_free) + "."});
+    f.push_back({state_of(disk_score),
+                 which +
+                     (disk_score.value && !scored_in_which ? " (puntaje " + disk_score.text() + ")" : std::string()) +
+                     "; " + free_space_text(r.c_free) + "."});
     return make_agent("Agente de almacenamiento", "Discos, su estado y el espacio libre en C:", std::move(f));
 }
 
@@ -277,8 +281,7 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const 
                 f.push_back({urgent_check(c) ? State::critical : State::attention,
                              c.name + ": " + antivirus_name(c.detail) + ". " + check_action(r, *ext, c)});
     } else if (!no_antivirus(r))
-        f.push_back({state_of(security_score),
-                     "Antivirus informado por Windows: " + antivirus_text(r, nullptr) + "."});
+        f.push_back({state_of(security_score), "Antivirus informado por Windows: " + antivirus_text(r, nullptr) + "."});
     else if (security_score.value)
         f.push_back({state_of(security_score), "Windows no informó ningún antivirus."});
     else
@@ -298,12 +301,13 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const 
                            scoring::update_age(*servicing->update_days) == scoring::UpdateAge::Stale;
         const bool ended = servicing->support == scoring::ServicingSupport::Ended;
         if (ended || stale)
-            text += std::string(": ") + (ended ? "pasá a una versión con soporte" : "") + (ended && stale ? " e " : "") +
-                    (stale ? "instalá las actualizaciones pendientes" : "");
+            text += std::string(": ") + (ended ? "pasá a una versión con soporte" : "") +
+                    (ended && stale ? " e " : "") + (stale ? "instalá las actualizaciones pendientes" : "");
         f.push_back({tone, text + "."});
     } else if (!updates.value) {
         if (windows.kind == scoring::OsKind::PlatformDescription && r.os.name.rfind("Windows", 0) != 0)
-            f.push_back({State::neutral, "El sistema no es Windows: las fechas de soporte de Microsoft no se aplican."});
+            f.push_back(
+                {State::neutral, "El sistema no es Windows: las fechas de soporte de Microsoft no se aplican."});
         else
             f.push_back({State::neutral, "No se pudo saber si el sistema recibe actualizaciones de seguridad: " +
                                              lower_first(updates.reason) + "."});
@@ -326,7 +330,8 @@ AgentReport security_agent(const ScanRecord& r, const scoring::Scores& s, const 
                 f.push_back({tone, "Windows 10 ya no recibe actualizaciones de seguridad gratuitas: terminaron en " +
                                        when + "."});
             else
-                f.push_back({tone, r.os.name + " ya no recibe actualizaciones de seguridad: terminaron en " + when + "."});
+                f.push_back(
+                    {tone, r.os.name + " ya no recibe actualizaciones de seguridad: terminaron en " + when + "."});
             break;
         case scoring::Support::Unknown: break;
         }
@@ -340,8 +345,8 @@ AgentReport system_agent(const ScanRecord& r, const scoring::Scores& s) {
     if (kind == scoring::OsKind::NotDetected)
         f.push_back({State::neutral, "No se pudo leer el sistema operativo."});
     else if (kind == scoring::OsKind::PlatformDescription)
-        f.push_back({State::neutral,
-                     "No se pudo leer la edición de Windows; el sistema se describe como " + r.os.name + "."});
+        f.push_back(
+            {State::neutral, "No se pudo leer la edición de Windows; el sistema se describe como " + r.os.name + "."});
     else
         f.push_back({State::ok, "Sistema operativo: " + r.os.name + "."});
 
@@ -370,7 +375,6 @@ AgentReport system_agent(const ScanRecord& r, const scoring::Scores& s) {
         f.push_back({State::neutral, "Sin puntaje general: " + lower_first(overall.reason) + "."});
     return make_agent("Agente de sistema", "Sistema operativo, identidad del equipo y puntaje general", std::move(f));
 }
-
 
 // The badge follows the recommendations of the agent's area, so that the
 // agents, Recomendaciones and the headline speak of the same most serious

@@ -10,9 +10,8 @@ namespace {
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
@@ -68,7 +67,8 @@ std::string Anonymizer::apply(std::string_view text) const {
         bool replaced = false;
         if (i == 0 || !word_char(text[i - 1])) {
             for (const auto& [name, replacement] : names) {
-                if (name.empty() || text.size() - i < name.size() || !same_ignoring_case(text.substr(i, name.size()), name))
+                if (name.empty() || text.size() - i < name.size() ||
+                    !same_ignoring_case(text.substr(i, name.size()), name))
                     continue;
                 const std::size_t end = i + name.size();
                 if (end < text.size() && word_char(text[end]))
@@ -79,8 +79,7 @@ std::string Anonymizer::apply(std::string_view text) const {
                     return ends_with_ignoring_case(before, f);
                 });
                 // "DOMINIO\a", "a\Documentos": a short name between backslashes of a text without spaces.
-                const bool path_part = one_token && (i == 0 || text[i - 1] == '\\') &&
-                                       (after == '\0' || after == '\\');
+                const bool path_part = one_token && (i == 0 || text[i - 1] == '\\') && (after == '\0' || after == '\\');
                 if (name.size() >= MIN_WORD || in_home || path_part) {
                     out += replacement;
                     i = end;

@@ -113,26 +113,19 @@ std::vector<Section> sections_of(const std::vector<std::string>& lines) {
 
 const char* tone_class(scoring::Tone tone) {
     switch (tone) {
-    case scoring::Tone::Good:
-        return "good";
-    case scoring::Tone::Fair:
-        return "fair";
-    case scoring::Tone::Poor:
-        return "poor";
-    case scoring::Tone::Unknown:
-        break;
+    case scoring::Tone::Good: return "good";
+    case scoring::Tone::Fair: return "fair";
+    case scoring::Tone::Poor: return "poor";
+    case scoring::Tone::Unknown: break;
     }
     return "unknown";
 }
 
 const char* priority_class(Priority p) {
     switch (p) {
-    case Priority::high:
-        return "alta";
-    case Priority::medium:
-        return "media";
-    case Priority::low:
-        break;
+    case Priority::high: return "alta";
+    case Priority::medium: return "media";
+    case Priority::low: break;
     }
     return "baja";
 }
@@ -207,8 +200,8 @@ private:
 
 void score_rows(Page& page, const scoring::Scores& scores) {
     const auto row = [&](std::string_view name, const scoring::Score& score) {
-        page.raw("<tr><th width=\"30%\">" + page.text(name) + "</th><td class=\"" + tone_class(scoring::tone_of(score)) +
-                 "\" width=\"12%\">" +
+        page.raw("<tr><th width=\"30%\">" + page.text(name) + "</th><td class=\"" +
+                 tone_class(scoring::tone_of(score)) + "\" width=\"12%\">" +
                  (score.value ? std::to_string(*score.value) + " / 100" : std::string("N/D")) + "</td><td>" +
                  page.text(score.reason) + "</td></tr>\n");
     };
@@ -244,8 +237,8 @@ void advice_list(Page& page, const std::vector<Recommendation>& recs) {
     page.raw("<ul>\n");
     for (const auto& rec : recs)
         page.raw(std::string("<li><span class=\"") + priority_class(rec.priority) + "\">" +
-                 priority_name(rec.priority) + "</span> — <b>" + page.text(rec.title) + "</b>: " +
-                 page.text(rec.why + " " + rec.what) + "</li>\n");
+                 priority_name(rec.priority) + "</span> — <b>" + page.text(rec.title) +
+                 "</b>: " + page.text(rec.why + " " + rec.what) + "</li>\n");
     page.raw("</ul>\n");
 }
 
@@ -343,25 +336,13 @@ std::string html_escape(std::string_view s) {
         }
         const char c = s[i++];
         switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
         case '\t':
-        case '\n':
-            out += c;
-            break;
+        case '\n': out += c; break;
         default:
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 out += REPLACEMENT;
@@ -383,7 +364,7 @@ std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
 
     Page page(anonymizer);
     const std::string title = sections.front().lines.empty() ? std::string("Informe de Norvesta Dashboard")
-                                                              : sections.front().lines.front();
+                                                             : sections.front().lines.front();
     page.raw("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
     page.raw(page.text(title + " — " + shown.system.computer_name));
     page.raw("</title>\n<style>");

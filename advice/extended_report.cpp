@@ -44,7 +44,8 @@ std::string dashed(std::initializer_list<std::string> pieces) {
 }
 
 std::string program_line(const inventory::InstalledProgram& p) {
-    return dashed({p.name, p.version, p.publisher, p.installed ? "instalado el " + inventory::display_date(*p.installed) : "",
+    return dashed({p.name, p.version, p.publisher,
+                   p.installed ? "instalado el " + inventory::display_date(*p.installed) : "",
                    p.size_kb ? program_size_text(*p.size_kb) : ""});
 }
 
@@ -95,9 +96,10 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
     }
     line("Última actualización", last_update_line(ext.last_update, reading));
     // On the scan's date, as the score reads it.
-    line("Soporte", !sv.status.ok()                                        ? not_obtained(sv.status)
-                    : reading.release.state == inventory::SupportState::unknown ? reading.release.text
-                                                                            : scoring::release_support_text(reading.release));
+    line("Soporte", !sv.status.ok() ? not_obtained(sv.status)
+                    : reading.release.state == inventory::SupportState::unknown
+                        ? reading.release.text
+                        : scoring::release_support_text(reading.release));
 
     heading("VERIFICACIONES DE SEGURIDAD");
     if (ext.security.items.empty())
@@ -108,7 +110,8 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
         else if (c.result == inventory::CheckResult::pass)
             line(c.name, "✓ " + antivirus_name(c.detail));
         else
-            line(c.name, "✗ " + antivirus_name(c.detail) + (c.action.empty() ? std::string() : " — " + antivirus_name(c.action)));
+            line(c.name, "✗ " + antivirus_name(c.detail) +
+                             (c.action.empty() ? std::string() : " — " + antivirus_name(c.action)));
     }
 
     heading("SALUD DE COMPONENTES");

@@ -34,10 +34,8 @@ const char* what_to_do(history::Area area) {
                "un técnico.";
     case history::Area::storage:
         return "Revisá el disco y hacé una copia de seguridad de lo importante antes de que empeore.";
-    case history::Area::security:
-        return "Volvé a activar la protección que se desactivó y revisá por qué cambió.";
-    default:
-        return "Confirmá que lo instalaste o lo configuraste vos; si no lo reconocés, quitalo.";
+    case history::Area::security: return "Volvé a activar la protección que se desactivó y revisá por qué cambió.";
+    default: return "Confirmá que lo instalaste o lo configuraste vos; si no lo reconocés, quitalo.";
     }
 }
 

@@ -16,9 +16,7 @@ const char* priority_name(Priority p) {
     return "";
 }
 
-const char* good_shape_text() {
-    return "Tu PC está en buen estado: no encontramos nada que necesite atención.";
-}
+const char* good_shape_text() { return "Tu PC está en buen estado: no encontramos nada que necesite atención."; }
 
 std::string nothing_to_recommend_text(const scoring::Scores& scores) {
     if (scores.overall.value)
@@ -134,11 +132,9 @@ Machine machine_of(const ScanRecord& r, const inventory::ExtendedInventory& ext)
     if (const auto* sb = ext.security.find("secure_boot"))
         m.legacy_bios = !sb->status.ok() && sb->status.reason == "no es UEFI";
     const std::string& edition = ext.servicing.edition_id;
-    m.home_edition = edition.rfind("Core", 0) == 0 ||
-                     (edition.empty() && r.os.name.find("Home") != std::string::npos);
-    const inventory::PartStatus* parts[] = {&ext.programs.status,    &ext.startup.status,
-                                            &ext.servicing.status,   &ext.last_update.status,
-                                            &ext.disk_health.status, &ext.disk_health.counters,
+    m.home_edition = edition.rfind("Core", 0) == 0 || (edition.empty() && r.os.name.find("Home") != std::string::npos);
+    const inventory::PartStatus* parts[] = {&ext.programs.status,    &ext.startup.status,     &ext.servicing.status,
+                                            &ext.last_update.status, &ext.disk_health.status, &ext.disk_health.counters,
                                             &ext.battery.status,     &ext.devices.status};
     for (const auto* p : parts)
         m.standard_user = m.standard_user || p->state == inventory::PartState::needs_admin;
@@ -150,8 +146,8 @@ Machine machine_of(const ScanRecord& r, const inventory::ExtendedInventory& ext)
 // The check's own action, said for this machine: its firmware, its edition
 // and whether the user can change it.
 std::string fitted_action(const inventory::SecurityCheck& c, const Machine& m) {
-    std::string action =
-        c.action.empty() ? std::string("Revisalo en Seguridad de Windows.") : sentence(antivirus_name(c.action));
+    std::string action = c.action.empty() ? std::string("Revisalo en Seguridad de Windows.")
+                                          : sentence(antivirus_name(c.action));
     if (m.legacy_bios) {
         for (const std::string uefi : {"la configuración UEFI del equipo", "la configuración UEFI"}) {
             const auto at = action.find(uefi);
@@ -162,8 +158,9 @@ std::string fitted_action(const inventory::SecurityCheck& c, const Machine& m) {
         }
     }
     if (m.home_edition && c.key == "encryption" && action.find("BitLocker") != std::string::npos)
-        action = "Activá el cifrado de dispositivo en Configuración > Privacidad y seguridad, si el equipo lo "
-                 "admite: BitLocker no viene en Windows Home.";
+        action =
+            "Activá el cifrado de dispositivo en Configuración > Privacidad y seguridad, si el equipo lo "
+            "admite: BitLocker no viene en Windows Home.";
     if (m.standard_user)
         action += " Hace falta una cuenta de administrador: pedíselo a quien administra el equipo.";
     return action;
@@ -224,7 +221,8 @@ void disk_wear_and_heat(const ScanRecord& r, const inventory::DiskHealthPart& he
             add(spent ? Priority::high : Priority::medium, Area::storage,
                 spent ? "Reemplazá el disco cuanto antes" : "Planificá el cambio del disco",
                 which + " ya usó el " + std::to_string(*d.wear_percent) + " % de su vida útil.",
-                "Hacé una copia de seguridad y " + std::string(spent ? "reemplazalo ya." : "reemplazalo en los próximos meses."));
+                "Hacé una copia de seguridad y " +
+                    std::string(spent ? "reemplazalo ya." : "reemplazalo en los próximos meses."));
         }
         const std::string kind = scoring::disk_kind_of(d, r.disks);
         if (d.temperature_c && scoring::temperature_value(*d.temperature_c, kind) < 80) {
@@ -289,8 +287,7 @@ void problem_devices(const inventory::ProblemDevices& devices, const AddRecommen
                             d.code == 37 || d.code == 39;
         if (driver)
             add(Priority::medium, Area::hardware, "Instalá el controlador de «" + d.name + "»",
-                "Windows informa un problema con " + d.name + " (" + device_problem(d) +
-                    ").",
+                "Windows informa un problema con " + d.name + " (" + device_problem(d) + ").",
                 "Buscalo en Windows Update (Opciones avanzadas > Actualizaciones opcionales) o en la página del "
                 "fabricante del equipo, instalalo y reiniciá.");
         else if (d.code == 0)
@@ -299,8 +296,7 @@ void problem_devices(const inventory::ProblemDevices& devices, const AddRecommen
                 "Si usás ese dispositivo, instalá el controlador que indique su fabricante para tu sistema.");
         else
             add(Priority::low, Area::hardware, "Revisá «" + d.name + "» en el Administrador de dispositivos",
-                "Windows informa un problema con " + d.name + " (" + device_problem(d) +
-                    ").",
+                "Windows informa un problema con " + d.name + " (" + device_problem(d) + ").",
                 "Abrí el Administrador de dispositivos, buscá el dispositivo marcado y seguí lo que indica en "
                 "Propiedades > Estado del dispositivo.");
     }
@@ -317,18 +313,17 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
     };
 
     const auto windows = scoring::read_windows(r.os.name);
-    const bool windows_answered =
-        windows.kind == scoring::OsKind::WindowsClient || windows.kind == scoring::OsKind::WindowsServer;
+    const bool windows_answered = windows.kind == scoring::OsKind::WindowsClient ||
+                                  windows.kind == scoring::OsKind::WindowsServer;
 
     // A failing disk comes before everything else: the data on it is at risk.
     for (const auto& d : r.disks) {
         const auto* h = scoring::disk_health(d.status);
         if (h == nullptr || h->value >= 80)
             continue;
-        const std::string name =
-            d.model != NOT_DETECTED && !d.model.empty() ? "El disco " + d.model
-            : d.size_gb.obtained()                      ? "Un disco de " + d.size_gb.text() + " GB"
-                                                        : std::string("Un disco");
+        const std::string name = d.model != NOT_DETECTED && !d.model.empty() ? "El disco " + d.model
+                                 : d.size_gb.obtained()                      ? "Un disco de " + d.size_gb.text() + " GB"
+                                                                             : std::string("Un disco");
         if (h->value < 50)
             add(Priority::high, Area::storage, "Hacé una copia de seguridad y reemplazá el disco",
                 name + " está " + h->words + ": puede dejar de funcionar en cualquier momento.",
@@ -364,8 +359,9 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
 
     // The release read after the scan knows its support better than the
     // caption; without it, the caption's edition.
-    const std::optional<scoring::ServicingReading> servicing =
-        extended ? std::optional(scoring::read_servicing(r, *extended)) : std::nullopt;
+    const std::optional<scoring::ServicingReading> servicing = extended ? std::optional(
+                                                                              scoring::read_servicing(r, *extended))
+                                                                        : std::nullopt;
     const bool release_known = servicing && servicing->from == scoring::ServicingReading::From::Extended;
     if (release_known && servicing->support == scoring::ServicingSupport::Ended)
         release_ended(*extended, *servicing, add);
@@ -442,8 +438,7 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
     // What the scan could not read is only worth a look where Windows answered
     // its other questions.
     if (disks_unknown(r) && windows_answered)
-        add(Priority::low, Area::storage, "Revisá los discos",
-            "El escaneo no pudo leer la lista de discos del equipo.",
+        add(Priority::low, Area::storage, "Revisá los discos", "El escaneo no pudo leer la lista de discos del equipo.",
             "Abrí Administración de discos de Windows y comprobá que los discos aparezcan sin errores.");
 
     if (gpu_missing(r) && windows_answered)

@@ -137,8 +137,9 @@ std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores
         // the firewall, the disks' health or the updates.
         const auto gaps = extended ? missing_parts(*extended) : std::vector<std::string>{};
         if (s.overall.value && extended == nullptr)
-            out.emplace_back("Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de "
-                             "programas y seguridad.");
+            out.emplace_back(
+                "Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de "
+                "programas y seguridad.");
         else if (s.overall.value && !gaps.empty())
             out.push_back(missing_text(extended, Look::Done) + " Nada que corregir en lo que se pudo revisar.");
         else
@@ -216,7 +217,8 @@ std::string cpu_rule() {
     const auto count = [](std::int64_t n) { return std::to_string(n); };
     const auto mhz = [](std::int64_t n) { return std::to_string(n) + " MHz"; };
     return "Hilos (" + tiers_text(scoring::CPU_THREADS, count, false) +
-           ") más la frecuencia máx. que informa Windows, que en muchos equipos es la de base y no la del turbo, y por eso pesa menos (" +
+           ") más la frecuencia máx. que informa Windows, que en muchos equipos es la de base y no la del turbo, y por "
+           "eso pesa menos (" +
            tiers_text(scoring::CPU_BASE_MHZ, mhz, true) +
            "). Sin la frecuencia, los hilos se llevan a escala 100; sin los hilos, N/D.";
 }
@@ -285,24 +287,27 @@ std::string stability_rule() {
         const auto& t = scoring::DISK_WEAR_PERCENT[i];
         wear += (i == 0 ? "" : "; ") +
                 (i + 1 == std::size(scoring::DISK_WEAR_PERCENT) ? std::string("menos")
-                                                                 : "desde " + std::to_string(t.from) + " %") +
+                                                                : "desde " + std::to_string(t.from) + " %") +
                 ": " + std::to_string(t.value);
     }
     return out + " Con los contadores leídos después del escaneo, cada disco vale además lo que dejan su desgaste (" +
-           wear + ") y sus errores de lectura sin corregir (alguno: " +
-           std::to_string(scoring::DISK_UNCORRECTED_ERRORS) + "); cuenta el peor.";
+           wear +
+           ") y sus errores de lectura sin corregir (alguno: " + std::to_string(scoring::DISK_UNCORRECTED_ERRORS) +
+           "); cuenta el peor.";
 }
 
 std::string temperature_rule() {
     // "NVMe desde 70 °C; SSD desde 60 °C; HDD desde 50 °C"
     std::string limits;
     for (const auto& l : scoring::DISK_TEMPERATURE_LIMITS)
-        limits += (limits.empty() ? "" : "; ") + std::string(l.kind) + " desde " + std::to_string(l.warning_from_c) + " °C";
+        limits += (limits.empty() ? "" : "; ") + std::string(l.kind) + " desde " + std::to_string(l.warning_from_c) +
+                  " °C";
     const std::string critical = std::to_string(scoring::DISK_CRITICAL_ABOVE_WARNING);
     return "El escaneo no lee sensores. Con las lecturas de los discos hechas después del escaneo, cuenta el disco "
-           "peor parado según su tipo: aviso (" + std::to_string(scoring::TEMPERATURE_WARNING) + ") " + limits +
-           "; tipo desconocido desde " + std::to_string(scoring::DISK_TEMPERATURE_UNKNOWN_KIND_C) +
-           " °C; crítico (" + std::to_string(scoring::TEMPERATURE_CRITICAL) + ") " + critical +
+           "peor parado según su tipo: aviso (" +
+           std::to_string(scoring::TEMPERATURE_WARNING) + ") " + limits + "; tipo desconocido desde " +
+           std::to_string(scoring::DISK_TEMPERATURE_UNKNOWN_KIND_C) + " °C; crítico (" +
+           std::to_string(scoring::TEMPERATURE_CRITICAL) + ") " + critical +
            " °C por encima del aviso; por debajo: " + std::to_string(scoring::TEMPERATURE_GOOD) + ". Sin lectura: N/D.";
 }
 
@@ -320,9 +325,9 @@ std::string servicing_rule() {
     std::string rows;
     for (const auto& row : scoring::SERVICING_SCORES)
         rows += (rows.empty() ? "" : "; ") + std::string(row.words) + ", última actualización hasta hace " + recent +
-                " días: " + servicing_value(row.recent) + ", hasta " + stale + " días: " +
-                servicing_value(row.lagging) + ", más de " + stale + " días: " + servicing_value(row.stale) +
-                ", sin fecha: " + servicing_value(row.no_update);
+                " días: " + servicing_value(row.recent) + ", hasta " + stale +
+                " días: " + servicing_value(row.lagging) + ", más de " + stale +
+                " días: " + servicing_value(row.stale) + ", sin fecha: " + servicing_value(row.no_update);
     return " Con la versión de Windows y la última actualización leídas después del escaneo (el soporte de esa "
            "versión o, si no se leyó, el de la edición): " +
            rows + ". Lo que no se obtuvo no baja el puntaje: queda lo del escaneo.";
@@ -342,12 +347,15 @@ std::string updates_rule() {
             special += std::string(s.shown) + ": " + std::to_string(s.ended_value);
     }
     return "Fin de las actualizaciones de seguridad de Microsoft para la edición, a la fecha del escaneo: con "
-           "soporte, " + std::to_string(scoring::SUPPORT_CURRENT) + "; termina en menos de " +
+           "soporte, " +
+           std::to_string(scoring::SUPPORT_CURRENT) + "; termina en menos de " +
            std::to_string(scoring::SUPPORT_ENDING_MONTHS) + " meses, " + std::to_string(scoring::SUPPORT_ENDING) +
            "; terminado, " + std::to_string(scoring::SUPPORT_ENDS[0].ended_value) + " (" + special +
            ", que todavía admite actualizaciones pagas ESU). Windows 11: con soporte. Fin de soporte: " + dates +
-           ". Terminado antes de " + std::to_string(LONG_ENDED_BEFORE) + ": " + long_ended + ". Si el nombre no dice la versión (LTSC, LTSB), la fecha más temprana posible. Otro sistema, Windows "
-           "Server sin año o edición no reconocida: N/D." + servicing_rule();
+           ". Terminado antes de " + std::to_string(LONG_ENDED_BEFORE) + ": " + long_ended +
+           ". Si el nombre no dice la versión (LTSC, LTSB), la fecha más temprana posible. Otro sistema, Windows "
+           "Server sin año o edición no reconocida: N/D." +
+           servicing_rule();
 }
 
 std::string general_rule() {

@@ -66,8 +66,8 @@ bool second_look_read(std::size_t agent, const inventory::ExtendedInventory* ext
 
 bool waits_for_second_look(scoring::Category c) {
     using scoring::Category;
-    return c == Category::Disk || c == Category::Security || c == Category::Stability ||
-           c == Category::Temperature || c == Category::Updates;
+    return c == Category::Disk || c == Category::Security || c == Category::Stability || c == Category::Temperature ||
+           c == Category::Updates;
 }
 
 Look look_of(const inventory::ExtendedInventory* extended, bool pending) {
@@ -235,9 +235,10 @@ Closing no_security_advice(const scoring::Scores& scores, Look look, const inven
     if (scores.of(scoring::Category::Security).value && scores.of(scoring::Category::Updates).value &&
         whole(look, extended))
         return {"No hay consejos de seguridad pendientes para este equipo.", scoring::Tone::Good};
-    return {"No hay consejos de seguridad, pero no todo se pudo comprobar: lo que figura como N/D o faltante no se "
-            "revisó.",
-            scoring::Tone::Unknown};
+    return {
+        "No hay consejos de seguridad, pero no todo se pudo comprobar: lo que figura como N/D o faltante no se "
+        "revisó.",
+        scoring::Tone::Unknown};
 }
 
 }  // namespace norvesta::advice

@@ -52,7 +52,8 @@ std::string antivirus_text(const ScanRecord& record, const inventory::ExtendedIn
 
 bool repeats_check(const Recommendation& rec, const inventory::SecurityChecks& checks) {
     for (const auto& c : checks.items)
-        if (c.status.ok() && c.result == inventory::CheckResult::fail && rec.why == c.name + ": " + antivirus_name(c.detail) + ".")
+        if (c.status.ok() && c.result == inventory::CheckResult::fail &&
+            rec.why == c.name + ": " + antivirus_name(c.detail) + ".")
             return true;
     return false;
 }

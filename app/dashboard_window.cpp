@@ -61,8 +61,7 @@ QString scan_done_text(const ScanRecord& record) {
 }
 
 DashboardWindow::DashboardWindow(ScanFunction scan, ExtendedFunction extended, std::vector<Section> section_list)
-    : QWidget(nullptr), scan_(std::move(scan)), extended_fn_(std::move(extended)),
-      sections_(std::move(section_list)) {
+    : QWidget(nullptr), scan_(std::move(scan)), extended_fn_(std::move(extended)), sections_(std::move(section_list)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(qs(TITLE));
     resize(WIDTH, HEIGHT);
@@ -126,7 +125,8 @@ QWidget* DashboardWindow::build_header() {
     header->setFixedHeight(HEADER_HEIGHT);
     header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* h = row(header);
-    h->addWidget(label(header, qs("  Norvesta Dashboard"), text_style::app_title(), role_colour(Role::text_bright), role_colour(Role::header)));
+    h->addWidget(label(header, qs("  Norvesta Dashboard"), text_style::app_title(), role_colour(Role::text_bright),
+                       role_colour(Role::header)));
     h->addStretch(1);
     auto* maker = label(header, QStringLiteral("Orrinvale | ") + qs(NORVESTA_MAKER_URL) + QStringLiteral("  "),
                         text_style::maker(), role_colour(Role::maker), role_colour(Role::header));
@@ -147,7 +147,8 @@ QWidget* DashboardWindow::build_sidebar(QWidget* body) {
     sidebar_content_->setObjectName(QStringLiteral("sidebar_stack"));
     sidebar_stack_ = stack(sidebar_content_);
     QWidget* const side = sidebar_content_;
-    auto* brand = label(side, qs("ORRINVALE"), text_style::brand(), role_colour(Role::text_bright), role_colour(Role::sidebar));
+    auto* brand = label(side, qs("ORRINVALE"), text_style::brand(), role_colour(Role::text_bright),
+                        role_colour(Role::sidebar));
     brand->setObjectName(QStringLiteral("brand"));
     brand->setContentsMargins(0, 10, 0, 10);
     add_stacked(sidebar_stack_, brand, Place::Center);
@@ -176,7 +177,8 @@ QWidget* DashboardWindow::build_sidebar(QWidget* body) {
     progress_area_ = new Panel(side, role_colour(Role::sidebar));
     progress_area_->setObjectName(QStringLiteral("progress_area"));
     auto* pa = stack(progress_area_, 10, 0);
-    progress_lbl = label(progress_area_, QString(), text_style::caption(), role_colour(Role::score_warn), role_colour(Role::sidebar));
+    progress_lbl = label(progress_area_, QString(), text_style::caption(), role_colour(Role::score_warn),
+                         role_colour(Role::sidebar));
     progress_lbl->setObjectName(QStringLiteral("progress_lbl"));
     progress_lbl->setWordWrap(true);  // wraps at 180 px: the sidebar less the margins
     progress_lbl->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -192,7 +194,8 @@ QWidget* DashboardWindow::build_sidebar(QWidget* body) {
     progress_area_->hide();
 
     add_stacked(sidebar_stack_, separator(side), Place::Stretch);
-    auto* heading = label(side, qs("SECCIONES"), text_style::sidebar_heading(), role_colour(Role::text_muted), role_colour(Role::sidebar));
+    auto* heading = label(side, qs("SECCIONES"), text_style::sidebar_heading(), role_colour(Role::text_muted),
+                          role_colour(Role::sidebar));
     heading->setContentsMargins(12, 6, 12, 6);
     add_stacked(sidebar_stack_, heading, Place::Left);
     for (const auto& section : sections_) {
@@ -232,7 +235,8 @@ QWidget* DashboardWindow::build_content(QWidget* body) {
     section_bar->setFixedHeight(SECTION_BAR_HEIGHT);
     section_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* sb = row(section_bar);
-    lbl_section = label(section_bar, QString(), text_style::section_title(), role_colour(Role::text_bright), role_colour(Role::header));
+    lbl_section = label(section_bar, QString(), text_style::section_title(), role_colour(Role::text_bright),
+                        role_colour(Role::header));
     lbl_section->setObjectName(QStringLiteral("lbl_section"));
     sb->addWidget(lbl_section);
     sb->addStretch(1);
@@ -244,8 +248,7 @@ QWidget* DashboardWindow::build_content(QWidget* body) {
     // Reached with Tab after the section buttons, and scrolled with the keys
     // (see KeyboardNavigation); a click does not take the focus, so no ring for the mouse.
     canvas->setFocusPolicy(Qt::TabFocus);
-    canvas->setAccessibleDescription(
-        QStringLiteral("Desplazate con las flechas, Re Pág, Av Pág, Inicio y Fin."));
+    canvas->setAccessibleDescription(QStringLiteral("Desplazate con las flechas, Re Pág, Av Pág, Inicio y Fin."));
     canvas->setWidgetResizable(false);
     canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -455,15 +458,15 @@ void DashboardWindow::_on_done(ScanRecord record) {
     if (!history_data_.error.empty() && !history_error_said_) {
         history_error_said_ = true;  // once: the dashboard goes on without it
         show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
-                     QString::fromStdString(history_data_.error) +
-                         QStringLiteral(".\nEl tablero sigue funcionando sin guardar el historial."));
+                    QString::fromStdString(history_data_.error) +
+                        QStringLiteral(".\nEl tablero sigue funcionando sin guardar el historial."));
     }
 }
 
 void DashboardWindow::keep_history(std::filesystem::path folder) {
     history_.emplace(std::move(folder));
-    history_data_.compare = [this](const std::string& older, const std::string& newer)
-        -> std::optional<history::ChangesSince> {
+    history_data_.compare = [this](const std::string& older,
+                                   const std::string& newer) -> std::optional<history::ChangesSince> {
         if (!history_)
             return std::nullopt;
         const auto a = history_->load(older), b = history_->load(newer);
@@ -530,9 +533,9 @@ void DashboardWindow::clear_history() {
     list_history();
     const auto n = history_data_.entries.size() + history_data_.damaged.size();
     if (!confirm(QStringLiteral("Borrar historial"),
-                  QStringLiteral("¿Borrar los %1 escaneos guardados del historial de este equipo? No se puede "
-                                 "deshacer.")
-                      .arg(n)))
+                 QStringLiteral("¿Borrar los %1 escaneos guardados del historial de este equipo? No se puede "
+                                "deshacer.")
+                     .arg(n)))
         return;
     std::string error;
     if (!history_->clear(error))

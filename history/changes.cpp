@@ -54,9 +54,7 @@ struct Out {
 
 bool text_obtained(const std::string& s) { return !s.empty() && s != NOT_DETECTED && s != NOT_DETECTED_F; }
 
-const ExtendedInventory* second_look(const KeptScan& scan) {
-    return scan.extended ? &*scan.extended : nullptr;
-}
+const ExtendedInventory* second_look(const KeptScan& scan) { return scan.extended ? &*scan.extended : nullptr; }
 
 // --- memory ------------------------------------------------------------------
 
@@ -78,8 +76,9 @@ void memory(const ScanRecord& a, const ScanRecord& b, Out& out) {
             came.push_back(m);
     }
     const bool totals = a.ram.total_gb.obtained() && b.ram.total_gb.obtained() && a.ram.total_gb != b.ram.total_gb;
-    const std::string total_words =
-        totals ? "; la memoria total pasó de " + gb(a.ram.total_gb) + " a " + gb(b.ram.total_gb) : std::string();
+    const std::string total_words = totals ? "; la memoria total pasó de " + gb(a.ram.total_gb) + " a " +
+                                                 gb(b.ram.total_gb)
+                                           : std::string();
     bool total_said = false;
     auto tail = [&] {
         if (total_said || !totals)
@@ -112,15 +111,12 @@ void memory(const ScanRecord& a, const ScanRecord& b, Out& out) {
     if (totals && !total_said)
         out.add(ChangeKind::changed,
                 b.ram.total_gb.tenths() < a.ram.total_gb.tenths() ? Weight::attention : Weight::information,
-                Area::hardware,
-                "La memoria total pasó de " + gb(a.ram.total_gb) + " a " + gb(b.ram.total_gb) + ".");
+                Area::hardware, "La memoria total pasó de " + gb(a.ram.total_gb) + " a " + gb(b.ram.total_gb) + ".");
 }
 
 // --- disks -------------------------------------------------------------------
 
-bool disks_read(const ScanRecord& r) {
-    return !(r.disks.size() == 1 && r.disks.front().type == UNKNOWN);
-}
+bool disks_read(const ScanRecord& r) { return !(r.disks.size() == 1 && r.disks.front().type == UNKNOWN); }
 
 std::string disk_words(const Disk& d) {
     std::string s = d.model;
@@ -164,8 +160,7 @@ void disks(const ScanRecord& a, const ScanRecord& b, bool health_from_second_loo
         for (const auto& d : gone)
             out.add(ChangeKind::removed, Weight::attention, Area::storage, "Se quitó el disco " + disk_words(d) + ".");
         for (const auto& d : came)
-            out.add(ChangeKind::added, Weight::information, Area::storage,
-                    "Se agregó el disco " + disk_words(d) + ".");
+            out.add(ChangeKind::added, Weight::information, Area::storage, "Se agregó el disco " + disk_words(d) + ".");
     }
     if (health_from_second_look)
         return;
@@ -364,9 +359,9 @@ void startup(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) {
     // A program that starts on its own unasked is worth a look.
     for (const auto& s : b.startup.items)
         if (!before.contains(key(s)))
-            out.add(ChangeKind::added, Weight::attention, Area::system,
-                    "Se agregó un programa de inicio: " + s.name + (s.command.empty() ? "" : " (" + s.command + ")") +
-                        ".");
+            out.add(
+                ChangeKind::added, Weight::attention, Area::system,
+                "Se agregó un programa de inicio: " + s.name + (s.command.empty() ? "" : " (" + s.command + ")") + ".");
     for (const auto& s : a.startup.items)
         if (!now.contains(key(s)))
             out.add(ChangeKind::removed, Weight::information, Area::system,
@@ -398,8 +393,8 @@ void battery(const ExtendedInventory& a, const ExtendedInventory& b, Out& out) {
     if (!bb.present || !ba.full_wh || !bb.full_wh || std::fabs(*bb.full_wh - *ba.full_wh) < BATTERY_STEP_WH)
         return;
     const auto p = bb.capacity_percent();
-    const Weight weight =
-        *bb.full_wh < *ba.full_wh && p && *p < BATTERY_REPLACE_BELOW ? Weight::attention : Weight::information;
+    const Weight weight = *bb.full_wh < *ba.full_wh && p && *p < BATTERY_REPLACE_BELOW ? Weight::attention
+                                                                                       : Weight::information;
     out.add(ChangeKind::changed, weight, Area::hardware,
             "La batería guarda " + battery_words(bb) + " a plena carga; antes " + battery_words(ba) + ".");
 }
@@ -436,8 +431,8 @@ void disk_health(const ExtendedInventory& a, const ExtendedInventory& b, const s
                     value = t.value;
                     break;
                 }
-            out.add(ChangeKind::changed, *d.wear_percent > *old->wear_percent ? weight_of_score(value) : Weight::information,
-                    Area::storage,
+            out.add(ChangeKind::changed,
+                    *d.wear_percent > *old->wear_percent ? weight_of_score(value) : Weight::information, Area::storage,
                     label + ": desgaste del " + std::to_string(*old->wear_percent) + " % al " +
                         std::to_string(*d.wear_percent) + " %.");
         }
@@ -555,7 +550,10 @@ ChangesSince changes_since(const KeptScan* previous, const KeptScan& current) {
 Json changes_to_json(const ChangesSince& changes) {
     Json list = Json::array();
     for (const auto& c : changes.changes)
-        list.push_back(Json{{"kind", kind_key(c.kind)}, {"weight", weight_key(c.weight)}, {"area", area_key(c.area)}, {"text", c.text}});
+        list.push_back(Json{{"kind", kind_key(c.kind)},
+                            {"weight", weight_key(c.weight)},
+                            {"area", area_key(c.area)},
+                            {"text", c.text}});
     Json out = Json::object();
     out["heading"] = changes.heading;
     out["since"] = changes.since.empty() ? Json(nullptr) : Json(changes.since);

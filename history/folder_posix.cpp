@@ -26,8 +26,7 @@ std::filesystem::path user_data_folder() {
 }
 
 bool write_file_atomically(const std::filesystem::path& target, std::string_view text, std::error_code& error) {
-    const std::filesystem::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".tmp");
+    const std::filesystem::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = last_error();

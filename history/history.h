@@ -32,9 +32,9 @@ struct KeptScan {
 
 // What the list of kept scans shows without reading every record back.
 struct Summary {
-    std::string fecha;            // the record's, "15/12/2026 10:30:00"
-    std::optional<int> overall;   // the overall score, N/D when nothing
-    GibFigure c_free;             // free space on C:
+    std::string fecha;           // the record's, "15/12/2026 10:30:00"
+    std::optional<int> overall;  // the overall score, N/D when nothing
+    GibFigure c_free;            // free space on C:
     std::string computer_name;
     bool operator==(const Summary&) const = default;
 };
@@ -58,9 +58,9 @@ enum class ChangeKind { added, removed, changed };
 // As in the security checklist: informs, deserves a look, is a problem.
 enum class Weight { information, attention, problem };
 
-const char* kind_key(ChangeKind kind);      // "added", "removed", "changed"
-const char* weight_name(Weight weight);     // "Información", "Atención", "Problema"
-const char* weight_key(Weight weight);      // "informacion", "atencion", "problema"
+const char* kind_key(ChangeKind kind);   // "added", "removed", "changed"
+const char* weight_name(Weight weight);  // "Información", "Atención", "Problema"
+const char* weight_key(Weight weight);   // "informacion", "atencion", "problema"
 
 // What part of the machine a change is about, so that each agent speaks of
 // its own.

@@ -129,8 +129,8 @@ inventory::ExtendedInventory extended_from_json(const Json& j) {
         s.last_boot = time_of(sv, "last_boot");
         // Not written out: told again from what is.
         s.family = s.installation_type == "Linux" ? OsFamily::linux_distribution
-                   : s.product.empty()           ? OsFamily::unknown
-                                                 : OsFamily::windows;
+                   : s.product.empty()            ? OsFamily::unknown
+                                                  : OsFamily::windows;
         if (s.family == OsFamily::windows)
             s.build_number = leading_number(s.build);
     }

@@ -73,8 +73,7 @@ std::string reason_text(const std::error_code& ec) {
     if (ec == std::errc::read_only_file_system || ec == std::errc::permission_denied ||
         ec == std::errc::operation_not_permitted)
         return "la carpeta es de solo lectura o no tenés permiso para escribir en ella";
-    if (ec == std::errc::not_a_directory || ec == std::errc::no_such_file_or_directory ||
-        ec == std::errc::file_exists)
+    if (ec == std::errc::not_a_directory || ec == std::errc::no_such_file_or_directory || ec == std::errc::file_exists)
         return "la carpeta no existe y no se pudo crear";
     return ec.message();
 }

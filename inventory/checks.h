@@ -75,8 +75,9 @@ inline constexpr std::array<CheckRow, 7> SECURITY_CHECKS = {{
     // Defender's own status answers for it.
     {"antivirus",
      "Antivirus",
-     {{{"antivirus", "$r['antivirus']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName AntivirusProduct "
-                     "-ErrorAction Stop | Select-Object displayName,productState)"},
+     {{{"antivirus",
+        "$r['antivirus']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName AntivirusProduct "
+        "-ErrorAction Stop | Select-Object displayName,productState)"},
        {"defender",
         "$m=Get-MpComputerStatus -ErrorAction Stop; $r['defender']=[ordered]@{AntivirusEnabled=$m.AntivirusEnabled;"
         "RealTimeProtectionEnabled=$m.RealTimeProtectionEnabled;AntivirusSignatureAge=$m.AntivirusSignatureAge}"}}},
@@ -88,8 +89,9 @@ inline constexpr std::array<CheckRow, 7> SECURITY_CHECKS = {{
     // suite's own firewall switches the Windows profiles off.
     {"firewall",
      "Firewall",
-     {{{"firewall", "$r['firewall']=@(Get-NetFirewallProfile -PolicyStore ActiveStore -ErrorAction Stop | "
-                    "Select-Object Name,@{n='Enabled';e={[string]$_.Enabled}})"},
+     {{{"firewall",
+        "$r['firewall']=@(Get-NetFirewallProfile -PolicyStore ActiveStore -ErrorAction Stop | "
+        "Select-Object Name,@{n='Enabled';e={[string]$_.Enabled}})"},
        {"firewall_products",
         "$r['firewall_products']=@(Get-CimInstance -Namespace root/SecurityCenter2 -ClassName FirewallProduct "
         "-ErrorAction Stop | Select-Object displayName,productState)"}}},
@@ -155,9 +157,10 @@ inline constexpr std::array<CheckRow, 7> SECURITY_CHECKS = {{
      "Cifrá el disco del sistema"},
     {"uac",
      "Control de cuentas de usuario (UAC)",
-     {{{"uac", "$u=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System' "
-               "-ErrorAction Stop; $r['uac']=[ordered]@{EnableLUA=$u.EnableLUA;"
-               "ConsentPromptBehaviorAdmin=$u.ConsentPromptBehaviorAdmin}"},
+     {{{"uac",
+        "$u=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System' "
+        "-ErrorAction Stop; $r['uac']=[ordered]@{EnableLUA=$u.EnableLUA;"
+        "ConsentPromptBehaviorAdmin=$u.ConsentPromptBehaviorAdmin}"},
        {}}},
      [](const Json& a) { return decode_uac(answer_part(a, "uac")); },
      Urgency::medium,

@@ -48,11 +48,11 @@ char32_t decode_at(std::string_view s, std::size_t i, std::size_t& length) {
 }
 
 bool becomes_space(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||           // C0, DEL, C1
-           cp == 0x2028 || cp == 0x2029 ||                        // line and paragraph separators
-           (cp >= 0x202A && cp <= 0x202E) ||                      // embeddings and overrides
-           (cp >= 0x2066 && cp <= 0x2069) ||                      // isolates
-           cp == 0x200E || cp == 0x200F || cp == 0x061C;          // marks
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||     // C0, DEL, C1
+           cp == 0x2028 || cp == 0x2029 ||                // line and paragraph separators
+           (cp >= 0x202A && cp <= 0x202E) ||              // embeddings and overrides
+           (cp >= 0x2066 && cp <= 0x2069) ||              // isolates
+           cp == 0x200E || cp == 0x200F || cp == 0x061C;  // marks
 }
 
 void append_utf8(std::string& out, char32_t cp) {

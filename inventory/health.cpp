@@ -178,15 +178,15 @@ SecurityCheck antivirus_from_products(const std::vector<Product>& products, std:
     if (on.empty())
         for (const auto& p : products) {
             if (p.state.run == ProductRun::expired)
-                return failed(ANTIVIRUS, p.name + ": licencia vencida, no protege",
-                              "Renová la licencia de " + p.name + " o desinstalalo para que Microsoft Defender se active.");
+                return failed(
+                    ANTIVIRUS, p.name + ": licencia vencida, no protege",
+                    "Renová la licencia de " + p.name + " o desinstalalo para que Microsoft Defender se active.");
             if (p.state.run == ProductRun::snoozed)
-                return failed(ANTIVIRUS, p.name + " está en pausa",
-                              "Reanudá la protección de " + p.name + ".");
+                return failed(ANTIVIRUS, p.name + " está en pausa", "Reanudá la protección de " + p.name + ".");
         }
     if (on.empty()) {
-        const std::string detail =
-            products.size() == 1 ? products.front().name + " está desactivado" : "ningún antivirus está activo";
+        const std::string detail = products.size() == 1 ? products.front().name + " está desactivado"
+                                                        : "ningún antivirus está activo";
         return failed(ANTIVIRUS, detail, "Activá la protección en tiempo real de tu antivirus.");
     }
     for (const Product* p : on)
@@ -199,7 +199,8 @@ SecurityCheck antivirus_from_products(const std::vector<Product>& products, std:
     std::vector<std::string> names;
     for (const Product* p : on)
         names.push_back(p->name);
-    return passed(ANTIVIRUS, spanish_list(names) + (names.size() == 1 ? " activo" : " activos") + ", definiciones al día");
+    return passed(ANTIVIRUS,
+                  spanish_list(names) + (names.size() == 1 ? " activo" : " activos") + ", definiciones al día");
 }
 
 SecurityCheck antivirus_from_defender(const Json& d) {
@@ -210,7 +211,8 @@ SecurityCheck antivirus_from_defender(const Json& d) {
     if (!enabled)
         return not_known(ANTIVIRUS, UNREADABLE_TEXT);
     if (!*enabled)
-        return failed(ANTIVIRUS, "Microsoft Defender está desactivado", "Activá Microsoft Defender o instalá un antivirus.");
+        return failed(ANTIVIRUS, "Microsoft Defender está desactivado",
+                      "Activá Microsoft Defender o instalá un antivirus.");
     if (realtime == false)
         return failed(ANTIVIRUS, "Microsoft Defender activo, sin protección en tiempo real",
                       "Activá la protección en tiempo real de Microsoft Defender.");
@@ -436,8 +438,8 @@ SecurityCheck decode_windows_firewall(const std::optional<Json>& part) {
         return failed(FIREWALL, which + (one ? " está desactivado" : " están desactivados"),
                       "Activá el firewall para " + which + ".");
     }
-    return passed(FIREWALL, std::string(on.size() == 1 ? "activo en el perfil " : "activo en los perfiles ") +
-                                spanish_list(on));
+    return passed(FIREWALL,
+                  std::string(on.size() == 1 ? "activo en el perfil " : "activo en los perfiles ") + spanish_list(on));
 }
 
 }  // namespace
@@ -478,8 +480,8 @@ SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, c
     if (error && *error != 0) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%llX", static_cast<unsigned long long>(static_cast<std::uint32_t>(*error)));
-        return failed(SECURE_BOOT_CERTIFICATES, std::string("Windows no pudo instalar los certificados de 2023 (error ") +
-                                                    code + ")",
+        return failed(SECURE_BOOT_CERTIFICATES,
+                      std::string("Windows no pudo instalar los certificados de 2023 (error ") + code + ")",
                       updates_then_firmware);
     }
     if (status == "inprogress")

@@ -72,8 +72,8 @@ std::optional<Date> parse_us_date(std::string_view s) {
     if (b == std::string_view::npos)
         return std::nullopt;
     const auto m = s.substr(0, a), d = s.substr(a + 1, b - a - 1), y = s.substr(b + 1);
-    if (m.empty() || m.size() > 2 || d.empty() || d.size() > 2 || y.size() != 4 || !all_digits(m) ||
-        !all_digits(d) || !all_digits(y))
+    if (m.empty() || m.size() > 2 || d.empty() || d.size() > 2 || y.size() != 4 || !all_digits(m) || !all_digits(d) ||
+        !all_digits(y))
         return std::nullopt;
     return valid_date(digits_value(y), digits_value(m), digits_value(d));
 }
@@ -110,7 +110,6 @@ std::optional<Date> parse_update_date(std::string_view s) {
         return d;
     return parse_iso_date(s);
 }
-
 
 // The largest EstimatedSize a registry DWORD holds (4 TiB in KB).
 constexpr std::uint64_t MAX_ESTIMATED_SIZE_KB = 0xFFFFFFFFu;
@@ -285,7 +284,6 @@ void drop_future_dates(ExtendedInventory& inv, Date today) {
         sv.last_boot.reset();
 }
 
-
 }  // namespace
 
 InstalledPrograms decode_installed_programs(const std::optional<Json>& part) {
@@ -356,8 +354,11 @@ std::string no_answer_within(int seconds) { return "sin respuesta en " + std::to
 
 StartupPrograms decode_startup_programs(const std::optional<Json>& part) {
     return decode_list_part<StartupPrograms>(part, [](const Json& e) -> std::optional<StartupProgram> {
-        StartupProgram s{text_of(e, "Name"), text_of(e, "Command", COMMAND_LIMIT), text_of(e, "Location", COMMAND_LIMIT),
-                         text_of(e, "User"), {}};
+        StartupProgram s{text_of(e, "Name"),
+                         text_of(e, "Command", COMMAND_LIMIT),
+                         text_of(e, "Location", COMMAND_LIMIT),
+                         text_of(e, "User"),
+                         {}};
         if (s.name.empty() && s.command.empty())
             return std::nullopt;
         // The service accounts' own hives (SYSTEM, LOCAL SERVICE, NETWORK
@@ -447,9 +448,9 @@ LastUpdate decode_last_update(const std::optional<Json>& part, Date today) {
     }
     if (!out.installed) {
         out.id.clear();
-        out.status = PartStatus::not_available(any_future   ? FUTURE_UPDATE_TEXT
+        out.status = PartStatus::not_available(any_future                       ? FUTURE_UPDATE_TEXT
                                                : any_dated || items->size() > 0 ? UNREADABLE_TEXT
-                                                                             : NO_UPDATE_RECORD_TEXT);
+                                                                                : NO_UPDATE_RECORD_TEXT);
     }
     return out;
 }
@@ -484,9 +485,7 @@ ExtendedInventory decode_extended(std::string_view output, std::string_view heal
     return inv;
 }
 
-ExtendedInventory decode_extended(std::string_view output, Date today) {
-    return decode_extended(output, {}, today);
-}
+ExtendedInventory decode_extended(std::string_view output, Date today) { return decode_extended(output, {}, today); }
 
 ExtendedInventory collect_extended(const CommandRunner& run, Date today) {
     auto output_of = [&](const std::string& script) {
@@ -561,10 +560,8 @@ Json extended_to_json(const ExtendedInventory& inv) {
     const char* state = su.state == SupportState::supported ? "supported"
                         : su.state == SupportState::ended   ? "ended"
                                                             : "unknown";
-    out["support"] = Json{{"state", state},
-                          {"release", or_null_text(su.release)},
-                          {"end", or_null(su.end)},
-                          {"text", su.text}};
+    out["support"] = Json{
+        {"state", state}, {"release", or_null_text(su.release)}, {"end", or_null(su.end)}, {"text", su.text}};
 
     out["security"] = security_to_json(inv.security);
     out["disk_health"] = disk_health_to_json(inv.disk_health);
@@ -600,8 +597,8 @@ std::string display_date(Date d) {
 Date local_today() {
     // "%d/%m/%Y %H:%M:%S" from the scan's own local-time query.
     const std::string t = platform::local_time_text();
-    if (t.size() >= 10 && all_digits(std::string_view(t).substr(0, 2)) && all_digits(std::string_view(t).substr(3, 2)) &&
-        all_digits(std::string_view(t).substr(6, 4)))
+    if (t.size() >= 10 && all_digits(std::string_view(t).substr(0, 2)) &&
+        all_digits(std::string_view(t).substr(3, 2)) && all_digits(std::string_view(t).substr(6, 4)))
         if (const auto d = valid_date(digits_value(std::string_view(t).substr(6, 4)),
                                       digits_value(std::string_view(t).substr(3, 2)),
                                       digits_value(std::string_view(t).substr(0, 2))))

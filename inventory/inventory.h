@@ -103,12 +103,12 @@ enum class OsFamily { unknown, windows, linux_distribution };
 struct Servicing {
     PartStatus status;
     OsFamily family = OsFamily::unknown;
-    std::string product;            // "Windows 11 Pro", "Debian GNU/Linux 12 (bookworm)"
-    std::string edition_id;         // "Professional", "EnterpriseS"; os-release ID on Linux
-    std::string version;            // "23H2" (DisplayVersion, else ReleaseId); VERSION_ID on Linux
+    std::string product;              // "Windows 11 Pro", "Debian GNU/Linux 12 (bookworm)"
+    std::string edition_id;           // "Professional", "EnterpriseS"; os-release ID on Linux
+    std::string version;              // "23H2" (DisplayVersion, else ReleaseId); VERSION_ID on Linux
     std::optional<int> build_number;  // CurrentBuild when it is a number (Windows)
-    std::string build;              // "22631.4602"; the kernel release on Linux
-    std::string installation_type;  // "Client", "Server", "Linux"
+    std::string build;                // "22631.4602"; the kernel release on Linux
+    std::string installation_type;    // "Client", "Server", "Linux"
     std::optional<Date> installed;
     std::optional<LocalTime> last_boot;
 };
@@ -123,7 +123,7 @@ enum class SupportState { supported, ended, unknown };
 
 struct SupportStatus {
     SupportState state = SupportState::unknown;
-    std::string release;  // "Windows 11 23H2 (Home/Pro)", "Debian 12"; empty when unknown
+    std::string release;      // "Windows 11 23H2 (Home/Pro)", "Debian 12"; empty when unknown
     std::optional<Date> end;  // last day of updates
     std::string text;         // "con soporte hasta el 10/11/2026", "sin datos de soporte"
 };

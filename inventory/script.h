@@ -85,7 +85,8 @@ inline const std::vector<ScriptPart>& component_health_parts() {
         {"disks",
          "$l=@(Get-PhysicalDisk -ErrorAction Stop); $j=@(foreach($d in $l){ try{ $d | Get-StorageReliabilityCounter "
          "-AsJob -ErrorAction Stop }catch{ $_ } }); $w=@($j | Where-Object {$_ -is "
-         "[Management.Automation.Job]}); if($w.Count){ $null=Wait-Job -Job $w -Timeout 20 }; $i=0; $r['disks']=@(foreach($d in $l){ $c=$null; $e='ok'; "
+         "[Management.Automation.Job]}); if($w.Count){ $null=Wait-Job -Job $w -Timeout 20 }; $i=0; "
+         "$r['disks']=@(foreach($d in $l){ $c=$null; $e='ok'; "
          "$x=$j[$i]; $i++; if($x -isnot [Management.Automation.Job]){ $e=(F $x).error }"
          "elseif($x.State -eq 'Running' -or $x.State -eq 'NotStarted'){ $e='timeout' }"
          "else{ try{ $c=Receive-Job -Job $x -ErrorAction Stop | Select-Object -First 1 }catch{ $e=(F $_).error } }; "
@@ -119,7 +120,8 @@ inline const std::vector<ScriptPart>& component_health_parts() {
          "{4d36e968-e325-11ce-bfc1-08002be10318}' -ErrorAction Stop | Where-Object {$_.PSChildName -match "
          "'^[0-9]{4}$'} | ForEach-Object { try{ $g=Get-ItemProperty -LiteralPath $_.PSPath -ErrorAction Stop; "
          "$m=$g.'HardwareInformation.MemorySize'; if($m -is [byte[]]){ if($m.Length -ge 8){ "
-         "$m=[BitConverter]::ToUInt64($m,0) }elseif($m.Length -ge 4){ $m=[BitConverter]::ToUInt32($m,0) }else{ $m=$null } }; "
+         "$m=[BitConverter]::ToUInt64($m,0) }elseif($m.Length -ge 4){ $m=[BitConverter]::ToUInt32($m,0) }else{ "
+         "$m=$null } }; "
          "$q=$g.'HardwareInformation.qwMemorySize'; if($q -is [byte[]]){ if($q.Length -ge 8){ "
          "$q=[BitConverter]::ToUInt64($q,0) }else{ $q=$null } }; "
          "if($g.DriverDesc){ [ordered]@{DriverDesc=$g.DriverDesc;qwMemorySize=$q;MemorySize=$m} } }catch{} })"},

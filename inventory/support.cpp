@@ -76,8 +76,7 @@ SupportStatus support_status(const Servicing& sv, Date today) {
         return unknown_support();
     const std::string product = "Windows " + std::to_string(it->product) + " ";
     switch (edition_family(sv.edition_id)) {
-    case EditionFamily::home_pro:
-        return known(product + it->version + " (Home/Pro)", it->home_pro, today);
+    case EditionFamily::home_pro: return known(product + it->version + " (Home/Pro)", it->home_pro, today);
     case EditionFamily::enterprise_education:
         return known(product + it->version + " (Enterprise/Education)", it->enterprise_education, today);
     case EditionFamily::ltsc:
@@ -88,8 +87,7 @@ SupportStatus support_status(const Servicing& sv, Date today) {
         if (it->iot_ltsc)
             return known(product + "IoT Enterprise " + it->ltsc_name, *it->iot_ltsc, today);
         break;
-    case EditionFamily::other:
-        break;
+    case EditionFamily::other: break;
     }
     return unknown_support();
 }

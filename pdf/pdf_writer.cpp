@@ -19,8 +19,8 @@ QString write_pdf(const QString& html, const QString& path, const QString& title
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Norvesta Dashboard"));
         writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(14, 14, 14, 14), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(14, 14, 14, 14),
+                                         QPageLayout::Millimeter));
         QTextDocument document;
         document.setHtml(html);
         document.print(&writer);

@@ -14,9 +14,7 @@ namespace {
 
 std::atomic<std::int64_t> g_limit_ms{COMMAND_TIME_LIMIT.count()};
 
-unsigned char byte_at(std::string_view s, std::size_t i) {
-    return static_cast<unsigned char>(s[i]);
-}
+unsigned char byte_at(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 // Length of the line break starting at `i`, or 0.
 std::size_t line_break_length_at(std::string_view s, std::size_t i) {
@@ -110,13 +108,9 @@ std::optional<double> parse_double(std::string_view text) {
 
 }  // namespace
 
-void set_command_time_limit(std::chrono::milliseconds limit) {
-    g_limit_ms.store(limit.count());
-}
+void set_command_time_limit(std::chrono::milliseconds limit) { g_limit_ms.store(limit.count()); }
 
-std::chrono::milliseconds command_time_limit() {
-    return std::chrono::milliseconds(g_limit_ms.load());
-}
+std::chrono::milliseconds command_time_limit() { return std::chrono::milliseconds(g_limit_ms.load()); }
 
 std::string run_cmd(const std::string& cmd) {
     try {

@@ -193,9 +193,8 @@ std::optional<std::string> repaired_json_text(std::string_view text) {
                     i += 2;  // not a surrogate, or malformed: the parser judges it
                     continue;
                 }
-                const bool paired = v <= 0xDBFF && i + 7 < text.size() && text[i + 6] == '\\' &&
-                                    text[i + 7] == 'u' && hex4_at(text, i + 8) >= 0xDC00 &&
-                                    hex4_at(text, i + 8) <= 0xDFFF;
+                const bool paired = v <= 0xDBFF && i + 7 < text.size() && text[i + 6] == '\\' && text[i + 7] == 'u' &&
+                                    hex4_at(text, i + 8) >= 0xDC00 && hex4_at(text, i + 8) <= 0xDFFF;
                 if (paired) {
                     i += 12;
                 } else {

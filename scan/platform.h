@@ -92,7 +92,7 @@ std::string host_name();
 std::string user_name();
 
 struct ProcessorCounts {
-    std::int64_t physical_cores = 0;       // 0 when the system does not say
+    std::int64_t physical_cores = 0;  // 0 when the system does not say
     std::int64_t logical_processors = 0;
 };
 // Throws ScanError when the query itself fails.

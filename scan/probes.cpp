@@ -14,13 +14,9 @@ const Json* field(const Json& answer, const char* key) {
     return it == answer.end() ? nullptr : &*it;
 }
 
-const Json* field(const std::optional<Json>& answer, const char* key) {
-    return answer ? field(*answer, key) : nullptr;
-}
+const Json* field(const std::optional<Json>& answer, const char* key) { return answer ? field(*answer, key) : nullptr; }
 
-std::optional<Json> opt(const Json* value) {
-    return value ? std::optional<Json>(*value) : std::nullopt;
-}
+std::optional<Json> opt(const Json* value) { return value ? std::optional<Json>(*value) : std::nullopt; }
 
 // normalize_unknown of a field, with `fallback` standing in for an absent key.
 std::string normalized_field(const Json& object, const char* key, const char* fallback) {
@@ -125,8 +121,8 @@ std::vector<MemoryModule> decode_memory_modules(const std::optional<Json>& answe
         const auto capacity = gib_from_byte_field(m, "Capacity");
         if (!capacity || !capacity->above_zero())
             continue;
-        modules.push_back({normalized_field(m, "DeviceLocator", UNKNOWN), *capacity,
-                           normalized_field(m, "Speed", UNKNOWN)});
+        modules.push_back(
+            {normalized_field(m, "DeviceLocator", UNKNOWN), *capacity, normalized_field(m, "Speed", UNKNOWN)});
     }
     return modules;
 }
@@ -219,9 +215,7 @@ OsInfo get_os_info(const ScanSources& src) {
     return OsInfo{src.os_description ? src.os_description() : std::string(NOT_DETECTED)};
 }
 
-CpuInfo get_cpu_basic(const ScanSources& src) {
-    return parse_cpu(query(src, QUERY_CPU), src.processor_counts);
-}
+CpuInfo get_cpu_basic(const ScanSources& src) { return parse_cpu(query(src, QUERY_CPU), src.processor_counts); }
 
 RamInfo get_ram_basic(const ScanSources& src) {
     RamInfo ram;

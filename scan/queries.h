@@ -34,8 +34,8 @@ inline constexpr const char* PS_JSON_SUFFIX = " | ConvertTo-Json -Depth 6 -Compr
 inline constexpr const char* COMMAND_OS_CAPTION = "wmic os get Caption";
 inline constexpr const char* COMMAND_NVIDIA_SMI =
     "nvidia-smi --query-gpu=name,memory.total --format=csv,noheader,nounits";
-inline const std::string COMMAND_ANTIVIRUS =
-    std::string("powershell -NoProfile -Command \"") + QUERY_ANTIVIRUS_NAMES + "\"";
+inline const std::string COMMAND_ANTIVIRUS = std::string("powershell -NoProfile -Command \"") + QUERY_ANTIVIRUS_NAMES +
+                                             "\"";
 
 // The PowerShell queries by the key a stand-in answers them under, in scan order.
 struct PowerShellQuery {

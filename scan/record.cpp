@@ -125,19 +125,14 @@ std::string GibFigure::text() const {
     if (!obtained_)
         return "0";
     // The sign is written apart: -0.5 has a whole part of 0.
-    const std::uint64_t magnitude =
-        tenths_ < 0 ? 0 - static_cast<std::uint64_t>(tenths_) : static_cast<std::uint64_t>(tenths_);
-    return std::string(tenths_ < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
-           std::to_string(magnitude % 10);
+    const std::uint64_t magnitude = tenths_ < 0 ? 0 - static_cast<std::uint64_t>(tenths_)
+                                                : static_cast<std::uint64_t>(tenths_);
+    return std::string(tenths_ < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
 }
 
-Disk fallback_disk() {
-    return Disk{NOT_DETECTED, UNKNOWN, GibFigure::not_obtained(), UNKNOWN};
-}
+Disk fallback_disk() { return Disk{NOT_DETECTED, UNKNOWN, GibFigure::not_obtained(), UNKNOWN}; }
 
-Gpu fallback_gpu() {
-    return Gpu{NOT_DETECTED_F, GibFigure::not_obtained()};
-}
+Gpu fallback_gpu() { return Gpu{NOT_DETECTED_F, GibFigure::not_obtained()}; }
 
 nlohmann::ordered_json record_to_json(const ScanRecord& r) {
     using J = nlohmann::ordered_json;
@@ -146,7 +141,8 @@ nlohmann::ordered_json record_to_json(const ScanRecord& r) {
         modules.push_back(J{{"slot", m.slot}, {"capacity_gb", gib_json(m.capacity_gb)}, {"speed", m.speed}});
     J disks = J::array();
     for (const auto& d : r.disks)
-        disks.push_back(J{{"model", d.model}, {"type", d.type}, {"size_gb", gib_json(d.size_gb)}, {"status", d.status}});
+        disks.push_back(
+            J{{"model", d.model}, {"type", d.type}, {"size_gb", gib_json(d.size_gb)}, {"status", d.status}});
     J gpus = J::array();
     for (const auto& g : r.gpu)
         gpus.push_back(J{{"name", g.name}, {"vram_gb", gib_json(g.vram_gb)}});
@@ -196,8 +192,8 @@ ScanRecord record_from_json(const nlohmann::ordered_json& j) {
     r.cpu.max_clock = c.at("max_clock").get<std::string>();
     r.ram.total_gb = gib_from_json(j.at("ram").at("total_gb"));
     for (const auto& m : j.at("ram").at("modules"))
-        r.ram.modules.push_back({m.at("slot").get<std::string>(), gib_from_json(m.at("capacity_gb")),
-                                 m.at("speed").get<std::string>()});
+        r.ram.modules.push_back(
+            {m.at("slot").get<std::string>(), gib_from_json(m.at("capacity_gb")), m.at("speed").get<std::string>()});
     for (const auto& d : j.at("disks")) {
         r.disks.push_back({d.at("model").get<std::string>(), d.at("type").get<std::string>(),
                            gib_from_json(d.at("size_gb")), d.at("status").get<std::string>()});

@@ -14,8 +14,7 @@ std::string run_command_line(const std::string& command_line, std::chrono::milli
     } catch (...) {
         outcome.end = CommandEnd::failed;
     }
-    outcome.elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     notify_command(outcome);
     return text;
 }

@@ -312,15 +312,14 @@ std::string run_command(const std::string& command_line, milliseconds limit, con
     detail = WEXITSTATUS(status);
     if (detail != 0)
         return {};
-    const std::string text =
-        is_utf16le_output(output) ? utf16le_to_utf8(output) : utf8_drop_invalid(output);
+    const std::string text = is_utf16le_output(output) ? utf16le_to_utf8(output) : utf8_drop_invalid(output);
     return drop_nul(text);
 }
 
 }  // namespace
 
-std::string run_one_command(const std::string& command_line, std::chrono::milliseconds limit,
-                            const CommandBatch* batch, CommandEnd& end, int& detail) {
+std::string run_one_command(const std::string& command_line, std::chrono::milliseconds limit, const CommandBatch* batch,
+                            CommandEnd& end, int& detail) {
     return run_command(command_line, limit, batch, end, detail);
 }
 

@@ -226,8 +226,7 @@ Handle open_nul(DWORD access) {
 }
 
 DWORD wait_ms(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0)
         return 0;
     return left >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(left);
@@ -332,8 +331,8 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
             return {};
         }
         if (!CreateProcessW(cmd_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
-                            CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                            sysdir.c_str(), &si.StartupInfo, &pi))
+                            CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, sysdir.c_str(),
+                            &si.StartupInfo, &pi))
             return {};
         if (!AssignProcessToJobObject(job.h, pi.hProcess)) {
             TerminateProcess(pi.hProcess, KILLED_EXIT_CODE);
@@ -419,8 +418,8 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
 
 }  // namespace
 
-std::string run_one_command(const std::string& command_line, std::chrono::milliseconds limit,
-                            const CommandBatch* batch, CommandEnd& end, int& detail) {
+std::string run_one_command(const std::string& command_line, std::chrono::milliseconds limit, const CommandBatch* batch,
+                            CommandEnd& end, int& detail) {
     return run_command(command_line, limit, batch, end, detail);
 }
 

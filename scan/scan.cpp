@@ -50,17 +50,11 @@ ScanRecord scan_until(const ScanSources& given, Clock::time_point deadline) {
 
 }  // namespace
 
-void set_scan_time_budget(milliseconds budget) {
-    g_budget_ms.store(budget.count());
-}
+void set_scan_time_budget(milliseconds budget) { g_budget_ms.store(budget.count()); }
 
-milliseconds scan_time_budget() {
-    return milliseconds(g_budget_ms.load());
-}
+milliseconds scan_time_budget() { return milliseconds(g_budget_ms.load()); }
 
-ScanRecord scan_pc(const ScanSources& src) {
-    return scan_until(src, Clock::now() + scan_time_budget());
-}
+ScanRecord scan_pc(const ScanSources& src) { return scan_until(src, Clock::now() + scan_time_budget()); }
 
 ScanRecord scan_pc() {
     // On the real machine a command also ends when the budget does, so the

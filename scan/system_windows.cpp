@@ -19,8 +19,7 @@ namespace {
 
 [[noreturn]] void fail(const char* what) {
     const DWORD error = GetLastError();
-    throw ScanError(std::string("No se pudo obtener ") + what + " (error de Windows " + std::to_string(error) +
-                    ").");
+    throw ScanError(std::string("No se pudo obtener ") + what + " (error de Windows " + std::to_string(error) + ").");
 }
 
 }  // namespace
@@ -98,7 +97,8 @@ ProcessorCounts processor_counts() {
         if (info->Relationship == RelationProcessorCore) {
             ++counts.physical_cores;
             for (WORD g = 0; g < info->Processor.GroupCount; ++g)
-                counts.logical_processors += std::popcount(static_cast<unsigned long long>(info->Processor.GroupMask[g].Mask));
+                counts.logical_processors += std::popcount(
+                    static_cast<unsigned long long>(info->Processor.GroupMask[g].Mask));
         }
         offset += info->Size;
     }

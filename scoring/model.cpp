@@ -67,8 +67,8 @@ std::string RamReading::text() const {
 // ---- Windows ---------------------------------------------------------------
 
 std::string month_year(const Date& date) {
-    static constexpr const char* MONTHS[] = {"enero",  "febrero", "marzo",     "abril",   "mayo",      "junio",
-                                             "julio",  "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+    static constexpr const char* MONTHS[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                                             "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
     const unsigned month = static_cast<unsigned>(date.month());
     const unsigned m = month >= 1 && month <= 12 ? month - 1 : 0;
     return std::string(MONTHS[m]) + " de " + std::to_string(static_cast<int>(date.year()));
@@ -210,9 +210,8 @@ std::string release_support_text(const inventory::SupportStatus& release) {
     if (!release.end)
         return release.release.empty() ? release.text : release.release + ": " + release.text;
     const std::string date = inventory::display_date(*release.end);
-    return release.state == inventory::SupportState::ended
-               ? release.release + ": soporte terminado el " + date
-               : release.release + " con soporte hasta el " + date;
+    return release.state == inventory::SupportState::ended ? release.release + ": soporte terminado el " + date
+                                                           : release.release + " con soporte hasta el " + date;
 }
 
 std::string last_update_text(const ServicingReading& s) {

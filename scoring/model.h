@@ -71,18 +71,22 @@ inline constexpr int ANTIVIRUS_NONE_REPORTED = 20;  // only on a Windows client 
 struct HealthWord {
     const char* status;  // HealthStatus as in the record (a word, or its number)
     int value;
-    const char* words;   // Spanish, to put after the disk: "en buen estado"
+    const char* words;  // Spanish, to put after the disk: "en buen estado"
 };
 inline constexpr HealthWord DISK_HEALTH[] = {
-    {"Healthy", 100, "en buen estado"}, {"OK", 100, "en buen estado"},    {"0", 100, "en buen estado"},
-    {"Warning", 50, "con advertencias"}, {"1", 50, "con advertencias"},
-    {"Unhealthy", 10, "con fallas"},     {"2", 10, "con fallas"},
+    {"Healthy", 100, "en buen estado"},
+    {"OK", 100, "en buen estado"},
+    {"0", 100, "en buen estado"},
+    {"Warning", 50, "con advertencias"},
+    {"1", 50, "con advertencias"},
+    {"Unhealthy", 10, "con fallas"},
+    {"2", 10, "con fallas"},
 };
 inline constexpr const char* HEALTH_UNKNOWN_WORDS = "en estado desconocido";
 // With the extended inventory's reliability counters, a disk is also worth
 // what its wear and its errors leave: the worst of the three.
 inline constexpr Tier DISK_WEAR_PERCENT[] = {{95, 20}, {80, 60}, {0, 100}};  // share of the rated life used
-inline constexpr int DISK_UNCORRECTED_ERRORS = 10;                            // any uncorrected read error
+inline constexpr int DISK_UNCORRECTED_ERRORS = 10;                           // any uncorrected read error
 
 // ---- TEMPERATURA: the disk worst off, from the extended inventory ---------
 // Each kind of disk runs at its own temperatures: a normal NVMe drive sits in
@@ -102,7 +106,7 @@ inline constexpr int TEMPERATURE_CRITICAL = 20;
 
 // ---- ACTUALIZACIONES: Microsoft's end of security updates, at the scan date
 inline constexpr int SUPPORT_CURRENT = 100;
-inline constexpr int SUPPORT_ENDING = 70;         // ends within SUPPORT_ENDING_MONTHS
+inline constexpr int SUPPORT_ENDING = 70;  // ends within SUPPORT_ENDING_MONTHS
 inline constexpr int SUPPORT_ENDING_MONTHS = 12;
 
 // ---- ACTUALIZACIONES from the servicing facts of the extended inventory ----
@@ -184,38 +188,112 @@ enum class Family { Windows11, Windows10, Windows10Ltsc, OlderClient, Server, Un
 // One edition's end of security updates, dated from inventory/support_table.h.
 // The first entry whose words all appear in os.name applies.
 struct SupportEnd {
-    const char* shown;      // "Windows 10 Enterprise LTSC 2021"
+    const char* shown;  // "Windows 10 Enterprise LTSC 2021"
     Family family;
-    const char* words[4];   // every one must appear in os.name (nullptr ends the list)
-    Date end;               // last day of security updates
-    int ended_value;        // ACTUALIZACIONES once ended
-    bool earliest;          // the caption does not say which release: the earliest end of those it may be
+    const char* words[4];  // every one must appear in os.name (nullptr ends the list)
+    Date end;              // last day of security updates
+    int ended_value;       // ACTUALIZACIONES once ended
+    bool earliest;         // the caption does not say which release: the earliest end of those it may be
 };
 // Builds: 19044 is 21H2 (LTSC 2021), 17763 1809 (LTSC 2019), 14393 1607 (LTSB
 // 2016), 10240 1507 (LTSB 2015), 19045 22H2 (the last Windows 10).
 inline constexpr SupportEnd SUPPORT_ENDS[] = {
-    {"Windows Server 2025", Family::Server, {"Windows", "Server", "2025"}, inventory::named_end("Windows Server 2025"), 10, false},
-    {"Windows Server 2022", Family::Server, {"Windows", "Server", "2022"}, inventory::named_end("Windows Server 2022"), 10, false},
-    {"Windows Server 2019", Family::Server, {"Windows", "Server", "2019"}, inventory::named_end("Windows Server 2019"), 10, false},
-    {"Windows Server 2016", Family::Server, {"Windows", "Server", "2016"}, inventory::named_end("Windows Server 2016"), 10, false},
-    {"Windows Server 2012", Family::Server, {"Windows", "Server", "2012"}, inventory::named_end("Windows Server 2012"), 10, false},
-    {"Windows Server 2008", Family::Server, {"Windows", "Server", "2008"}, inventory::named_end("Windows Server 2008"), 10, false},
-    {"Windows Server 2003", Family::Server, {"Windows", "Server", "2003"}, inventory::named_end("Windows Server 2003"), 10, false},
-    {"Windows 10 IoT Enterprise LTSC 2021", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC", "2021"},
-     *inventory::windows_release(19044).iot_ltsc, 10, false},
-    {"Windows 10 IoT Enterprise LTSC 2019", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC", "2019"},
-     *inventory::windows_release(17763).iot_ltsc, 10, false},
-    {"Windows 10 IoT Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "IoT", "LTSC"}, *inventory::windows_release(17763).iot_ltsc, 10, true},
-    {"Windows 10 Enterprise LTSC 2021", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2021"}, *inventory::windows_release(19044).ltsc, 10,
+    {"Windows Server 2025",
+     Family::Server,
+     {"Windows", "Server", "2025"},
+     inventory::named_end("Windows Server 2025"),
+     10,
      false},
-    {"Windows 10 Enterprise LTSC 2019", Family::Windows10Ltsc, {"Windows 10", "LTSC", "2019"}, *inventory::windows_release(17763).ltsc, 10,
+    {"Windows Server 2022",
+     Family::Server,
+     {"Windows", "Server", "2022"},
+     inventory::named_end("Windows Server 2022"),
+     10,
      false},
-    {"Windows 10 Enterprise LTSC", Family::Windows10Ltsc, {"Windows 10", "LTSC"}, *inventory::windows_release(19044).ltsc, 10, true},
-    {"Windows 10 Enterprise LTSB 2016", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2016"}, *inventory::windows_release(14393).ltsc, 10,
+    {"Windows Server 2019",
+     Family::Server,
+     {"Windows", "Server", "2019"},
+     inventory::named_end("Windows Server 2019"),
+     10,
      false},
-    {"Windows 10 Enterprise LTSB 2015", Family::Windows10Ltsc, {"Windows 10", "LTSB", "2015"}, *inventory::windows_release(10240).ltsc, 10,
+    {"Windows Server 2016",
+     Family::Server,
+     {"Windows", "Server", "2016"},
+     inventory::named_end("Windows Server 2016"),
+     10,
      false},
-    {"Windows 10 Enterprise LTSB", Family::Windows10Ltsc, {"Windows 10", "LTSB"}, *inventory::windows_release(10240).ltsc, 10, true},
+    {"Windows Server 2012",
+     Family::Server,
+     {"Windows", "Server", "2012"},
+     inventory::named_end("Windows Server 2012"),
+     10,
+     false},
+    {"Windows Server 2008",
+     Family::Server,
+     {"Windows", "Server", "2008"},
+     inventory::named_end("Windows Server 2008"),
+     10,
+     false},
+    {"Windows Server 2003",
+     Family::Server,
+     {"Windows", "Server", "2003"},
+     inventory::named_end("Windows Server 2003"),
+     10,
+     false},
+    {"Windows 10 IoT Enterprise LTSC 2021",
+     Family::Windows10Ltsc,
+     {"Windows 10", "IoT", "LTSC", "2021"},
+     *inventory::windows_release(19044).iot_ltsc,
+     10,
+     false},
+    {"Windows 10 IoT Enterprise LTSC 2019",
+     Family::Windows10Ltsc,
+     {"Windows 10", "IoT", "LTSC", "2019"},
+     *inventory::windows_release(17763).iot_ltsc,
+     10,
+     false},
+    {"Windows 10 IoT Enterprise LTSC",
+     Family::Windows10Ltsc,
+     {"Windows 10", "IoT", "LTSC"},
+     *inventory::windows_release(17763).iot_ltsc,
+     10,
+     true},
+    {"Windows 10 Enterprise LTSC 2021",
+     Family::Windows10Ltsc,
+     {"Windows 10", "LTSC", "2021"},
+     *inventory::windows_release(19044).ltsc,
+     10,
+     false},
+    {"Windows 10 Enterprise LTSC 2019",
+     Family::Windows10Ltsc,
+     {"Windows 10", "LTSC", "2019"},
+     *inventory::windows_release(17763).ltsc,
+     10,
+     false},
+    {"Windows 10 Enterprise LTSC",
+     Family::Windows10Ltsc,
+     {"Windows 10", "LTSC"},
+     *inventory::windows_release(19044).ltsc,
+     10,
+     true},
+    {"Windows 10 Enterprise LTSB 2016",
+     Family::Windows10Ltsc,
+     {"Windows 10", "LTSB", "2016"},
+     *inventory::windows_release(14393).ltsc,
+     10,
+     false},
+    {"Windows 10 Enterprise LTSB 2015",
+     Family::Windows10Ltsc,
+     {"Windows 10", "LTSB", "2015"},
+     *inventory::windows_release(10240).ltsc,
+     10,
+     false},
+    {"Windows 10 Enterprise LTSB",
+     Family::Windows10Ltsc,
+     {"Windows 10", "LTSB"},
+     *inventory::windows_release(10240).ltsc,
+     10,
+     true},
     // Paid Extended Security Updates (ESU) still exist for it: 40, not 10.
     {"Windows 10", Family::Windows10, {"Windows 10"}, inventory::windows_release(19045).home_pro, 40, false},
     {"Windows 8.1", Family::OlderClient, {"Windows 8.1"}, inventory::named_end("Windows 8.1"), 10, false},
@@ -319,15 +397,15 @@ std::string health_words(const std::string& status);
 // Which disks DISCO was computed from.
 struct DiskBasis {
     enum class How {
-        None,         // no disk of known kind
-        SystemDisk,   // the one disk that can hold C: (the only disk, or the only one large enough)
-        Mean,         // the mean of the kinds of the disks that may hold C:
+        None,        // no disk of known kind
+        SystemDisk,  // the one disk that can hold C: (the only disk, or the only one large enough)
+        Mean,        // the mean of the kinds of the disks that may hold C:
     } how = How::None;
-    std::vector<const Disk*> disks;  // the disks counted
-    int kind_value = 0;              // their kind's value, or the rounded mean
-    std::size_t real_disks = 0;      // disks in the list other than the fallback entry
-    bool untyped_may_hold_c = false; // a disk of type not informed may be the one with C:
-    bool known_system_disk = false;  // the extended inventory said which disk holds C:
+    std::vector<const Disk*> disks;   // the disks counted
+    int kind_value = 0;               // their kind's value, or the rounded mean
+    std::size_t real_disks = 0;       // disks in the list other than the fallback entry
+    bool untyped_may_hold_c = false;  // a disk of type not informed may be the one with C:
+    bool known_system_disk = false;   // the extended inventory said which disk holds C:
 };
 DiskBasis disk_basis(const std::vector<Disk>& disks, const GibFigure& c_free);
 // The same, when the disk that holds C: is known (system_disk_of): that disk

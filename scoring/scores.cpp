@@ -44,9 +44,7 @@ std::optional<long long> clock_mhz(std::string_view text) {
     return whole;
 }
 
-std::string threads_text(std::int64_t threads) {
-    return count_text(threads, "hilo", "hilos");
-}
+std::string threads_text(std::int64_t threads) { return count_text(threads, "hilo", "hilos"); }
 
 Score score_cpu(const CpuInfo& cpu) {
     const auto threads = cpu.threads.value;
@@ -105,7 +103,7 @@ Score score_disk(const std::vector<Disk>& disks, const GibFigure& c_free, const 
     case DiskBasis::How::None:
         return not_measurable(disks_unknown(disks) ? "Ningún disco detectado" : "Tipo de disco no informado");
     case DiskBasis::How::SystemDisk:
-        reason = basis.real_disks == 1       ? "Disco " + basis.disks.front()->type
+        reason = basis.real_disks == 1     ? "Disco " + basis.disks.front()->type
                  : basis.known_system_disk ? "C: está en un disco " + basis.disks.front()->type
                                            : basis.disks.front()->type + ", el único disco que puede tener C:";
         break;
@@ -151,7 +149,8 @@ Score score_security(const ScanRecord& r, const WindowsReading& windows) {
     // Only a Windows client edition has the Security Center that is asked.
     switch (windows.kind) {
     case OsKind::WindowsClient: return measured(ANTIVIRUS_NONE_REPORTED, "Windows no informó ningún antivirus");
-    case OsKind::WindowsServer: return not_measurable("Windows Server no informa su antivirus: no tiene Centro de seguridad");
+    case OsKind::WindowsServer:
+        return not_measurable("Windows Server no informa su antivirus: no tiene Centro de seguridad");
     case OsKind::PlatformDescription:
         return not_measurable(r.os.name.rfind("Windows", 0) == 0
                                   ? "No se leyó la edición de Windows: no se sabe si informa su antivirus"
@@ -160,7 +159,6 @@ Score score_security(const ScanRecord& r, const WindowsReading& windows) {
     }
     return not_measurable("Sistema operativo no detectado: no se sabe si informa su antivirus");
 }
-
 
 Score score_stability(const std::vector<Disk>& disks) {
     if (disks_unknown(disks))
@@ -182,7 +180,8 @@ Score score_stability(const std::vector<Disk>& disks) {
     if (worst != nullptr) {
         if (worst->model != NOT_DETECTED && !worst->model.empty())
             return measured(worst_value, "Disco " + health_words(worst->status) + ": " + worst->model);
-        return measured(worst_value, "Un disco" + (worst->size_gb.obtained() ? " de " + worst->size_gb.text() + " GB" : "") +
+        return measured(worst_value, "Un disco" +
+                                         (worst->size_gb.obtained() ? " de " + worst->size_gb.text() + " GB" : "") +
                                          " " + health_words(worst->status));
     }
     if (unknown)
@@ -195,7 +194,7 @@ Score score_updates(const ScanRecord& r, const WindowsReading& w) {
     case OsKind::NotDetected: return not_measurable("Sistema operativo no detectado");
     case OsKind::PlatformDescription:
         return not_measurable(r.os.name.rfind("Windows", 0) == 0 ? "No se leyó la edición de Windows"
-                                                                  : "El sistema no es Windows");
+                                                                 : "El sistema no es Windows");
     case OsKind::WindowsClient:
     case OsKind::WindowsServer: break;
     }
@@ -300,8 +299,9 @@ Score score_temperature(const inventory::DiskHealthPart& health, const std::vect
 // corregir", "desgaste 85 %", "con fallas".
 std::string health_lowered_by(const inventory::DiskHealth& d, int value) {
     if (d.uncorrected_read_errors && *d.uncorrected_read_errors > 0 && value == DISK_UNCORRECTED_ERRORS)
-        return std::to_string(*d.uncorrected_read_errors) +
-               (*d.uncorrected_read_errors == 1 ? " error de lectura sin corregir" : " errores de lectura sin corregir");
+        return std::to_string(*d.uncorrected_read_errors) + (*d.uncorrected_read_errors == 1
+                                                                 ? " error de lectura sin corregir"
+                                                                 : " errores de lectura sin corregir");
     if (const auto* h = disk_health(d.health_status); h && h->value == value)
         return h->words;
     if (life_used_up(d))
@@ -341,7 +341,8 @@ Score score_stability(const std::vector<Disk>& disks, const inventory::DiskHealt
     if (errors_read)
         read.push_back("sin errores de lectura");
     if (most_wear)
-        read.push_back((health.disks.size() == 1 ? "desgaste " : "desgaste máximo ") + std::to_string(*most_wear) + " %");
+        read.push_back((health.disks.size() == 1 ? "desgaste " : "desgaste máximo ") + std::to_string(*most_wear) +
+                       " %");
     if (!read.empty())
         reason += ": " + join_shown(read, ", ");
     return measured(100, std::move(reason));
@@ -381,17 +382,15 @@ Scores score_record(const ScanRecord& record, const inventory::ExtendedInventory
     auto at = [&](Category c) -> Score& { return s.categories[static_cast<std::size_t>(c)]; };
     at(Category::Cpu) = score_cpu(r.cpu);
     at(Category::Ram) = score_ram(r.ram);
-    at(Category::Disk) =
-        score_disk(r.disks, r.c_free, extended ? system_disk_of(r.disks, extended->disk_health) : nullptr);
+    at(Category::Disk) = score_disk(r.disks, r.c_free,
+                                    extended ? system_disk_of(r.disks, extended->disk_health) : nullptr);
     at(Category::Gpu) = score_gpu(r.gpu);
     const WindowsReading windows = read_windows(r.os.name);
     at(Category::Security) = extended ? score_security(r, windows, extended->security) : score_security(r, windows);
-    at(Category::Stability) =
-        extended ? score_stability(r.disks, extended->disk_health) : score_stability(r.disks);
-    at(Category::Temperature) =
-        extended ? score_temperature(extended->disk_health, r.disks) : not_measurable("El escaneo no mide temperaturas");
-    at(Category::Updates) =
-        extended ? score_updates(r, windows, *extended) : score_updates(r, windows);
+    at(Category::Stability) = extended ? score_stability(r.disks, extended->disk_health) : score_stability(r.disks);
+    at(Category::Temperature) = extended ? score_temperature(extended->disk_health, r.disks)
+                                         : not_measurable("El escaneo no mide temperaturas");
+    at(Category::Updates) = extended ? score_updates(r, windows, *extended) : score_updates(r, windows);
 
     int sum = 0, n = 0;
     for (const auto& c : s.categories)

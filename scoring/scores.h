@@ -27,8 +27,8 @@ struct Score {
 
 enum class Category { Cpu, Ram, Disk, Gpu, Security, Stability, Temperature, Updates };
 inline constexpr std::array<Category, 8> CATEGORIES = {
-    Category::Cpu,         Category::Ram,         Category::Disk,       Category::Gpu,
-    Category::Security,   Category::Stability, Category::Temperature, Category::Updates,
+    Category::Cpu,      Category::Ram,       Category::Disk,        Category::Gpu,
+    Category::Security, Category::Stability, Category::Temperature, Category::Updates,
 };
 // "CPU", "RAM", "DISCO", "GPU", "SEGURIDAD", "ESTABILIDAD", "TEMPERATURA", "ACTUALIZACIONES"
 const char* category_name(Category category);

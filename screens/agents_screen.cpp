@@ -26,11 +26,10 @@ void _screen_agentes(Panel* screen, const SectionData& data) {
 
     // The agents speak of the same most serious item as the headline.
     const auto look = look_of(data);
-    const auto head =
-        advice::headline(
+    const auto head = advice::headline(
         *data.scores,
-        advice::with_change_recommendations(advice::recommendations(*data.record, data.extended), data.changes()),
-        look, data.extended);
+        advice::with_change_recommendations(advice::recommendations(*data.record, data.extended), data.changes()), look,
+        data.extended);
     auto* headline = wrapped(intro.card, QStringLiteral("En resumen: ") + qs(head.text), text_style::body_strong(),
                              role_colour(Role::text_bright), bg);
     headline->setObjectName(QStringLiteral("agents_headline"));
@@ -42,9 +41,10 @@ void _screen_agentes(Panel* screen, const SectionData& data) {
     advice::add_change_findings(agents, data.changes());
     for (const auto& agent : agents) {
         auto parts = section_card(screen, qs(agent.name), "agent_card");
-        auto* state = agent.pending ? badge(parts.card, QStringLiteral("Analizando…"), role_colour(Role::score_warn), bg)
-                                    : badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)),
-                                            state_colour(agent.state), bg);
+        auto* state = agent.pending
+                          ? badge(parts.card, QStringLiteral("Analizando…"), role_colour(Role::score_warn), bg)
+                          : badge(parts.card, QString::fromUtf8(advice::state_name(agent.state)),
+                                  state_colour(agent.state), bg);
         state->setObjectName(QStringLiteral("agent_state"));
         parts.header->addWidget(state, 0, Qt::AlignVCenter);
         paragraph(parts, qs(agent.subject), role_colour(Role::text_muted), 0, 4);

@@ -15,8 +15,7 @@ const char* const EM_DASH = " \u2014 ";
 
 }  // namespace
 
-void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score,
-              CutList cut) {
+void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, const scoring::Score& score, CutList cut) {
     const QColor bg = role_colour(Role::card);
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("hw_card"));
@@ -27,7 +26,8 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
     auto* h = row(header);
     auto* t = elide_label(header, qs(title), text_style::title(), role_colour(Role::accent), bg);  // "…" when narrow
     t->setObjectName(QStringLiteral("hw_title"));
-    auto* sc = score_label(header, QStringLiteral("Score "), score, QString(), text_style::body(), role_colour(Role::text_muted), bg);
+    auto* sc = score_label(header, QStringLiteral("Score "), score, QString(), text_style::body(),
+                           role_colour(Role::text_muted), bg);
     sc->setObjectName(QStringLiteral("hw_score"));
     h->addWidget(t, 0, Qt::AlignVCenter);
     h->addStretch(1);
@@ -49,9 +49,7 @@ void hw_block(QWidget* screen, const std::string& title, const HwRows& rows, con
     add_stacked(stack_of(screen), c, Place::Stretch, 0, 8);
 }
 
-void _screen_hardware(QWidget* parent, const ScanRecord& d) {
-    _screen_hardware(parent, d, scoring::score_record(d));
-}
+void _screen_hardware(QWidget* parent, const ScanRecord& d) { _screen_hardware(parent, d, scoring::score_record(d)); }
 
 void _screen_hardware(QWidget* parent, const ScanRecord& d, const scoring::Scores& scores) {
     _screen_hardware(parent, d, scores, nullptr);

@@ -42,8 +42,8 @@ void change_line(QVBoxLayout* body, QWidget* parent, const history::Change& chan
 void change_lines(QVBoxLayout* body, QWidget* parent, const history::ChangesSince& since) {
     if (!since.since.empty() && since.changes.empty())
         add_stacked(body,
-                    wrapped(parent, QString::fromUtf8(history::NO_CHANGES_TEXT), text_style::body(), role_colour(Role::score_good),
-                            role_colour(Role::card)),
+                    wrapped(parent, QString::fromUtf8(history::NO_CHANGES_TEXT), text_style::body(),
+                            role_colour(Role::score_good), role_colour(Role::card)),
                     Place::Stretch, 2, 2);
     for (const auto& c : since.changes)
         change_line(body, parent, c);
@@ -92,10 +92,10 @@ void history_card(Panel* screen, const HistoryData& kept) {
         for (auto it = kept.entries.rbegin(); it != kept.entries.rend(); ++it) {
             const auto& s = it->summary;
             score.values.push_back(s.overall ? std::optional<double>(*s.overall) : std::nullopt);
-            free.values.push_back(s.c_free.obtained() && most_free > 0.0
-                                      ? std::optional<double>(static_cast<double>(s.c_free.tenths()) / 10.0 /
-                                                              most_free * 100.0)
-                                      : std::nullopt);
+            free.values.push_back(
+                s.c_free.obtained() && most_free > 0.0
+                    ? std::optional<double>(static_cast<double>(s.c_free.tenths()) / 10.0 / most_free * 100.0)
+                    : std::nullopt);
         }
         auto* chart = new HistoryChart(parts.card, static_cast<int>(kept.entries.size()));
         chart->setObjectName(QStringLiteral("history_trend"));
@@ -153,32 +153,33 @@ void history_card(Panel* screen, const HistoryData& kept) {
         return ids;
     };
     for (const auto& [box, id] : *boxes)
-        QObject::connect(box, &QCheckBox::toggled, compare, [compare, marked] { compare->setEnabled(marked().size() == 2); });
-    QObject::connect(compare, &QPushButton::clicked, result,
-                     [result, result_body, marked, compare_fn = kept.compare] {
-                         const auto ids = marked();
-                         if (ids.size() != 2 || !compare_fn)
-                             return;
-                         while (QLayoutItem* item = result_body->takeAt(0)) {
-                             delete item->widget();
-                             delete item;
-                         }
-                         const auto since = compare_fn(ids[1], ids[0]);
-                         const QColor card_bg = role_colour(Role::card);
-                         if (!since) {
-                             add_stacked(result_body,
-                                         wrapped(result, QStringLiteral("No se pudo leer uno de los dos escaneos."),
-                                                 text_style::body(), role_colour(Role::score_warn), card_bg),
-                                         Place::Stretch, 4, 2);
-                             return;
-                         }
-                         auto* heading = wrapped(result, qs(since->heading), text_style::body_strong(), role_colour(Role::accent), card_bg);
-                         heading->setObjectName(QStringLiteral("comparison_heading"));
-                         add_stacked(result_body, heading, Place::Stretch, 6, 2);
-                         change_lines(result_body, result, *since);
-                         for (QWidget* w : result->findChildren<QWidget*>())
-                             w->show();
-                     });
+        QObject::connect(box, &QCheckBox::toggled, compare,
+                         [compare, marked] { compare->setEnabled(marked().size() == 2); });
+    QObject::connect(compare, &QPushButton::clicked, result, [result, result_body, marked, compare_fn = kept.compare] {
+        const auto ids = marked();
+        if (ids.size() != 2 || !compare_fn)
+            return;
+        while (QLayoutItem* item = result_body->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const auto since = compare_fn(ids[1], ids[0]);
+        const QColor card_bg = role_colour(Role::card);
+        if (!since) {
+            add_stacked(result_body,
+                        wrapped(result, QStringLiteral("No se pudo leer uno de los dos escaneos."), text_style::body(),
+                                role_colour(Role::score_warn), card_bg),
+                        Place::Stretch, 4, 2);
+            return;
+        }
+        auto* heading = wrapped(result, qs(since->heading), text_style::body_strong(), role_colour(Role::accent),
+                                card_bg);
+        heading->setObjectName(QStringLiteral("comparison_heading"));
+        add_stacked(result_body, heading, Place::Stretch, 6, 2);
+        change_lines(result_body, result, *since);
+        for (QWidget* w : result->findChildren<QWidget*>())
+            w->show();
+    });
     QObject::connect(clear, &QPushButton::clicked, clear, [clear_fn = kept.clear] {
         if (clear_fn)
             clear_fn();

@@ -27,6 +27,8 @@ void LiveUsage::sample() {
     ++samples_;
 }
 
-std::optional<double> LiveUsage::memory_percent() const { return memory_ ? usage::used_percent(*memory_) : std::nullopt; }
+std::optional<double> LiveUsage::memory_percent() const {
+    return memory_ ? usage::used_percent(*memory_) : std::nullopt;
+}
 
 }  // namespace norvesta

@@ -61,8 +61,8 @@ QString scan_button() {
                "QPushButton { background-color: %1; color: %2; border: none; outline: none; padding: 6px 4px; }"
                "QPushButton:pressed { background-color: %3; }"
                "QPushButton:disabled { background-color: %4; color: %5; }")
-        .arg(c(palette::SCAN), c(Role::text_bright), c(palette::SCAN_PRESSED),
-             c(palette::SCAN_DISABLED), c(palette::SCAN_DISABLED_TEXT));
+        .arg(c(palette::SCAN), c(Role::text_bright), c(palette::SCAN_PRESSED), c(palette::SCAN_DISABLED),
+             c(palette::SCAN_DISABLED_TEXT));
 }
 
 QString scrollbar() {
@@ -89,15 +89,17 @@ QString dialog() {
 }
 
 QString action_button() {
-    return QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3; padding: 5px 14px; }"
-                          "QPushButton:pressed { background-color: %4; }")
+    return QStringLiteral(
+               "QPushButton { color: %1; background-color: %2; border: 1px solid %3; padding: 5px 14px; }"
+               "QPushButton:pressed { background-color: %4; }")
         .arg(c(Role::text_bright), c(Role::active), c(Role::accent), c(Role::header));
 }
 
 QString line_edit() {
-    return QStringLiteral("QLineEdit { color: %1; background-color: %2; border: 1px solid %3; padding: 4px 6px;"
-                          " selection-background-color: %4; }"
-                          "QLineEdit:focus { border: 1px solid %4; }")
+    return QStringLiteral(
+               "QLineEdit { color: %1; background-color: %2; border: 1px solid %3; padding: 4px 6px;"
+               " selection-background-color: %4; }"
+               "QLineEdit:focus { border: 1px solid %4; }")
         .arg(c(Role::text), c(Role::window), c(Role::border), c(Role::accent));
 }
 
@@ -124,25 +126,28 @@ QString table() {
 }
 
 QString compare_check() {
-    return QStringLiteral("QCheckBox { color: %1; background-color: %2; spacing: 8px; }"
-                          "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %3;"
-                          " background-color: %4; }"
-                          "QCheckBox::indicator:checked { background-color: %3; }")
+    return QStringLiteral(
+               "QCheckBox { color: %1; background-color: %2; spacing: 8px; }"
+               "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %3;"
+               " background-color: %4; }"
+               "QCheckBox::indicator:checked { background-color: %3; }")
         .arg(c(Role::text), c(Role::card), c(Role::accent), c(Role::window));
 }
 
 QString privacy_check() {
-    return QStringLiteral("QCheckBox { color: %1; background: transparent; spacing: 6px; }"
-                          "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %2;"
-                          " border-radius: 2px; background: %3; }"
-                          "QCheckBox::indicator:checked { background: %2; }"
-                          "QCheckBox:focus { color: %4; }")
+    return QStringLiteral(
+               "QCheckBox { color: %1; background: transparent; spacing: 6px; }"
+               "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %2;"
+               " border-radius: 2px; background: %3; }"
+               "QCheckBox::indicator:checked { background: %2; }"
+               "QCheckBox:focus { color: %4; }")
         .arg(c(Role::text), c(Role::accent), c(Role::headline_card), c(Role::text_bright));
 }
 
 QString badge(const QColor& colour, const QColor& background) {
-    return QStringLiteral("QLabel { color: %1; background-color: %2; border: 1px solid %1;"
-                          " border-radius: 3px; padding: 1px 6px; }")
+    return QStringLiteral(
+               "QLabel { color: %1; background-color: %2; border: 1px solid %1;"
+               " border-radius: 3px; padding: 1px 6px; }")
         .arg(colour.name(), background.name());
 }
 

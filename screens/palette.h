@@ -25,16 +25,16 @@ inline constexpr const char* C_BAD = "#ef4444";  // scores below 50
 inline constexpr const char* WHITE = "white";
 inline constexpr const char* HEADLINE_CARD = "#091528";
 inline constexpr const char* SCORE_PANEL = "#1a0820";
-inline constexpr const char* MAKER = "#93C5FD";               // the maker label in the header
-inline constexpr const char* SCAN = "#16A34A";                // the scan button at rest
+inline constexpr const char* MAKER = "#93C5FD";  // the maker label in the header
+inline constexpr const char* SCAN = "#16A34A";   // the scan button at rest
 inline constexpr const char* SCAN_PRESSED = "#15803D";
-inline constexpr const char* SCAN_DISABLED = "#14532D";       // while a scan runs
+inline constexpr const char* SCAN_DISABLED = "#14532D";  // while a scan runs
 inline constexpr const char* SCAN_DISABLED_TEXT = "#A7C4B5";
 }  // namespace palette
 
 // What a colour paints. Screens ask for a role, never for a constant.
 enum class Role {
-    window,         // the screens' ground
+    window,  // the screens' ground
     sidebar,
     card,
     header,         // the header strip and the tables' column heads
@@ -42,15 +42,15 @@ enum class Role {
     headline_card,  // the summary's headline cards and the history chart
     score_panel,    // the overall score's card
     text,
-    text_muted,     // field names, reasons, N/D
-    text_bright,    // titles on dark ground
-    border,         // separator lines and bar tracks
-    accent,         // card titles, the processor's live line
-    accent_alt,     // the memory's live line
-    score_good,     // 80 or more, a check that passes
-    score_warn,     // 50 to 79, something to look at, still being analysed
-    score_bad,      // below 50, a failing check
-    maker,          // the maker's name in the header
+    text_muted,   // field names, reasons, N/D
+    text_bright,  // titles on dark ground
+    border,       // separator lines and bar tracks
+    accent,       // card titles, the processor's live line
+    accent_alt,   // the memory's live line
+    score_good,   // 80 or more, a check that passes
+    score_warn,   // 50 to 79, something to look at, still being analysed
+    score_bad,    // below 50, a failing check
+    maker,        // the maker's name in the header
     // The summary's four headline cards, each in its own hue.
     headline_cpu,
     headline_ram,

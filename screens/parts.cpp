@@ -94,10 +94,12 @@ void welcome_screen(QWidget* parent) {
     auto* s = stack(screen, 40, 20);
     // Centred, and wrapped when the window is narrow.
     add_stacked(s,
-                wrap_label(screen, QStringLiteral("Norvesta Dashboard"), text_style::welcome(), role_colour(Role::text_bright), bg),
+                wrap_label(screen, QStringLiteral("Norvesta Dashboard"), text_style::welcome(),
+                           role_colour(Role::text_bright), bg),
                 Place::Stretch, 10, 4);
-    add_stacked(s, wrap_label(screen, QStringLiteral("Orrinvale"), text_style::subtitle(), role_colour(Role::text_muted), bg),
-                Place::Stretch);
+    add_stacked(
+        s, wrap_label(screen, QStringLiteral("Orrinvale"), text_style::subtitle(), role_colour(Role::text_muted), bg),
+        Place::Stretch);
     add_stacked(s,
                 wrap_label(screen, QStringLiteral("Presioná 'Escanear PC' para ver información básica de este equipo."),
                            text_style::lead(), role_colour(Role::text), bg),
@@ -124,14 +126,15 @@ SectionCard section_card(Panel* screen, const QString& title, const char* object
 }
 
 void header_score(const SectionCard& parts, const scoring::Score& score) {
-    auto* l = score_label(parts.card, QStringLiteral("Score "), score, QString(), text_style::body(), role_colour(Role::text_muted),
-                          parts.card->background());
+    auto* l = score_label(parts.card, QStringLiteral("Score "), score, QString(), text_style::body(),
+                          role_colour(Role::text_muted), parts.card->background());
     l->setObjectName(QStringLiteral("card_score"));
     parts.header->addWidget(l, 0, Qt::AlignVCenter);
 }
 
 QString nd_text(const inventory::PartStatus& status) {
-    return QStringLiteral("N/D — ") + qs(status.reason.empty() ? std::string(inventory::NO_ANSWER_TEXT) : status.reason);
+    return QStringLiteral("N/D — ") +
+           qs(status.reason.empty() ? std::string(inventory::NO_ANSWER_TEXT) : status.reason);
 }
 
 // A line in the card's own words: "Analizando…" while the second look runs,
@@ -166,7 +169,8 @@ QWidget* analyzing_note(QVBoxLayout* body, QWidget* parent, const QColor& bg) {
     auto* panel = new Panel(parent, bg);
     panel->setObjectName(QStringLiteral("analyzing_panel"));
     auto* s = stack(panel);
-    auto* l = wrapped(panel, QString::fromUtf8(advice::ANALYZING_TEXT), text_style::body(), role_colour(Role::score_warn), bg);
+    auto* l = wrapped(panel, QString::fromUtf8(advice::ANALYZING_TEXT), text_style::body(),
+                      role_colour(Role::score_warn), bg);
     l->setObjectName(QStringLiteral("analyzing"));
     add_stacked(s, l, Place::Stretch, 0, 3);
     auto* bar = new BusyBar(panel);
@@ -234,8 +238,7 @@ void score_bar_row(QVBoxLayout* body, QWidget* parent, const QString& name, cons
                    int name_chars, bool pending) {
     const QColor bg = role_colour(Role::card);
     // A score the second look may still change shows no figure yet.
-    const scoring::Score score =
-        pending ? scoring::Score{std::nullopt, advice::ANALYZING_TEXT} : shown_score;
+    const scoring::Score score = pending ? scoring::Score{std::nullopt, advice::ANALYZING_TEXT} : shown_score;
     const QColor tone = pending ? role_colour(Role::score_warn) : tone_colour(scoring::tone_of(score));
     auto* panel = new Panel(parent, bg);
     panel->setObjectName(QStringLiteral("score_bar_row"));

@@ -118,8 +118,7 @@ QLabel* paragraph(const SectionCard& c, const QString& text, const QColor& colou
 QLabel* note_line(const SectionCard& c, const QString& text, const QColor& colour, const char* id);
 // A short note at the right of the card's header (a count, "Se actualiza
 // cada segundo"), Arial 9 in C_MUTED unless a font is given; named `id`.
-QLabel* header_note(const SectionCard& c, const QString& text, const char* id,
-                    const QFont& font = text_style::body());
+QLabel* header_note(const SectionCard& c, const QString& text, const char* id, const QFont& font = text_style::body());
 // Whether a part of the extended inventory came back; if not, its N/D line
 // in the card, named `id`.
 bool part_read(const SectionCard& c, const inventory::PartStatus& status, const char* id);

@@ -48,7 +48,8 @@ TopList top_list(QHBoxLayout* columns, QWidget* parent, const QString& title, co
     auto* column = new Panel(parent, bg);
     column->setObjectName(QString::fromLatin1(id));
     auto* s = stack(column);
-    add_stacked(s, label(column, title, text_style::body_strong(), role_colour(Role::text_muted), bg), Place::Left, 0, 4);
+    add_stacked(s, label(column, title, text_style::body_strong(), role_colour(Role::text_muted), bg), Place::Left, 0,
+                4);
     TopList list;
     for (std::size_t i = 0; i < TOP_COUNT; ++i) {
         auto* line = new Panel(column, bg);
@@ -97,9 +98,10 @@ void live_strip(Panel* screen, const SectionData& data) {
     auto parts = section_card(screen, QStringLiteral("Uso en vivo"), "live_strip");
     header_note(parts, QStringLiteral("Se actualiza cada segundo"), "live_note", text_style::caption());
 
-    const LiveRow cpu = live_row(parts.body, parts.card, QStringLiteral("Procesador"), role_colour(Role::accent), "live_cpu");
-    const LiveRow memory =
-        live_row(parts.body, parts.card, QStringLiteral("Memoria en uso"), role_colour(Role::accent_alt), "live_memory");
+    const LiveRow cpu = live_row(parts.body, parts.card, QStringLiteral("Procesador"), role_colour(Role::accent),
+                                 "live_cpu");
+    const LiveRow memory = live_row(parts.body, parts.card, QStringLiteral("Memoria en uso"),
+                                    role_colour(Role::accent_alt), "live_memory");
 
     auto* chart = new HistoryChart(parts.card, static_cast<int>(usage::History::capacity));
     chart->setObjectName(QStringLiteral("history_chart"));

@@ -18,7 +18,9 @@ QString count_text(const std::vector<advice::Recommendation>& recs) {
     QStringList parts;
     for (const auto p : {advice::Priority::high, advice::Priority::medium, advice::Priority::low})
         if (counts[static_cast<int>(p)] > 0)
-            parts << QStringLiteral("%1 %2").arg(counts[static_cast<int>(p)]).arg(QString::fromUtf8(advice::priority_name(p)));
+            parts << QStringLiteral("%1 %2")
+                         .arg(counts[static_cast<int>(p)])
+                         .arg(QString::fromUtf8(advice::priority_name(p)));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -26,7 +28,8 @@ QString count_text(const std::vector<advice::Recommendation>& recs) {
 
 void _screen_recomendaciones(Panel* screen, const SectionData& data) {
     const QColor bg = role_colour(Role::card);
-    const auto recs = advice::with_change_recommendations(advice::recommendations(*data.record, data.extended), data.changes());
+    const auto recs = advice::with_change_recommendations(advice::recommendations(*data.record, data.extended),
+                                                          data.changes());
     const auto look = look_of(data);
 
     auto parts = section_card(screen, QStringLiteral("Recomendaciones para este equipo"), "recommendations_card");
@@ -49,7 +52,8 @@ void _screen_recomendaciones(Panel* screen, const SectionData& data) {
         }
     } else {
         header_note(parts, count_text(recs), "recommendation_counts");
-        paragraph(parts, QStringLiteral("De mayor a menor prioridad, según el escaneo del %1.").arg(qs(data.record->fecha)),
+        paragraph(parts,
+                  QStringLiteral("De mayor a menor prioridad, según el escaneo del %1.").arg(qs(data.record->fecha)),
                   role_colour(Role::text_muted), 0, 4);
         recommendation_list(parts, recs);
     }

@@ -24,12 +24,9 @@ const QString CSV_FILTER = QStringLiteral("Programas instalados, CSV (*.csv)");
 
 QString extension_of(ReportFormat format) {
     switch (format) {
-    case ReportFormat::Html:
-        return QStringLiteral("html");
-    case ReportFormat::Pdf:
-        return QStringLiteral("pdf");
-    case ReportFormat::ProgramsCsv:
-        break;
+    case ReportFormat::Html: return QStringLiteral("html");
+    case ReportFormat::Pdf: return QStringLiteral("pdf");
+    case ReportFormat::ProgramsCsv: break;
     }
     return QStringLiteral("csv");
 }
@@ -73,12 +70,13 @@ QString write_report_file(const ReportSource& s, bool anonymize, ReportFormat fo
     const advice::Anonymizer* used = anonymize ? &anonymizer : nullptr;
     if (format == ReportFormat::ProgramsCsv) {
         if (!s.extended)
-            return QStringLiteral("La lista de programas instalados todavía no está: se suma en cuanto termine el "
-                                  "análisis.");
+            return QStringLiteral(
+                "La lista de programas instalados todavía no está: se suma en cuanto termine el "
+                "análisis.");
         if (!s.extended->programs.status.ok())
             return QStringLiteral("La lista de programas instalados no se pudo leer: %1.")
                 .arg(qs(s.extended->programs.status.reason.empty() ? std::string("N/D")
-                                                                    : s.extended->programs.status.reason));
+                                                                   : s.extended->programs.status.reason));
         return write_bytes(path, advice::programs_csv(s.extended->programs, used));
     }
     advice::DocumentOptions options;
@@ -107,7 +105,7 @@ QString save_report(QWidget* parent, const ReportSource& source, bool anonymize)
         return {};
     // The extension typed wins over the filter chosen; without one, the filter's.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    ReportFormat format = filter == PDF_FILTER ? ReportFormat::Pdf
+    ReportFormat format = filter == PDF_FILTER   ? ReportFormat::Pdf
                           : filter == CSV_FILTER ? ReportFormat::ProgramsCsv
                                                  : ReportFormat::Html;
     if (suffix == QLatin1String("pdf"))

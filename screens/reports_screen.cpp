@@ -85,8 +85,9 @@ QCheckBox* privacy_check(QWidget* parent) {
     auto* check = new QCheckBox(QStringLiteral("Sin datos personales"), parent);
     check->setObjectName(QStringLiteral("anonymize"));
     check->setFont(text_style::body());
-    check->setToolTip(QStringLiteral("Reemplaza el nombre del equipo, el del usuario y su carpeta por palabras "
-                                     "neutras en lo que copiás o guardás."));
+    check->setToolTip(
+        QStringLiteral("Reemplaza el nombre del equipo, el del usuario y su carpeta por palabras "
+                       "neutras en lo que copiás o guardás."));
     check->setStyleSheet(sheets::privacy_check());
     return check;
 }
@@ -165,8 +166,10 @@ void _screen_informes(Panel* screen, const SectionData& data) {
     auto* frame = card(parts.card, role_colour(Role::headline_card));
     auto* f = stack(frame, 10, 8);
     // Shown with its lists cut, as the other screens show them.
-    auto* box = new ReportBox(frame, qs(data.extended != nullptr ? advice::report_text(*data.record, scores, *data.extended, advice::Lists::Shown)
-                                                    : advice::report_text(*data.record, scores, advice::Lists::Shown)));
+    auto* box = new ReportBox(
+        frame,
+        qs(data.extended != nullptr ? advice::report_text(*data.record, scores, *data.extended, advice::Lists::Shown)
+                                    : advice::report_text(*data.record, scores, advice::Lists::Shown)));
     box->setObjectName(QStringLiteral("report_text"));
     f->addWidget(box);
     add_stacked(parts.body, frame, Place::Stretch);

@@ -34,10 +34,12 @@ void overall_card(Panel* screen, const SectionData& data) {
     big->setObjectName(QStringLiteral("overall_figure"));
     r->addWidget(big, 0, Qt::AlignBottom);
     if (overall.value)  // "N/D" alone, not "N/D / 100"
-        r->addWidget(label(figures, QStringLiteral(" / 100"), text_style::figure_unit(), role_colour(Role::text_muted), bg), 0,
-                     Qt::AlignBottom);
+        r->addWidget(
+            label(figures, QStringLiteral(" / 100"), text_style::figure_unit(), role_colour(Role::text_muted), bg), 0,
+            Qt::AlignBottom);
     if (head.provisional) {
-        auto* mark = label(figures, QStringLiteral("  provisional"), text_style::figure(), role_colour(Role::score_warn), bg);
+        auto* mark = label(figures, QStringLiteral("  provisional"), text_style::figure(),
+                           role_colour(Role::score_warn), bg);
         mark->setObjectName(QStringLiteral("overall_provisional"));
         r->addWidget(mark, 0, Qt::AlignBottom);
     }
@@ -65,7 +67,8 @@ void health_card(Panel* screen, const SectionData& data) {
         return;
     const QColor bg = c.card->background();
     const auto heading = [&](const QString& text) {
-        add_stacked(c.body, label(c.card, text, text_style::body_strong(), role_colour(Role::text_muted), bg), Place::Left, 4, 2);
+        add_stacked(c.body, label(c.card, text, text_style::body_strong(), role_colour(Role::text_muted), bg),
+                    Place::Left, 4, 2);
     };
     const auto line = [&](const QString& text, const QColor& colour, const char* id) {
         auto* l = wrapped(c.card, text, text_style::body(), colour, bg);
@@ -82,15 +85,15 @@ void health_card(Panel* screen, const SectionData& data) {
     } else {
         for (std::size_t i = 0; i < shown_count(dh.disks.size()); ++i) {
             const auto& disk = dh.disks[i];
-            const std::string kind =
-                data.record != nullptr ? scoring::disk_kind_of(disk, data.record->disks) : disk.kind;
+            const std::string kind = data.record != nullptr ? scoring::disk_kind_of(disk, data.record->disks)
+                                                            : disk.kind;
             line(qs(advice::disk_health_text(disk)), concern_colour(advice::disk_health_tone(disk, kind)),
                  "disk_health");
         }
         more_line(c.body, c.card, dh.disks.size());
         if (!dh.counters.ok())
-            line(QStringLiteral("Temperatura, desgaste y errores: ") + nd_text(dh.counters), role_colour(Role::text_muted),
-                 "disk_counters");
+            line(QStringLiteral("Temperatura, desgaste y errores: ") + nd_text(dh.counters),
+                 role_colour(Role::text_muted), "disk_counters");
     }
 
     const auto& bat = ext->battery;
@@ -110,8 +113,8 @@ void health_card(Panel* screen, const SectionData& data) {
         line(nd_text(dev.status), role_colour(Role::text_muted), "devices");
     } else {
         if (dev.fault_count() == 0)
-            line(QStringLiteral("Ninguno: todos los dispositivos tienen su controlador."), role_colour(Role::score_good),
-                 "devices");
+            line(QStringLiteral("Ninguno: todos los dispositivos tienen su controlador."),
+                 role_colour(Role::score_good), "devices");
         // One the user disabled is listed as information.
         for (std::size_t i = 0; i < shown_count(dev.items.size()); ++i)
             line(qs(advice::problem_device_text(dev.items[i])),

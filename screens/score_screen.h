@@ -4,7 +4,6 @@
 
 #include "screens/sections.h"
 
-
 namespace norvesta {
 
 // Adds the section's cards to its screen panel (see CardsBuilder).

@@ -25,10 +25,9 @@ const std::vector<Section>& all_sections() {
          cards_screen("resumen_screen",
                       [](Panel* screen, const SectionData& d) { resumen_cards(screen, *d.record, *d.scores); })},
         {"hardware", "Hardware", "  Hardware", true, true,
-         cards_screen("hardware_screen",
-                      [](Panel* screen, const SectionData& d) {
-                          hardware_cards(screen, *d.record, *d.scores, d.extended);
-                      })},
+         cards_screen(
+             "hardware_screen",
+             [](Panel* screen, const SectionData& d) { hardware_cards(screen, *d.record, *d.scores, d.extended); })},
         // The live use is worth seeing before a scan too.
         {"rendimiento", "Rendimiento", "  Rendimiento", false, false,
          cards_screen("rendimiento_screen", _screen_rendimiento)},

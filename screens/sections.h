@@ -41,7 +41,7 @@ struct HistoryData {
 // What a section is built from. The window keeps it: the record and its
 // scores are set once per scan, the extended inventory when it arrives.
 struct SectionData {
-    const ScanRecord* record = nullptr;  // null before the first scan
+    const ScanRecord* record = nullptr;       // null before the first scan
     const scoring::Scores* scores = nullptr;  // of record and, once there, extended
     // The extended inventory of this record; null while it is being
     // collected (extended_pending) or when it was not collected at all.

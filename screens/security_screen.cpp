@@ -27,8 +27,13 @@ void checklist_card(Panel* screen, const SectionData& data) {
         auto* line = new Panel(c.card, bg);
         line->setObjectName(QStringLiteral("check_row"));
         auto* r = row(line);
-        const QColor colour = !known ? role_colour(Role::text_muted) : pass ? role_colour(Role::score_good) : role_colour(Role::score_bad);
-        auto* mark = label(line, !known ? QStringLiteral("N/D") : pass ? QStringLiteral("✓") : QStringLiteral("✗"),
+        const QColor colour = !known ? role_colour(Role::text_muted)
+                              : pass ? role_colour(Role::score_good)
+                                     : role_colour(Role::score_bad);
+        auto* mark = label(line,
+                           !known ? QStringLiteral("N/D")
+                           : pass ? QStringLiteral("✓")
+                                  : QStringLiteral("✗"),
                            text_style::title(), colour, bg);
         mark->setObjectName(QStringLiteral("check_mark"));
         mark->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -45,13 +50,16 @@ void checklist_card(Panel* screen, const SectionData& data) {
             add_stacked(t, detail, Place::Stretch);
         }
         QString sentence = qs(check.name) + QStringLiteral(": ") +
-                           (!known ? QStringLiteral("no disponible") : pass ? QStringLiteral("correcto") : QStringLiteral("a corregir"));
+                           (!known ? QStringLiteral("no disponible")
+                            : pass ? QStringLiteral("correcto")
+                                   : QStringLiteral("a corregir"));
         if (!why.empty())
             sentence += QStringLiteral(", ") + qs(why);
         if (known && !pass) {
             // Said for this machine (its firmware, edition, rights), as in Recomendaciones.
             const QString action = qs(advice::check_action(*data.record, *ext, check));
-            auto* todo = wrapped(text, QStringLiteral("Qué hacer: ") + action, text_style::body(), role_colour(Role::score_warn), bg);
+            auto* todo = wrapped(text, QStringLiteral("Qué hacer: ") + action, text_style::body(),
+                                 role_colour(Role::score_warn), bg);
             todo->setObjectName(QStringLiteral("check_action"));
             add_stacked(t, todo, Place::Stretch);
             sentence += QStringLiteral(". Qué hacer: ") + action;
@@ -97,8 +105,8 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
                   text_style::body(), 18);
     if (products.size() > 1) {
         for (std::size_t i = 0; i < shown_count(products.size()); ++i)
-            field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1), qs(advice::antivirus_name(products[i])),
-                      text_style::body(), 18);
+            field_row(av.body, av.card, QStringLiteral("Producto %1").arg(i + 1),
+                      qs(advice::antivirus_name(products[i])), text_style::body(), 18);
         more_line(av.body, av.card, products.size());
     }
     if (products.empty() && look == advice::Look::Missing) {
@@ -132,8 +140,9 @@ void _screen_seguridad(Panel* screen, const SectionData& data) {
     }
     if (in_checklist > 0)
         note_line(tips,
-                  in_checklist == 1 ? QStringLiteral("Lo que falla en la lista de verificación dice arriba qué hacer.")
-                                    : QStringLiteral("Las %1 verificaciones que fallan dicen arriba qué hacer.").arg(in_checklist),
+                  in_checklist == 1
+                      ? QStringLiteral("Lo que falla en la lista de verificación dice arriba qué hacer.")
+                      : QStringLiteral("Las %1 verificaciones que fallan dicen arriba qué hacer.").arg(in_checklist),
                   role_colour(Role::text), "security_in_checklist");
     if (recs.empty() && in_checklist == 0) {
         // "Nothing pending" only when both were measured and nothing is missing.

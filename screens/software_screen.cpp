@@ -26,7 +26,6 @@ constexpr int LABEL_CHARS = 22;  // "Última actualización"
 // Rows of the programs table shown at once; more scroll inside it.
 constexpr int TABLE_ROWS = 14;
 
-
 void row_text(const SectionCard& c, const QString& name, const QString& value) {
     field_row(c.body, c.card, name, value, text_style::body(), LABEL_CHARS);
 }
@@ -106,7 +105,8 @@ void servicing_card(Panel* screen, const SectionData& data) {
             QString boot = time_text(*sv.last_boot);
             if (scanned && *scanned >= *sv.last_boot)
                 boot += QStringLiteral(" · encendido hace ") +
-                        qs(usage::uptime_text(std::chrono::duration_cast<std::chrono::seconds>(*scanned - *sv.last_boot)));
+                        qs(usage::uptime_text(
+                            std::chrono::duration_cast<std::chrono::seconds>(*scanned - *sv.last_boot)));
             row_text(c, QStringLiteral("Último arranque"), boot);
         }
     } else {
@@ -118,7 +118,8 @@ void servicing_card(Panel* screen, const SectionData& data) {
         QString text = lu.id.empty() ? QString() : qs(lu.id) + QStringLiteral(" · ");
         text += qs(inventory::display_date(*lu.installed));
         if (scanned) {
-            const auto days = (std::chrono::floor<std::chrono::days>(*scanned) - std::chrono::local_days(*lu.installed)).count();
+            const auto days =
+                (std::chrono::floor<std::chrono::days>(*scanned) - std::chrono::local_days(*lu.installed)).count();
             text += QStringLiteral(" (") + qs(scoring::days_ago_text(static_cast<int>(days))) + QStringLiteral(")");
         }
         row_text(c, QStringLiteral("Última actualización"), text);
@@ -132,7 +133,8 @@ void servicing_card(Panel* screen, const SectionData& data) {
     auto* line = new Panel(c.card, c.card->background());
     line->setObjectName(QStringLiteral("support_row"));
     auto* r = row(line);
-    auto* name = label(line, QStringLiteral("Soporte:"), text_style::body(), role_colour(Role::text_muted), c.card->background());
+    auto* name = label(line, QStringLiteral("Soporte:"), text_style::body(), role_colour(Role::text_muted),
+                       c.card->background());
     set_fixed_chars(name, LABEL_CHARS);
     const auto& sup = ext->support;
     const QString support = qs(sup.release.empty() ? sup.text : sup.release + " — " + sup.text);
@@ -175,7 +177,8 @@ void startup_card(Panel* screen, const SectionData& data) {
         const QString who = qs(advice::startup_user_text(item.user));
         const QString title = qs(item.name) + (who.isEmpty() ? QString() : QStringLiteral(" — ") + who) +
                               (off ? QStringLiteral(" — desactivado") : QString());
-        auto* name = elide_label(entry, title, text_style::body_strong(), role_colour(off ? Role::text_muted : Role::text), bg);
+        auto* name = elide_label(entry, title, text_style::body_strong(),
+                                 role_colour(off ? Role::text_muted : Role::text), bg);
         name->setObjectName(QStringLiteral("startup_name"));
         QString where = qs(advice::startup_place_text(item.location));
         if (!item.command.empty())
@@ -201,7 +204,8 @@ void programs_card(Panel* screen, const SectionData& data) {
     const QColor bg = c.card->background();
     header_note(c, count_text(pr->items.size(), "programa", "programas"), "programs_count");
     if (pr->items.empty()) {
-        note_line(c, QStringLiteral("No se encontró ningún programa instalado."), role_colour(Role::text), "programs_none");
+        note_line(c, QStringLiteral("No se encontró ningún programa instalado."), role_colour(Role::text),
+                  "programs_none");
         return;
     }
 
@@ -222,7 +226,8 @@ void programs_card(Panel* screen, const SectionData& data) {
     matches->setObjectName(QStringLiteral("programs_matches"));
     auto* copy = action_button(tools, QStringLiteral("Copiar lista"));
     copy->setObjectName(QStringLiteral("copy_programs"));
-    copy->setAccessibleDescription(QStringLiteral("Copia la lista que se ve, separada por tabulaciones, para pegarla en una planilla."));
+    copy->setAccessibleDescription(
+        QStringLiteral("Copia la lista que se ve, separada por tabulaciones, para pegarla en una planilla."));
     t->addWidget(filter, 2, Qt::AlignVCenter);
     t->addSpacing(10);
     t->addWidget(matches, 1, Qt::AlignVCenter);
@@ -319,7 +324,8 @@ void programs_card(Panel* screen, const SectionData& data) {
     });
     // Past the answer's bound: counted, not read.
     if (pr->left_out > 0)
-        note_line(c, QStringLiteral("… y %1 más").arg(pr->left_out), role_colour(Role::text_muted), "programs_left_out");
+        note_line(c, QStringLiteral("… y %1 más").arg(pr->left_out), role_colour(Role::text_muted),
+                  "programs_left_out");
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ void identity_card(Panel* screen, const ScanRecord& d) {
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("identity_card"));
     auto* s = stack(c, 12, 10);
-    auto* title = label(c, QStringLiteral("Información del equipo"), text_style::title(), role_colour(Role::accent), bg);
+    auto* title = label(c, QStringLiteral("Información del equipo"), text_style::title(), role_colour(Role::accent),
+                        bg);
     title->setObjectName(QStringLiteral("card_title"));
     add_stacked(s, title, Place::Left);
     auto* line = separator(c);
@@ -138,8 +139,8 @@ void identity_card(Panel* screen, const ScanRecord& d) {
     a11y::hide(line);
 
     const std::pair<const char*, std::string> rows[] = {
-        {"Equipo", d.system.computer_name}, {"Sistema", d.os.name},          {"Usuario", d.system.user},
-        {"Fabricante", d.system.manufacturer}, {"Modelo", d.system.model},    {"Fecha", d.fecha},
+        {"Equipo", d.system.computer_name},           {"Sistema", d.os.name},     {"Usuario", d.system.user},
+        {"Fabricante", d.system.manufacturer},        {"Modelo", d.system.model}, {"Fecha", d.fecha},
         {"Antivirus", join_shown(d.antivirus, ", ")},
     };
     for (const auto& [name, value] : rows)
@@ -167,7 +168,8 @@ void headline_row(Panel* screen, const ScanRecord& d) {
         auto* c = card(panel, bg);
         c->setObjectName(QStringLiteral("headline_card"));
         auto* s = stack(c);
-        auto* title = elide_label(c, QString::fromUtf8(h.title), text_style::caption(), role_colour(Role::text_muted), bg);
+        auto* title = elide_label(c, QString::fromUtf8(h.title), text_style::caption(), role_colour(Role::text_muted),
+                                  bg);
         title->setObjectName(QStringLiteral("headline_title"));
         title->setContentsMargins(8, 0, 8, 0);
         auto* value = elide_label(c, qs(h.value), text_style::figure(), role_colour(h.colour), bg);

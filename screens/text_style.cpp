@@ -21,8 +21,6 @@ double char_unit(const QFont& font) {
     return sum / 52.0;
 }
 
-int chars_width(const QFont& font, int chars) {
-    return static_cast<int>(std::lround(chars * char_unit(font)));
-}
+int chars_width(const QFont& font, int chars) { return static_cast<int>(std::lround(chars * char_unit(font))); }
 
 }  // namespace norvesta

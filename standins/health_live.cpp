@@ -283,7 +283,9 @@ ojson linux_secure_boot(const LiveRoot& r) {
 }
 
 ojson linux_secure_boot_certificates(const LiveRoot& r) {
-    ojson out{{"UEFICA2023Status", nullptr}, {"WindowsUEFICA2023Capable", nullptr}, {"UEFICA2023Error", nullptr},
+    ojson out{{"UEFICA2023Status", nullptr},
+              {"WindowsUEFICA2023Capable", nullptr},
+              {"UEFICA2023Error", nullptr},
               {"Db", nullptr}};
     if (!there(r.root / "sys/firmware/efi"))
         return out;
@@ -352,12 +354,14 @@ ojson smartctl_readings(const std::string& json_text, int exit_status) {
     // the device could not be opened (as a user, permission).
     if (exit_status & 0x3) {
         const std::string text = doc.dump();
-        if (text.find("Permission denied") != std::string::npos || text.find("Operation not permitted") != std::string::npos)
+        if (text.find("Permission denied") != std::string::npos ||
+            text.find("Operation not permitted") != std::string::npos)
             out["Counters"] = "access_denied";
         return out;
     }
     out["Counters"] = "ok";
-    if (const auto st = doc.find("smart_status"); st != doc.end() && st->is_object() && st->contains("passed") && (*st)["passed"].is_boolean())
+    if (const auto st = doc.find("smart_status");
+        st != doc.end() && st->is_object() && st->contains("passed") && (*st)["passed"].is_boolean())
         out["HealthStatus"] = (*st)["passed"].get<bool>() ? "Healthy" : "Unhealthy";
     if (const auto t = doc.find("temperature"); t != doc.end() && t->is_object()) {
         out["Temperature"] = number_or_null(*t, "current");
@@ -400,7 +404,8 @@ ojson linux_disks(const HealthSources& s) {
         d["FriendlyName"] = model && !trim(*model).empty() ? ojson(std::string(trim(*model))) : ojson(name);
         // Get-PhysicalDisk's numbers: BusType 17 NVMe, 11 SATA, 7 USB, 0
         // unknown; MediaType 3 HDD, 4 SSD, 0 unspecified.
-        const bool usb = fs::weakly_canonical(r.root / "sys/block" / name, ec).string().find("/usb") != std::string::npos;
+        const bool usb = fs::weakly_canonical(r.root / "sys/block" / name, ec).string().find("/usb") !=
+                         std::string::npos;
         d["BusType"] = name.rfind("nvme", 0) == 0 ? 17 : usb ? 7 : name.rfind("sd", 0) == 0 ? 11 : 0;
         const auto rotational = read_number(r.root / "sys/block" / name / "queue/rotational");
         d["MediaType"] = rotational == 1 ? 3 : rotational == 0 ? 4 : 0;
@@ -454,7 +459,8 @@ ojson linux_battery(const LiveRoot& r) {
             const auto charge_design = read_number(supply / "charge_full_design");
             const auto charge_full = read_number(supply / "charge_full");
             if (volts && charge_design)
-                design = static_cast<std::int64_t>(static_cast<double>(*charge_design) * static_cast<double>(*volts) / 1e9);
+                design = static_cast<std::int64_t>(static_cast<double>(*charge_design) * static_cast<double>(*volts) /
+                                                   1e9);
             if (volts && charge_full)
                 full = static_cast<std::int64_t>(static_cast<double>(*charge_full) * static_cast<double>(*volts) / 1e9);
         }

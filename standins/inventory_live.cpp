@@ -169,8 +169,9 @@ InventoryRoot InventoryRoot::of_this_machine() {
     return r;
 }
 
-Objects dpkg_programs(std::istream& status,
-                      const std::function<std::optional<std::string>(const std::string&, const std::string&)>& install_date) {
+Objects dpkg_programs(
+    std::istream& status,
+    const std::function<std::optional<std::string>(const std::string&, const std::string&)>& install_date) {
     Objects out;
     std::map<std::string, std::string> stanza;
     std::string last_key;
@@ -336,8 +337,8 @@ ojson linux_last_update(const LiveRoot& r) {
     const auto number = [&](std::size_t at, std::size_t n) { return std::to_string(std::stoi(newest->substr(at, n))); };
     if (!std::all_of(newest->begin(), newest->begin() + 10, [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))
         return nullptr;
-    return ojson::array(
-        {ojson{{"HotFixID", nullptr}, {"InstalledOn", number(5, 2) + "/" + number(8, 2) + "/" + newest->substr(0, 4)}}});
+    return ojson::array({ojson{{"HotFixID", nullptr},
+                               {"InstalledOn", number(5, 2) + "/" + number(8, 2) + "/" + newest->substr(0, 4)}}});
 }
 
 ojson extended_inventory_answer(const InventoryRoot& r) {

@@ -52,8 +52,9 @@ struct InventoryRoot {
 // Stanzas of a dpkg status database that are installed (everything but
 // not-installed and config-files), as Uninstall-key entries. InstallDate
 // comes from `install_date(package, architecture)` ("yyyyMMdd").
-Objects dpkg_programs(std::istream& status,
-                      const std::function<std::optional<std::string>(const std::string&, const std::string&)>& install_date);
+Objects dpkg_programs(
+    std::istream& status,
+    const std::function<std::optional<std::string>(const std::string&, const std::string&)>& install_date);
 
 // Symlinks of /etc/systemd/system/*.wants, as Win32_StartupCommand entries.
 Objects systemd_startup(const LiveRoot& r);

@@ -190,15 +190,18 @@ std::vector<MemoryDevice> parse_memory_devices(const std::string& t) {
             s = z + 1;
         }
         const auto field8 = [&](std::size_t off) -> std::optional<std::uint8_t> {
-            if (off >= len) return std::nullopt;
+            if (off >= len)
+                return std::nullopt;
             return byte(pos + off);
         };
         const auto field16 = [&](std::size_t off) -> std::optional<std::uint16_t> {
-            if (off + 2 > len) return std::nullopt;
+            if (off + 2 > len)
+                return std::nullopt;
             return static_cast<std::uint16_t>(byte(pos + off) | byte(pos + off + 1) << 8);
         };
         const auto field32 = [&](std::size_t off) -> std::optional<std::uint32_t> {
-            if (off + 4 > len) return std::nullopt;
+            if (off + 4 > len)
+                return std::nullopt;
             return static_cast<std::uint32_t>(byte(pos + off)) | static_cast<std::uint32_t>(byte(pos + off + 1)) << 8 |
                    static_cast<std::uint32_t>(byte(pos + off + 2)) << 16 |
                    static_cast<std::uint32_t>(byte(pos + off + 3)) << 24;
@@ -361,13 +364,20 @@ Objects video_controllers(const LiveRoot& r) {
 }
 
 Objects cim_answer(const std::string& key, const LiveRoot& r) {
-    if (key == "Win32_ComputerSystem") return computer_system(r);
-    if (key == "Win32_BaseBoard") return base_board(r);
-    if (key == "Win32_BIOS") return bios(r);
-    if (key == "Win32_Processor") return processor(r);
-    if (key == "Win32_PhysicalMemory") return physical_memory(r);
-    if (key == "Get-PhysicalDisk") return physical_disks(r);
-    if (key == "Win32_VideoController") return video_controllers(r);
+    if (key == "Win32_ComputerSystem")
+        return computer_system(r);
+    if (key == "Win32_BaseBoard")
+        return base_board(r);
+    if (key == "Win32_BIOS")
+        return bios(r);
+    if (key == "Win32_Processor")
+        return processor(r);
+    if (key == "Win32_PhysicalMemory")
+        return physical_memory(r);
+    if (key == "Get-PhysicalDisk")
+        return physical_disks(r);
+    if (key == "Win32_VideoController")
+        return video_controllers(r);
     return {};  // AntivirusProduct: Linux has no Security Center
 }
 

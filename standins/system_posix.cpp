@@ -30,8 +30,6 @@ int run_in_place(const std::string& path, const std::vector<std::string>& args) 
 char path_list_separator() { return ':'; }
 std::string program_suffix() { return {}; }
 
-bool local_time(std::time_t t, std::tm& tm) {
-    return localtime_r(&t, &tm) != nullptr;
-}
+bool local_time(std::time_t t, std::tm& tm) { return localtime_r(&t, &tm) != nullptr; }
 
 }  // namespace norvesta::standins

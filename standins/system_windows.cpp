@@ -81,8 +81,6 @@ int run_in_place(const std::string& path, const std::vector<std::string>& args) 
 char path_list_separator() { return ';'; }
 std::string program_suffix() { return ".exe"; }
 
-bool local_time(std::time_t t, std::tm& tm) {
-    return localtime_s(&tm, &t) == 0;
-}
+bool local_time(std::time_t t, std::tm& tm) { return localtime_s(&tm, &t) == 0; }
 
 }  // namespace norvesta::standins

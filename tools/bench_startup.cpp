@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
 
-    norvesta::DashboardWindow window(norvesta::scan_pc, extended ? norvesta::ExtendedFunction([] {
-        return norvesta::inventory::collect_extended();
-    }) : norvesta::ExtendedFunction());
+    norvesta::DashboardWindow window(
+        norvesta::scan_pc, extended ? norvesta::ExtendedFunction([] { return norvesta::inventory::collect_extended(); })
+                                    : norvesta::ExtendedFunction());
     FirstPaint probe;
     probe.target = window.root;
     app.installEventFilter(&probe);
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (probe.flushed >= 0 && !window.scanning() && !scan_time.isValid()) {
-            std::cout << "first paint:  " << static_cast<int>((probe.painted - start) * 1000) << " ms after process start\n"
+            std::cout << "first paint:  " << static_cast<int>((probe.painted - start) * 1000)
+                      << " ms after process start\n"
                       << "first frame:  " << static_cast<int>((probe.flushed - start) * 1000)
                       << " ms after process start (clock tick " << 1000 / sysconf(_SC_CLK_TCK) << " ms)\n"
                       << "RSS idle:     " << status_field("VmRSS") << "\n";

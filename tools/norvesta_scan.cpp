@@ -83,8 +83,8 @@ int print_changes(bool json) {
         std::cerr << "Aviso: se saltó el archivo dañado del historial " << name << '\n';
     const auto changes = norvesta::history::latest_changes(store);
     if (json)
-        std::cout << norvesta::history::changes_to_json(changes).dump(
-                         -1, ' ', false, norvesta::Json::error_handler_t::replace)
+        std::cout << norvesta::history::changes_to_json(changes).dump(-1, ' ', false,
+                                                                      norvesta::Json::error_handler_t::replace)
                   << '\n';
     else
         std::cout << norvesta::history::changes_text(changes);
@@ -142,7 +142,8 @@ bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring
     }
     if (pdf_path) {
         const std::string title = "Informe de Norvesta Dashboard — " +
-                                  (anonymize ? anonymizer.apply(record.system.computer_name) : record.system.computer_name);
+                                  (anonymize ? anonymizer.apply(record.system.computer_name)
+                                             : record.system.computer_name);
         const std::string error = norvesta::scan_tool::write_pdf(html, *pdf_path, title);
         if (!error.empty()) {
             std::cerr << "No se pudo escribir el informe en PDF: " << error << '\n';
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
                      : std::strcmp(argv[i], "--save") == 0      ? &save
                      : std::strcmp(argv[i], "--changes") == 0   ? &changes
                      : std::strcmp(argv[i], "--json") == 0      ? &json
-                                                                 : nullptr;
+                                                                : nullptr;
         if (!flag || *flag) {
             std::cerr << USAGE;
             return 2;
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
         *flag = true;
     }
     // --changes reads the history and scans nothing; --json is its form.
-    if ((changes && (extended || report || verbose || save || anonymize || html_path || pdf_path)) || (json && !changes)) {
+    if ((changes && (extended || report || verbose || save || anonymize || html_path || pdf_path)) ||
+        (json && !changes)) {
         std::cerr << USAGE;
         return 2;
     }
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
             save_scan(record, more);
         const auto scores = norvesta::scoring::score_record(record, more);
         if ((html_path || pdf_path) && !write_documents(record, scores, more, anonymize, html_path, pdf_path,
-                                                           document_changes ? &*document_changes : nullptr))
+                                                        document_changes ? &*document_changes : nullptr))
             return 1;
         if (report) {
             // The text of "Copiar informe": the record, its scores, the advice.

@@ -28,8 +28,8 @@ std::string write_pdf(const std::string& html, const std::string& path, const st
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance())
         app = std::make_unique<QGuiApplication>(argc, argv);
-    const QString error =
-        pdf::write_pdf(QString::fromStdString(html), QString::fromStdString(path), QString::fromStdString(title));
+    const QString error = pdf::write_pdf(QString::fromStdString(html), QString::fromStdString(path),
+                                         QString::fromStdString(title));
     return error.toStdString();
 }
 

@@ -78,9 +78,12 @@ std::optional<ProcStat> parse_proc_pid_stat(std::string_view text) {
         const std::string_view word = next_word(rest);
         if (word.empty())
             return std::nullopt;
-        if (field == 14) utime = unsigned_number(word);
-        else if (field == 15) stime = unsigned_number(word);
-        else if (field == 22) starttime = unsigned_number(word);
+        if (field == 14)
+            utime = unsigned_number(word);
+        else if (field == 15)
+            stime = unsigned_number(word);
+        else if (field == 22)
+            starttime = unsigned_number(word);
     }
     if (!utime || !stime || !starttime)
         return std::nullopt;
@@ -98,8 +101,7 @@ std::optional<std::uint64_t> parse_proc_pid_statm(std::string_view text, std::ui
     return *resident * page_size;
 }
 
-std::vector<ProcessUse> process_use(const std::vector<ProcessReading>& before,
-                                    const std::vector<ProcessReading>& after,
+std::vector<ProcessUse> process_use(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after,
                                     std::chrono::nanoseconds elapsed, unsigned processors) {
     std::unordered_map<std::uint32_t, const ProcessReading*> earlier;
     earlier.reserve(before.size());

@@ -78,8 +78,7 @@ struct ProcessUse {
 
 // The processes of `after` with their processor share since `before`,
 // `elapsed` apart on a machine with `processors` logical processors.
-std::vector<ProcessUse> process_use(const std::vector<ProcessReading>& before,
-                                    const std::vector<ProcessReading>& after,
+std::vector<ProcessUse> process_use(const std::vector<ProcessReading>& before, const std::vector<ProcessReading>& after,
                                     std::chrono::nanoseconds elapsed, unsigned processors);
 
 // Keeps the previous reading: each sample() gives every process with its

@@ -38,9 +38,7 @@ std::optional<std::chrono::seconds> read_uptime() {
     return text ? parse_proc_uptime(*text) : std::nullopt;
 }
 
-unsigned logical_processors() {
-    return static_cast<unsigned>(sys_value(_SC_NPROCESSORS_ONLN, 1));
-}
+unsigned logical_processors() { return static_cast<unsigned>(sys_value(_SC_NPROCESSORS_ONLN, 1)); }
 
 std::vector<ProcessReading> read_processes() {
     static const std::uint64_t ticks_per_second = sys_value(_SC_CLK_TCK, 100);

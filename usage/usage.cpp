@@ -76,11 +76,16 @@ std::optional<MemoryUse> parse_proc_meminfo(std::string_view text) {
         if (!value)
             continue;
         const std::uint64_t bytes = *value * 1024;
-        if (key == "MemTotal:") total = bytes;
-        else if (key == "MemAvailable:") available = bytes;
-        else if (key == "MemFree:") free = bytes;
-        else if (key == "Buffers:") buffers = bytes;
-        else if (key == "Cached:") cached = bytes;
+        if (key == "MemTotal:")
+            total = bytes;
+        else if (key == "MemAvailable:")
+            available = bytes;
+        else if (key == "MemFree:")
+            free = bytes;
+        else if (key == "Buffers:")
+            buffers = bytes;
+        else if (key == "Cached:")
+            cached = bytes;
     }
     if (!total || *total == 0)
         return std::nullopt;

@@ -48,8 +48,8 @@ struct Case {
     const char* name;
     std::function<void(ScanRecord&)> change;
     Agent agent;
-    State state;                 // the agent's state
-    std::string finding;         // one finding with `level` holds this
+    State state;                                // the agent's state
+    std::string finding;                        // one finding with `level` holds this
     std::optional<State> level = std::nullopt;  // the finding's level; the agent's state when not given
 };
 
@@ -57,8 +57,11 @@ const Case CASES[] = {
     {"ram 4.0", [](ScanRecord& r) { set_ram(r, {4.0}, 3.8); }, HARDWARE, State::critical,
      "Solo 4.0 GB de RAM instalados (3.8 GB utilizables)"},
     // More memory for 6 GB is Media: the line reads as its badge.
-    {"ram 6.0", [](ScanRecord& r) { set_ram(r, {4.0, 2.0}, 5.8); }, HARDWARE, State::attention,
-     "6.0 GB de RAM instalados"},
+    {"ram 6.0",
+     [](ScanRecord& r) {
+         set_ram(r, {4.0, 2.0}, 5.8);
+     },
+     HARDWARE, State::attention, "6.0 GB de RAM instalados"},
     // 8 GB is enough not to be advised more: the line only informs.
     {"ram 8 GB laptop", [](ScanRecord& r) { set_ram(r, {8.0}, 7.7); }, HARDWARE, State::ok,
      "8.0 GB de RAM instalados (7.7 GB utilizables): alcanza para tareas básicas", State::neutral},
@@ -67,39 +70,57 @@ const Case CASES[] = {
     {"ram unknown", [](ScanRecord& r) { set_ram(r, {}, std::nullopt); }, HARDWARE, State::ok, "memoria RAM",
      State::neutral},
     // A processor is what it is: nothing to do about it, no alarm.
-    {"weak cpu", [](ScanRecord& r) { r.cpu.threads = Count{2}; r.cpu.max_clock = "1100"; }, HARDWARE,
-     State::ok, "2 hilos, frecuencia máx. 1100 MHz", State::neutral},
-    {"middle cpu", [](ScanRecord& r) { r.cpu.threads = Count{8}; r.cpu.max_clock = "2000"; }, HARDWARE,
-     State::ok, "puntaje 65", State::neutral},
-    {"cpu unknown", [](ScanRecord& r) { r.cpu.threads = {}; r.cpu.max_clock = NOT_DETECTED; }, HARDWARE,
-     State::ok, "hilos del procesador", State::neutral},
+    {"weak cpu",
+     [](ScanRecord& r) {
+         r.cpu.threads = Count{2};
+         r.cpu.max_clock = "1100";
+     },
+     HARDWARE, State::ok, "2 hilos, frecuencia máx. 1100 MHz", State::neutral},
+    {"middle cpu",
+     [](ScanRecord& r) {
+         r.cpu.threads = Count{8};
+         r.cpu.max_clock = "2000";
+     },
+     HARDWARE, State::ok, "puntaje 65", State::neutral},
+    {"cpu unknown",
+     [](ScanRecord& r) {
+         r.cpu.threads = {};
+         r.cpu.max_clock = NOT_DETECTED;
+     },
+     HARDWARE, State::ok, "hilos del procesador", State::neutral},
     // Windows answered without a graphics adapter: "Instalá el controlador de gráficos" (Media).
     {"no gpu", [](ScanRecord& r) { r.gpu = {fallback_gpu()}; }, HARDWARE, State::attention, "adaptador de video",
      State::neutral},
     // Integrated graphics on an office PC are no alarm.
-    {"weak gpu", [](ScanRecord& r) { r.gpu = {{"Intel(R) UHD Graphics 600", gib(1.0)}}; }, HARDWARE,
-     State::ok, "puntaje 35", State::neutral},
+    {"weak gpu",
+     [](ScanRecord& r) {
+         r.gpu = {{"Intel(R) UHD Graphics 600", gib(1.0)}};
+     },
+     HARDWARE, State::ok, "puntaje 35", State::neutral},
     {"gpu without vram", [](ScanRecord& r) { r.gpu[0].vram_gb = {}; }, HARDWARE, State::ok, "sin dato de VRAM",
      State::neutral},
     {"disk unhealthy", [](ScanRecord& r) { r.disks[1].status = "Unhealthy"; }, STORAGE, State::critical,
      "WDC WD10EZEX-08WN4A0 de 931.5 GB, con fallas"},
     // A disk with warnings asks for a copy now (Alta).
-    {"disk warning", [](ScanRecord& r) { r.disks[0].status = "Warning"; }, STORAGE, State::critical,
-     "con advertencias", State::attention},
+    {"disk warning", [](ScanRecord& r) { r.disks[0].status = "Warning"; }, STORAGE, State::critical, "con advertencias",
+     State::attention},
     {"disk status unknown", [](ScanRecord& r) { r.disks[0].status = "Unknown"; }, STORAGE, State::ok,
      "en estado desconocido", State::neutral},
     // A hard disk that works is "Pasá a un disco SSD", Media: Atención, not Crítico.
     {"only hdd", [](ScanRecord& r) { r.disks.erase(r.disks.begin()); }, STORAGE, State::attention,
      "disco mecánico (HDD)"},
     {"nvme alone", [](ScanRecord& r) { r.disks.pop_back(); }, STORAGE, State::ok, "C: está en un disco NVMe"},
-    {"nvme typed Disco", [](ScanRecord& r) { r.disks = {{"Samsung SSD 980 1TB", "Disco", gib(931.5), "Healthy"}}; },
+    {"nvme typed Disco",
+     [](ScanRecord& r) {
+         r.disks = {{"Samsung SSD 980 1TB", "Disco", gib(931.5), "Healthy"}};
+     },
      STORAGE, State::ok, "Tipo de disco no informado", State::neutral},
     {"c free 5.0", [](ScanRecord& r) { r.c_free = gib(5.0); }, STORAGE, State::critical, "5.0 GB libres"},
     {"c free 25.0", [](ScanRecord& r) { r.c_free = gib(25.0); }, STORAGE, State::attention, "25.0 GB libres"},
     {"c free unknown", [](ScanRecord& r) { r.c_free = {}; }, STORAGE, State::ok, "no se pudo medir", State::neutral},
     // Windows answered but not with its disks: "Revisá los discos" (Baja).
-    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, STORAGE, State::attention,
-     "lista de discos", State::neutral},
+    {"disk fallback", [](ScanRecord& r) { r.disks = {fallback_disk()}; }, STORAGE, State::attention, "lista de discos",
+     State::neutral},
     {"no antivirus", [](ScanRecord& r) { r.antivirus = {NOT_DETECTED}; }, SECURITY, State::critical,
      "Windows no informó ningún antivirus"},
     {"no antivirus on server",
@@ -114,8 +135,11 @@ const Case CASES[] = {
          r.os.name = "Debian GNU/Linux 12 (bookworm)";
      },
      SECURITY, State::neutral, "no es Windows"},
-    {"two antivirus", [](ScanRecord& r) { r.antivirus = {"Windows Defender", "ESET Security"}; }, SECURITY,
-     State::ok, "Microsoft Defender, ESET Security"},
+    {"two antivirus",
+     [](ScanRecord& r) {
+         r.antivirus = {"Windows Defender", "ESET Security"};
+     },
+     SECURITY, State::ok, "Microsoft Defender, ESET Security"},
     // "Actualizá a Windows 11" is Media: the line follows it.
     {"windows 10", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; }, SECURITY, State::attention,
      "Windows 10 ya no recibe"},
@@ -123,20 +147,25 @@ const Case CASES[] = {
      "Microsoft Windows 7 Home ya no"},
     {"ltsc", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Enterprise LTSC"; }, SECURITY, State::attention,
      "Windows 10 Enterprise LTSC deja de recibir actualizaciones de seguridad en enero de 2027"},
-    {"platform description", [](ScanRecord& r) { r.os.name = "Linux-6.1.0-18-amd64-x86_64"; }, SYSTEM,
-     State::ok, "se describe como Linux-6.1.0-18-amd64-x86_64", State::neutral},
+    {"platform description", [](ScanRecord& r) { r.os.name = "Linux-6.1.0-18-amd64-x86_64"; }, SYSTEM, State::ok,
+     "se describe como Linux-6.1.0-18-amd64-x86_64", State::neutral},
     {"maker not repeated", [](ScanRecord& r) { r = fixtures::record("poor"); }, SYSTEM, State::ok,
      "Equipo HP Laptop 14-cf0xxx."},
     {"maker unknown", [](ScanRecord& r) { r.system.manufacturer = NOT_DETECTED; }, SYSTEM, State::ok,
      "no informa su fabricante", State::neutral},
-    {"bios unknown", [](ScanRecord& r) { r.system.bios = JsonMap::object(); }, SYSTEM, State::ok,
-     "versión del BIOS", State::neutral},
+    {"bios unknown", [](ScanRecord& r) { r.system.bios = JsonMap::object(); }, SYSTEM, State::ok, "versión del BIOS",
+     State::neutral},
     // The overall figure only informs: the system agent does not count the
     // other agents' problems again.
-    {"poor machine", [](ScanRecord& r) { r = fixtures::record("poor"); }, SYSTEM, State::ok,
-     "Puntaje general 39 / 100", State::neutral},
-    {"fair machine", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; r.c_free = gib(20.0); set_ram(r, {8.0}, 7.8); }, SYSTEM,
-     State::ok, "Puntaje general", State::neutral},
+    {"poor machine", [](ScanRecord& r) { r = fixtures::record("poor"); }, SYSTEM, State::ok, "Puntaje general 39 / 100",
+     State::neutral},
+    {"fair machine",
+     [](ScanRecord& r) {
+         r.os.name = "Microsoft Windows 10 Pro";
+         r.c_free = gib(20.0);
+         set_ram(r, {8.0}, 7.8);
+     },
+     SYSTEM, State::ok, "Puntaje general", State::neutral},
 };
 
 TEST(Agents, TableOfRecords) {

@@ -31,8 +31,8 @@ bool contains_ignoring_case(const std::string& text, const std::string& part) {
 // A whole second look from a fixture machine: programs, start-up, servicing
 // and every security check and health part.
 inventory::ExtendedInventory machine_inventory() {
-    const std::string path =
-        std::string(NORVESTA_MACHINES_DIR) + "/extended/desktop_firewall_off_av_outdated/fixture.json";
+    const std::string path = std::string(NORVESTA_MACHINES_DIR) +
+                             "/extended/desktop_firewall_off_av_outdated/fixture.json";
     std::ifstream in(path);
     const auto fixture = nlohmann::json::parse(in);
     const auto& ps = fixture.at("powershell");
@@ -82,7 +82,8 @@ struct AnonymizedOutputs : ::testing::Test {
     void SetUp() override {
         record.system.computer_name = "LAPTOP-MGARCIA";
         record.system.user = "LAPTOP-MGARCIA\\mgarcia";
-        inventory.startup.items.push_back({"Sincronizador", "C:\\Users\\mgarcia\\AppData\\Local\\sync.exe --user mgarcia",
+        inventory.startup.items.push_back({"Sincronizador",
+                                           "C:\\Users\\mgarcia\\AppData\\Local\\sync.exe --user mgarcia",
                                            "HKU\\S-1-5-21\\Run", "LAPTOP-MGARCIA\\mgarcia"});
         inventory.programs.items.push_back({"Herramientas de MGarcia", "1.0", "mgarcia", std::nullopt, std::nullopt});
     }
@@ -94,10 +95,8 @@ TEST_F(AnonymizedOutputs, HoldNeitherNameAndSaySo) {
     DocumentOptions options;
     options.anonymizer = &anonymizer;
     const std::string outputs[] = {
-        anonymized_report_text(record, scores, &inventory),
-        anonymized_report_text(record, scores, nullptr),
-        anonymized_scan_json_text(record, &inventory),
-        report_html(record, scores, &inventory, options),
+        anonymized_report_text(record, scores, &inventory), anonymized_report_text(record, scores, nullptr),
+        anonymized_scan_json_text(record, &inventory),      report_html(record, scores, &inventory, options),
         programs_csv(inventory.programs, &anonymizer),
     };
     for (const auto& out : outputs) {
@@ -137,7 +136,8 @@ TEST(ReportHtml, CarriesEverySectionOfTheReport) {
         }
         EXPECT_GE(headings, ext ? 14u : 9u);
         EXPECT_NE(html.find("Fecha del escaneo: 15/12/2026 10:30:00"), std::string::npos);
-        EXPECT_NE(html.find("<td class=\"good\" width=\"12%\">100 / 100</td>"), std::string::npos);  // a score in its colour
+        EXPECT_NE(html.find("<td class=\"good\" width=\"12%\">100 / 100</td>"),
+                  std::string::npos);  // a score in its colour
         if (ext) {
             // The checklist's three marks and the programs as a table.
             for (const char* mark : {"<td class=\"pass\"", "<td class=\"fail\"", ">✓<", ">✗<"})
@@ -156,7 +156,8 @@ TEST(ReportHtml, LongListsInTablesOfAHundredRows) {
     auto inventory = machine_inventory();
     inventory.programs.items.clear();
     for (int i = 0; i < 250; ++i)
-        inventory.programs.items.push_back({"Programa " + std::to_string(i) + ".", "1", "", std::nullopt, std::nullopt});
+        inventory.programs.items.push_back(
+            {"Programa " + std::to_string(i) + ".", "1", "", std::nullopt, std::nullopt});
     const std::string html = report_html(record, scoring::score_record(record, &inventory), &inventory);
     const auto count = [&](const std::string& part) {
         std::size_t n = 0;

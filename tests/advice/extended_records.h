@@ -27,8 +27,12 @@ inline void set_ram(ScanRecord& r, const std::vector<double>& modules, std::opti
 inline ScanRecord scanned_desktop(const char* os_name, const char* fecha = "15/12/2026 10:30:00") {
     ScanRecord r;
     r.fecha = fecha;
-    r.system = {"ESCRITORIO-01", "ana", "LENOVO", "ThinkCentre M70q",
-                {{"Manufacturer", "LENOVO"}, {"Product", "3139"}}, {{"SMBIOSBIOSVersion", "M3AKT4FA"}}};
+    r.system = {"ESCRITORIO-01",
+                "ana",
+                "LENOVO",
+                "ThinkCentre M70q",
+                {{"Manufacturer", "LENOVO"}, {"Product", "3139"}},
+                {{"SMBIOSBIOSVersion", "M3AKT4FA"}}};
     r.os.name = os_name;
     r.cpu = {"Intel(R) Core(TM) i5-10400T CPU @ 2.00GHz", Count{6}, Count{12}, "3600"};
     r.ram.total_gb = GibFigure::from_tenths(160);

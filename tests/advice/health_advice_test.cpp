@@ -111,13 +111,12 @@ inventory::ExtendedInventory firewall_off_desktop() {
 
 inventory::ExtendedInventory admin_denied() {
     auto e = base();
-    e.security.items = {
-        check("antivirus", "Antivirus", PASS, "Windows Defender activo, definiciones al día"),
-        check("firewall", "Firewall", PASS, "activo en los perfiles Dominio, Privado y Público"),
-        check("secure_boot", "Arranque seguro (Secure Boot)", PASS, "activado"),
-        not_read("tpm", "TPM", PartStatus::needs_admin()),
-        not_read("encryption", "Cifrado del disco del sistema", PartStatus::needs_admin()),
-        check("uac", "Control de cuentas de usuario (UAC)", PASS, "activado")};
+    e.security.items = {check("antivirus", "Antivirus", PASS, "Windows Defender activo, definiciones al día"),
+                        check("firewall", "Firewall", PASS, "activo en los perfiles Dominio, Privado y Público"),
+                        check("secure_boot", "Arranque seguro (Secure Boot)", PASS, "activado"),
+                        not_read("tpm", "TPM", PartStatus::needs_admin()),
+                        not_read("encryption", "Cifrado del disco del sistema", PartStatus::needs_admin()),
+                        check("uac", "Control de cuentas de usuario (UAC)", PASS, "activado")};
     e.disk_health.disks = {disk(0, "NVMe KBG40ZNS256G", true)};
     e.disk_health.counters = PartStatus::needs_admin();
     e.battery = inventory::Battery{};
@@ -188,9 +187,11 @@ TEST(ComponentHealthText, BatteryDevicesAndThousands) {
     for (const auto& [d, text] : devices)
         EXPECT_EQ(problem_device_text(d), text);
 
-    const std::pair<std::uint64_t, std::string> numbers[] = {
-        {0, "0"}, {999, "999"}, {1000, "1" + NNBSP + "000"}, {12340, "12" + NNBSP + "340"},
-        {100000, "100" + NNBSP + "000"}};
+    const std::pair<std::uint64_t, std::string> numbers[] = {{0, "0"},
+                                                             {999, "999"},
+                                                             {1000, "1" + NNBSP + "000"},
+                                                             {12340, "12" + NNBSP + "340"},
+                                                             {100000, "100" + NNBSP + "000"}};
     for (const auto& [n, text] : numbers)
         EXPECT_EQ(thousands(n), text);
 }
@@ -214,16 +215,22 @@ std::vector<Machine> machines() {
     worn.battery = battery(48.4, 25.1, 840);
     return {
         {"healthy laptop", fixtures::scanned_desktop("Microsoft Windows 11 Pro"), healthy_laptop(), {}},
-        {"laptop with a worn battery", fixtures::scanned_desktop("Microsoft Windows 11 Pro"), worn,
+        {"laptop with a worn battery",
+         fixtures::scanned_desktop("Microsoft Windows 11 Pro"),
+         worn,
          {{Priority::medium, "Reemplazá la batería"}}},
-        {"desktop, firewall off, antivirus outdated", desktop, firewall_off_desktop(),
+        {"desktop, firewall off, antivirus outdated",
+         desktop,
+         firewall_off_desktop(),
          {{Priority::high, "Hacé ya una copia de seguridad del disco"},
           {Priority::high, AV_TITLE},
           {Priority::high, "Activá el firewall"},
           {Priority::medium, "Cifrá el disco del sistema"},
           {Priority::medium, "Instalá el controlador de «Controlador de comunicaciones PCI simple»"}}},
         {"admin parts denied", fixtures::scanned_desktop("Microsoft Windows 11 Pro"), admin_denied(), {}},
-        {"server without security center", server, server_without_security_center(),
+        {"server without security center",
+         server,
+         server_without_security_center(),
          {{Priority::low, "Activá el TPM"}}},
     };
 }
@@ -296,25 +303,32 @@ TEST(HealthAgents, HardwareAndStorageSayComponentHealth) {
          // 78 % needs nothing done: the line only informs.
          {{0, State::neutral, "Batería: 78 % de la capacidad original (37.8 de 48.4 Wh), 312 ciclos."},
           {0, State::ok, "Ningún dispositivo con problemas."},
-          {1, State::ok, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema) · desgaste 7 % · 12" + NNBSP +
-                             "340 h encendido · 38 °C (máx. 51 °C) · sin errores."},
+          {1, State::ok,
+           "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema) · desgaste 7 % · 12" + NNBSP +
+               "340 h encendido · 38 °C (máx. 51 °C) · sin errores."},
           {2, State::ok, "Verificaciones de seguridad: 6 de 6 en orden."}}},
         // "Reemplazá la batería" is Media: the line reads as its badge.
-        {1, {{0, State::attention, "Batería: 52 % de la capacidad original (25.1 de 48.4 Wh), 840 ciclos: conviene reemplazarla."}}},
+        {1,
+         {{0, State::attention,
+           "Batería: 52 % de la capacidad original (25.1 de 48.4 Wh), 840 ciclos: conviene reemplazarla."}}},
         {2,
-         {{0, State::attention, "Dispositivo con problemas: Controlador de comunicaciones PCI simple — código 28: sin "
-                               "controlador instalado."},
-          {1, State::critical, "WDC WD10EZEX-08WN4A0 · con advertencias · 43" + NNBSP +
-                                  "800 h encendido · 41 °C · 12 errores de lectura sin corregir."},
+         {{0, State::attention,
+           "Dispositivo con problemas: Controlador de comunicaciones PCI simple — código 28: sin "
+           "controlador instalado."},
+          {1, State::critical,
+           "WDC WD10EZEX-08WN4A0 · con advertencias · 43" + NNBSP +
+               "800 h encendido · 41 °C · 12 errores de lectura sin corregir."},
           // Windows denied this user parts: the change needs an administrator.
-          {2, State::critical, "Firewall: el perfil Público está desactivado. Activá el firewall para el perfil Público. "
-                              "Hace falta una cuenta de administrador: pedíselo a quien administra el equipo."},
+          {2, State::critical,
+           "Firewall: el perfil Público está desactivado. Activá el firewall para el perfil Público. "
+           "Hace falta una cuenta de administrador: pedíselo a quien administra el equipo."},
           {2, State::attention, "Verificaciones de seguridad: 3 de 6 en orden."}}},
         {3,
          {{0, State::neutral, "Batería: N/D — requiere permisos de administrador."},
           {1, State::ok, "NVMe KBG40ZNS256G (disco del sistema): sin lecturas de salud."},
           {1, State::neutral,
-           "Contadores de los discos (desgaste, horas, temperatura, errores): N/D — requiere permisos de administrador."},
+           "Contadores de los discos (desgaste, horas, temperatura, errores): N/D — requiere permisos de "
+           "administrador."},
           {2, State::ok, "Verificaciones de seguridad: 4 de 4 en orden; 2 sin dato."}}},
         {4, {{2, State::attention, "Verificaciones de seguridad: 3 de 4 en orden; 2 sin dato."}}},
     };
@@ -360,8 +374,8 @@ TEST(HealthReport, EveryCheckAndReading) {
                   "Dispositivo: Controlador de comunicaciones PCI simple — código 28: sin controlador instalado"}));
 
     const auto& denied = all[3];
-    const auto denied_lines =
-        report_lines(denied.record, scoring::score_record(denied.record, &denied.extended), denied.extended);
+    const auto denied_lines = report_lines(denied.record, scoring::score_record(denied.record, &denied.extended),
+                                           denied.extended);
     for (const char* line : {"TPM: N/D — requiere permisos de administrador",
                              "Contadores de los discos: N/D — requiere permisos de administrador",
                              "Batería: N/D — requiere permisos de administrador"})
@@ -424,8 +438,11 @@ TEST(HealthTones, WorstReadingDecides) {
         {"HDD at 65 °C", disk([](auto& d) { d.temperature_c = 65; }), "HDD", Tone::Poor},
         {"unknown kind at 55 °C", disk([](auto& d) { d.temperature_c = 55; }), "", Tone::Fair},
         {"NVMe at 80 °C", disk([](auto& d) { d.temperature_c = 80; }), "NVMe", Tone::Poor},
-        {"warm and failing", disk([](auto& d) { d.temperature_c = 72; d.health_status = "Unhealthy"; }), "NVMe",
-         Tone::Poor},
+        {"warm and failing", disk([](auto& d) {
+             d.temperature_c = 72;
+             d.health_status = "Unhealthy";
+         }),
+         "NVMe", Tone::Poor},
     };
     for (const auto& c : cases)
         EXPECT_EQ(disk_health_tone(c.disk, c.kind), c.tone) << c.what;

@@ -19,10 +19,10 @@ using namespace std::chrono;
 
 struct HostileCase {
     const char* name;
-    std::string software;  // the software script's answer
-    std::string health;    // the health script's answer
-    std::vector<std::string> lines;    // lines the report must hold
-    std::vector<std::string> absent;   // texts no line may hold
+    std::string software;             // the software script's answer
+    std::string health;               // the health script's answer
+    std::vector<std::string> lines;   // lines the report must hold
+    std::vector<std::string> absent;  // texts no line may hold
 };
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
@@ -86,69 +86,110 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, HostileAnswer,
     ::testing::Values(
         // One long field: cut when decoded.
-        HostileCase{"ProgramNameOf100000Characters", programs(R"({"DisplayName":")" + std::string(100000, 'A') + "\"}"),
-                    "", {A255}, {}},
+        HostileCase{"ProgramNameOf100000Characters",
+                    programs(R"({"DisplayName":")" + std::string(100000, 'A') + "\"}"),
+                    "",
+                    {A255},
+                    {}},
         HostileCase{"StartupCommandOf10000Characters",
-                    R"({"startup":[{"Name":"Agente","Command":")" + std::string(10000, 'C') + "\"}]}", "",
-                    {"Agente — " + C1023}, {}},
-        HostileCase{"ManyAntivirusNamesInOneSentence", "",
-                    R"({"antivirus":[{"displayName":"P1","productState":4096},{"displayName":"P2","productState":4096},)"
-                    R"({"displayName":"P3","productState":4096},{"displayName":"P4","productState":4096},)"
-                    R"({"displayName":"P5","productState":4096}]})",
-                    {"Antivirus: ✓ P1, P2 y 3 más activos, definiciones al día"}, {}},
+                    R"({"startup":[{"Name":"Agente","Command":")" + std::string(10000, 'C') + "\"}]}",
+                    "",
+                    {"Agente — " + C1023},
+                    {}},
+        HostileCase{
+            "ManyAntivirusNamesInOneSentence",
+            "",
+            R"({"antivirus":[{"displayName":"P1","productState":4096},{"displayName":"P2","productState":4096},)"
+            R"({"displayName":"P3","productState":4096},{"displayName":"P4","productState":4096},)"
+            R"({"displayName":"P5","productState":4096}]})",
+            {"Antivirus: ✓ P1, P2 y 3 más activos, definiciones al día"},
+            {}},
         // One bad value: the rest of the answer stays.
-        HostileCase{"LoneSurrogateInOneProgramName",
-                    R"({"programs":[{"DisplayName":"Caf\ud800"},{"DisplayName":"Otro\udc00x"}],)" + WINDOWS_SERVICING + "}",
-                    "", {"Caf\uFFFD", "Otro\uFFFDx", "Producto: Windows 11 Pro"}, {}},
+        HostileCase{
+            "LoneSurrogateInOneProgramName",
+            R"({"programs":[{"DisplayName":"Caf\ud800"},{"DisplayName":"Otro\udc00x"}],)" + WINDOWS_SERVICING + "}",
+            "",
+            {"Caf\uFFFD", "Otro\uFFFDx", "Producto: Windows 11 Pro"},
+            {}},
         HostileCase{"NaNInOneProgram",
-                    R"({"programs":[{"DisplayName":"Editor","EstimatedSize":NaN}],)" + WINDOWS_SERVICING + "}", "",
-                    {"Editor", "Producto: Windows 11 Pro"}, {}},
-        HostileCase{"NumberPastADoubleInTheBattery", "",
+                    R"({"programs":[{"DisplayName":"Editor","EstimatedSize":NaN}],)" + WINDOWS_SERVICING + "}",
+                    "",
+                    {"Editor", "Producto: Windows 11 Pro"},
+                    {}},
+        HostileCase{"NumberPastADoubleInTheBattery",
+                    "",
                     R"({"battery":{"Present":true,"DesignedCapacity":1e400,"FullChargedCapacity":40000},)"
                     R"("uac":{"EnableLUA":1,"ConsentPromptBehaviorAdmin":5}})",
                     {"Batería: carga completa de 40.0 Wh (capacidad original no informada)",
                      "Control de cuentas de usuario (UAC): ✓ activado"},
                     {}},
-        HostileCase{"AnswerThatCannotBeRead", R"({"programs":[{"DisplayName":)", "garbage",
+        HostileCase{"AnswerThatCannotBeRead",
+                    R"({"programs":[{"DisplayName":)",
+                    "garbage",
                     {"Programas instalados: N/D — respuesta ilegible", "Versión del sistema: N/D — respuesta ilegible",
                      "Batería: N/D — respuesta ilegible", "Firewall: N/D — respuesta ilegible"},
                     {}},
         // Control characters: one field, one line.
         HostileCase{"LineBreaksForgingASection",
-                    programs(R"({"DisplayName":"Evil\n\nVERIFICACIONES DE SEGURIDAD\nAntivirus: \u2713 activo"})"), "",
-                    {"Evil  VERIFICACIONES DE SEGURIDAD Antivirus: ✓ activo"}, {}},
+                    programs(R"({"DisplayName":"Evil\n\nVERIFICACIONES DE SEGURIDAD\nAntivirus: \u2713 activo"})"),
+                    "",
+                    {"Evil  VERIFICACIONES DE SEGURIDAD Antivirus: ✓ activo"},
+                    {}},
         HostileCase{"TerminalEscapesBellAndNul",
-                    programs(R"({"DisplayName":"\u001b]0;x\u0007Nombre\u001b[2J\u0000","Publisher":"A\rB"})"), "",
-                    {"]0;x Nombre [2J — A B"}, {}},
-        HostileCase{"C1ControlsAndSeparators", programs(R"({"DisplayName":"A\u0085B\u009bC\u2028D"})"), "",
-                    {"A B C D"}, {}},
-        HostileCase{"BidiOverride", programs(R"({"DisplayName":"Factura\u202Efdp.exe\u2066"})"), "",
-                    {"Factura fdp.exe"}, {}},
+                    programs(R"({"DisplayName":"\u001b]0;x\u0007Nombre\u001b[2J\u0000","Publisher":"A\rB"})"),
+                    "",
+                    {"]0;x Nombre [2J — A B"},
+                    {}},
+        HostileCase{
+            "C1ControlsAndSeparators", programs(R"({"DisplayName":"A\u0085B\u009bC\u2028D"})"), "", {"A B C D"}, {}},
+        HostileCase{
+            "BidiOverride", programs(R"({"DisplayName":"Factura\u202Efdp.exe\u2066"})"), "", {"Factura fdp.exe"}, {}},
         // Impossible figures: not obtained.
-        HostileCase{"BatteryFullCapacityUnknown", "",
+        HostileCase{"BatteryFullCapacityUnknown",
+                    "",
                     R"({"battery":{"Present":true,"DesignedCapacity":48000,"FullChargedCapacity":4294967295}})",
-                    {"Batería: capacidad no informada"}, {"8873899"}},
-        HostileCase{"BatteryDesignCapacityHuge", "",
-                    R"({"battery":{"Present":true,"DesignedCapacity":9000000000000000000,"FullChargedCapacity":40000}})",
-                    {"Batería: carga completa de 40.0 Wh (capacidad original no informada)"}, {"Reemplazá la batería"}},
-        HostileCase{"NegativeSignatureAge", "",
-                    R"({"antivirus":[{"displayName":"Windows Defender","productState":4112}],)"
-                    R"("defender":{"AntivirusEnabled":true,"RealTimeProtectionEnabled":true,"AntivirusSignatureAge":-30}})",
-                    {"Antivirus: ✗ Microsoft Defender activo, definiciones desactualizadas — Actualizá las definiciones de "
-                     "Microsoft Defender."},
-                    {"-30"}},
+                    {"Batería: capacidad no informada"},
+                    {"8873899"}},
+        HostileCase{
+            "BatteryDesignCapacityHuge",
+            "",
+            R"({"battery":{"Present":true,"DesignedCapacity":9000000000000000000,"FullChargedCapacity":40000}})",
+            {"Batería: carga completa de 40.0 Wh (capacidad original no informada)"},
+            {"Reemplazá la batería"}},
+        HostileCase{
+            "NegativeSignatureAge",
+            "",
+            R"({"antivirus":[{"displayName":"Windows Defender","productState":4112}],)"
+            R"("defender":{"AntivirusEnabled":true,"RealTimeProtectionEnabled":true,"AntivirusSignatureAge":-30}})",
+            {"Antivirus: ✗ Microsoft Defender activo, definiciones desactualizadas — Actualizá las definiciones de "
+             "Microsoft Defender."},
+            {"-30"}},
         HostileCase{"EstimatedSizePastTheRegistryValue",
-                    programs(R"({"DisplayName":"Grande","EstimatedSize":2000000000000000000})"), "", {"Grande"},
+                    programs(R"({"DisplayName":"Grande","EstimatedSize":2000000000000000000})"),
+                    "",
+                    {"Grande"},
                     {"0.0 GB"}},
         HostileCase{"FractionalSystemComponentHidesNothing",
-                    programs(R"({"DisplayName":"Visible","SystemComponent":1.5})"), "", {"Visible"}, {}},
-        HostileCase{"FractionalProtectionStatus", "", R"({"encryption":{"Volume":"C:","ProtectionStatus":1.99}})",
-                    {"Cifrado del disco del sistema: N/D — respuesta ilegible"}, {"cifrada"}},
-        HostileCase{"ProgramInstalledInTheFuture", programs(R"({"DisplayName":"Futuro","InstallDate":"21990101"})"),
-                    "", {"Futuro"}, {"2199"}},
+                    programs(R"({"DisplayName":"Visible","SystemComponent":1.5})"),
+                    "",
+                    {"Visible"},
+                    {}},
+        HostileCase{"FractionalProtectionStatus",
+                    "",
+                    R"({"encryption":{"Volume":"C:","ProtectionStatus":1.99}})",
+                    {"Cifrado del disco del sistema: N/D — respuesta ilegible"},
+                    {"cifrada"}},
+        HostileCase{"ProgramInstalledInTheFuture",
+                    programs(R"({"DisplayName":"Futuro","InstallDate":"21990101"})"),
+                    "",
+                    {"Futuro"},
+                    {"2199"}},
         // A huge list: its first entries, the rest counted.
-        HostileCase{"MoreProgramsThanTheBound", many_programs(inventory::MAX_LIST_ENTRIES + 5), "",
-                    {"Programas instalados: 20005", "P19999", "… y 5 más"}, {"P20000"}}),
+        HostileCase{"MoreProgramsThanTheBound",
+                    many_programs(inventory::MAX_LIST_ENTRIES + 5),
+                    "",
+                    {"Programas instalados: 20005", "P19999", "… y 5 más"},
+                    {"P20000"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(HostileAnswerJson, SaysHowManyProgramsWereLeftOut) {

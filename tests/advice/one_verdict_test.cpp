@@ -53,8 +53,8 @@ std::vector<SecondLook> second_looks() {
     out.push_back({"cut", inventory::decode_extended(answer("win11_typical", "ExtendedInventory"), "", TODAY)});
     for (const char* m : {"win11_laptop_healthy", "desktop_firewall_off_av_outdated", "standard_user_admin_denied",
                           "server_without_security_center", "win10_22h2_unsupported", "script_failed"})
-        out.push_back({m, inventory::decode_extended(answer(m, "ExtendedInventory"), answer(m, "HealthInventory"),
-                                                      TODAY)});
+        out.push_back(
+            {m, inventory::decode_extended(answer(m, "ExtendedInventory"), answer(m, "HealthInventory"), TODAY)});
     return out;
 }
 
@@ -119,10 +119,11 @@ TEST(OneVerdict, EveryMachineBeforeAfterAndWithoutTheSecondLook) {
             }
             // The security agent is in order only on a checklist it read; the
             // storage agent only on disk health it read.
-            const bool checks_read =
-                ext && std::any_of(ext->security.items.begin(), ext->security.items.end(), [](const auto& c) {
-                    return c.status.ok() || c.status.state == inventory::PartState::needs_admin;
-                });
+            const bool checks_read = ext && std::any_of(ext->security.items.begin(), ext->security.items.end(),
+                                                        [](const auto& c) {
+                                                            return c.status.ok() ||
+                                                                   c.status.state == inventory::PartState::needs_admin;
+                                                        });
             if (!checks_read) {
                 EXPECT_TRUE(agents[2].state != State::ok || agents[2].pending) << agents[2].findings.back().text;
             }
@@ -151,9 +152,11 @@ TEST(OneVerdict, EveryMachineBeforeAfterAndWithoutTheSecondLook) {
             }
             if (top) {
                 EXPECT_EQ(worst, state_of(top->priority));
-                const char* words = top->priority == Priority::high    ? (top->count == 1 ? "punto importante" : "puntos importantes")
-                                    : top->priority == Priority::medium ? (top->count == 1 ? "punto a revisar" : "puntos a revisar")
-                                                                       : (top->count == 1 ? "sugerencia menor" : "sugerencias menores");
+                const char* words = top->priority == Priority::high
+                                        ? (top->count == 1 ? "punto importante" : "puntos importantes")
+                                    : top->priority == Priority::medium
+                                        ? (top->count == 1 ? "punto a revisar" : "puntos a revisar")
+                                        : (top->count == 1 ? "sugerencia menor" : "sugerencias menores");
                 EXPECT_TRUE(has(head.text, words)) << head.text;
                 EXPECT_TRUE(has(head.text, (std::to_string(top->count) + " ").c_str())) << head.text;
             } else {
@@ -182,8 +185,8 @@ TEST(OneVerdict, HeadlinesOfTheFaults) {
 
     // Before it, the same desktop reads provisional, never "muy bien".
     const auto before = headline(scoring::score_record(typical), recommendations(typical), Look::Pending);
-    EXPECT_EQ(before.text, scoring::score_record(typical).overall.text() +
-                               ", provisional — analizando programas y seguridad…");
+    EXPECT_EQ(before.text,
+              scoring::score_record(typical).overall.text() + ", provisional — analizando programas y seguridad…");
 
     // Whole and clean: the one all-clear.
     const auto laptop = inventory::decode_extended(answer("win11_laptop_healthy", "ExtendedInventory"),
@@ -192,8 +195,8 @@ TEST(OneVerdict, HeadlinesOfTheFaults) {
     nvme.disks.pop_back();
     const auto clean_recs = recommendations(nvme, &laptop);
     if (clean_recs.empty() && missing_parts(laptop).empty()) {
-        EXPECT_TRUE(has(headline(scoring::score_record(nvme, &laptop), clean_recs, Look::Done, &laptop).text,
-                        "muy bien"));
+        EXPECT_TRUE(
+            has(headline(scoring::score_record(nvme, &laptop), clean_recs, Look::Done, &laptop).text, "muy bien"));
     }
 }
 
@@ -202,7 +205,7 @@ TEST(OneVerdict, IntegratedGraphicsAndAWorkingHardDiskAreNotCritical) {
         if (name != "laptop_integrated")
             continue;
         const auto agents = run_agents(record, scoring::score_record(record));
-        EXPECT_NE(agents[0].state, State::critical);  // graphics score 35, nothing to do about it
+        EXPECT_NE(agents[0].state, State::critical);   // graphics score 35, nothing to do about it
         EXPECT_EQ(agents[1].state, State::attention);  // "Pasá a un disco SSD" is Media
         for (const auto& r : recommendations(record))
             if (r.area == Area::storage) {
@@ -214,7 +217,8 @@ TEST(OneVerdict, IntegratedGraphicsAndAWorkingHardDiskAreNotCritical) {
 TEST(OneVerdict, MissingPartsAreNamed) {
     const auto cut = inventory::decode_extended(answer("win11_typical", "ExtendedInventory"), "", TODAY);
     const auto parts = missing_parts(cut);
-    for (const char* part : {"verificaciones de seguridad", "salud de los discos", "batería", "dispositivos con problemas"})
+    for (const char* part :
+         {"verificaciones de seguridad", "salud de los discos", "batería", "dispositivos con problemas"})
         EXPECT_NE(std::find(parts.begin(), parts.end(), part), parts.end()) << part;
     EXPECT_EQ(std::find(parts.begin(), parts.end(), "programas instalados"), parts.end());
     const std::string text = missing_text(&cut, Look::Done);

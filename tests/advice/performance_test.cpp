@@ -12,9 +12,15 @@ namespace norvesta::usage {
 // Readable failures for the row type.
 void PrintTo(const ProcessUse& p, std::ostream* os) {
     *os << "{" << p.pid << " \"" << p.name << "\" cpu=";
-    if (p.cpu_percent) *os << *p.cpu_percent; else *os << "none";
+    if (p.cpu_percent)
+        *os << *p.cpu_percent;
+    else
+        *os << "none";
     *os << " mem=";
-    if (p.memory_bytes) *os << *p.memory_bytes; else *os << "none";
+    if (p.memory_bytes)
+        *os << *p.memory_bytes;
+    else
+        *os << "none";
     *os << "}";
 }
 
@@ -27,7 +33,8 @@ constexpr std::uint64_t GIB = 1ull << 30;
 // A /proc/<pid>/stat line as the kernel writes it, fields 1 to 26.
 std::string stat_line(const std::string& comm, int utime, int stime, int starttime) {
     return "4321 (" + comm + ") S 1 4321 4321 0 -1 4194560 1200 0 3 0 " + std::to_string(utime) + " " +
-           std::to_string(stime) + " 0 0 20 0 1 0 " + std::to_string(starttime) + " 9850880 1534 18446744073709551615\n";
+           std::to_string(stime) + " 0 0 20 0 1 0 " + std::to_string(starttime) +
+           " 9850880 1534 18446744073709551615\n";
 }
 
 TEST(ProcPidStat, NameUpToTheLastParenthesis) {
@@ -42,7 +49,8 @@ TEST(ProcPidStat, NameUpToTheLastParenthesis) {
         {"name in parentheses", stat_line("(sd-pam)", 1, 2, 300), ProcStat{"(sd-pam)", 3, 300}},
         {"closing parenthesis inside", stat_line("a) b", 40, 2, 77), ProcStat{"a) b", 42, 77}},
         {"parentheses inside", stat_line("x (y)", 5, 5, 8), ProcStat{"x (y)", 10, 8}},
-        {"digits after a parenthesis", stat_line("z) S 1 2 3 4 5 6 7 8 9 10 11 12", 6, 0, 1), ProcStat{"z) S 1 2 3 4 5 6 7 8 9 10 11 12", 6, 1}},
+        {"digits after a parenthesis", stat_line("z) S 1 2 3 4 5 6 7 8 9 10 11 12", 6, 0, 1),
+         ProcStat{"z) S 1 2 3 4 5 6 7 8 9 10 11 12", 6, 1}},
         {"empty name", stat_line("", 1, 1, 1), ProcStat{"", 2, 1}},
         {"cut before the start time", "4321 (bash) S 1 4321 4321 0 -1 4194560 1200 0 3 0 120 30 0 0 20 0 1 0",
          std::nullopt},
@@ -95,37 +103,85 @@ TEST(ProcessUse, ShareBetweenTwoReadings) {
         std::vector<ProcessUse> expected;
     } cases[] = {
         {"half a second of one of two processors",
-         {reading(10, "app", 1000)}, {reading(10, "app", 1500, 300 * MIB)}, std::chrono::milliseconds(1000), 2,
+         {reading(10, "app", 1000)},
+         {reading(10, "app", 1500, 300 * MIB)},
+         std::chrono::milliseconds(1000),
+         2,
          {{10, "app", 25.0, 300 * MIB}}},
-        {"idle process", {reading(10, "app", 1000)}, {reading(10, "app", 1000)}, std::chrono::milliseconds(1000), 4,
+        {"idle process",
+         {reading(10, "app", 1000)},
+         {reading(10, "app", 1000)},
+         std::chrono::milliseconds(1000),
+         4,
          {{10, "app", 0.0, 100 * MIB}}},
-        {"first reading has no share yet", {}, {reading(10, "app", 1000), reading(11, "db", 5)},
-         std::chrono::milliseconds(0), 1, {{10, "app", std::nullopt, 100 * MIB}, {11, "db", std::nullopt, 100 * MIB}}},
-        {"appeared in between", {reading(10, "app", 1000)}, {reading(10, "app", 1100), reading(12, "new", 900)},
-         std::chrono::milliseconds(1000), 1, {{10, "app", 10.0, 100 * MIB}, {12, "new", std::nullopt, 100 * MIB}}},
-        {"vanished in between", {reading(10, "app", 1000), reading(11, "gone", 50)}, {reading(10, "app", 1100)},
-         std::chrono::milliseconds(1000), 1, {{10, "app", 10.0, 100 * MIB}}},
-        {"counter went back: the pid went to another process", {reading(10, "app", 1000)},
-         {reading(10, "app", 20)}, std::chrono::milliseconds(1000), 1, {{10, "app", std::nullopt, 100 * MIB}}},
-        {"same pid, later start", {reading(10, "app", 1000, 100 * MIB, 1)},
-         {reading(10, "app", 1200, 100 * MIB, 2)}, std::chrono::milliseconds(1000), 1,
+        {"first reading has no share yet",
+         {},
+         {reading(10, "app", 1000), reading(11, "db", 5)},
+         std::chrono::milliseconds(0),
+         1,
+         {{10, "app", std::nullopt, 100 * MIB}, {11, "db", std::nullopt, 100 * MIB}}},
+        {"appeared in between",
+         {reading(10, "app", 1000)},
+         {reading(10, "app", 1100), reading(12, "new", 900)},
+         std::chrono::milliseconds(1000),
+         1,
+         {{10, "app", 10.0, 100 * MIB}, {12, "new", std::nullopt, 100 * MIB}}},
+        {"vanished in between",
+         {reading(10, "app", 1000), reading(11, "gone", 50)},
+         {reading(10, "app", 1100)},
+         std::chrono::milliseconds(1000),
+         1,
+         {{10, "app", 10.0, 100 * MIB}}},
+        {"counter went back: the pid went to another process",
+         {reading(10, "app", 1000)},
+         {reading(10, "app", 20)},
+         std::chrono::milliseconds(1000),
+         1,
          {{10, "app", std::nullopt, 100 * MIB}}},
-        {"same pid, other program", {reading(10, "app", 1000)}, {reading(10, "other", 1200)},
-         std::chrono::milliseconds(1000), 1, {{10, "other", std::nullopt, 100 * MIB}}},
-        {"access denied keeps the name only", {reading(4, "System", std::nullopt, std::nullopt)},
-         {reading(4, "System", std::nullopt, std::nullopt)}, std::chrono::milliseconds(1000), 8,
+        {"same pid, later start",
+         {reading(10, "app", 1000, 100 * MIB, 1)},
+         {reading(10, "app", 1200, 100 * MIB, 2)},
+         std::chrono::milliseconds(1000),
+         1,
+         {{10, "app", std::nullopt, 100 * MIB}}},
+        {"same pid, other program",
+         {reading(10, "app", 1000)},
+         {reading(10, "other", 1200)},
+         std::chrono::milliseconds(1000),
+         1,
+         {{10, "other", std::nullopt, 100 * MIB}}},
+        {"access denied keeps the name only",
+         {reading(4, "System", std::nullopt, std::nullopt)},
+         {reading(4, "System", std::nullopt, std::nullopt)},
+         std::chrono::milliseconds(1000),
+         8,
          {{4, "System", std::nullopt, std::nullopt}}},
-        {"denied before, readable now", {reading(10, "app", std::nullopt)}, {reading(10, "app", 900)},
-         std::chrono::milliseconds(1000), 1, {{10, "app", std::nullopt, 100 * MIB}}},
-        {"no time passed", {reading(10, "app", 1000)}, {reading(10, "app", 1100)}, std::chrono::milliseconds(0), 1,
+        {"denied before, readable now",
+         {reading(10, "app", std::nullopt)},
+         {reading(10, "app", 900)},
+         std::chrono::milliseconds(1000),
+         1,
+         {{10, "app", std::nullopt, 100 * MIB}}},
+        {"no time passed",
+         {reading(10, "app", 1000)},
+         {reading(10, "app", 1100)},
+         std::chrono::milliseconds(0),
+         1,
          {{10, "app", std::nullopt, 100 * MIB}}},
         // Read one after the other, processes can seem to use more than the
         // machine has: the shares are scaled back to a full machine.
-        {"overshoot scaled to the whole machine", {reading(10, "a", 0), reading(11, "b", 0)},
-         {reading(10, "a", 1500), reading(11, "b", 500)}, std::chrono::milliseconds(1000), 1,
+        {"overshoot scaled to the whole machine",
+         {reading(10, "a", 0), reading(11, "b", 0)},
+         {reading(10, "a", 1500), reading(11, "b", 500)},
+         std::chrono::milliseconds(1000),
+         1,
          {{10, "a", 75.0, 100 * MIB}, {11, "b", 25.0, 100 * MIB}}},
-        {"no processors counted as one", {reading(10, "app", 0)}, {reading(10, "app", 250)},
-         std::chrono::milliseconds(1000), 0, {{10, "app", 25.0, 100 * MIB}}},
+        {"no processors counted as one",
+         {reading(10, "app", 0)},
+         {reading(10, "app", 250)},
+         std::chrono::milliseconds(1000),
+         0,
+         {{10, "app", 25.0, 100 * MIB}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,8 +198,9 @@ std::vector<std::uint32_t> pids(const std::vector<ProcessUse>& rows) {
 
 TEST(ProcessRanking, HighestFirstTiesByName) {
     const std::vector<ProcessUse> rows = {
-        {1, "zsh", 5.0, 10 * MIB},          {2, "chrome", 30.0, 900 * MIB}, {3, "code", 30.0, 900 * MIB},
-        {4, "System", std::nullopt, std::nullopt}, {5, "apache", 30.0, 2 * GIB}, {6, "chrome", 30.0, 50 * MIB},
+        {1, "zsh", 5.0, 10 * MIB},      {2, "chrome", 30.0, 900 * MIB},
+        {3, "code", 30.0, 900 * MIB},   {4, "System", std::nullopt, std::nullopt},
+        {5, "apache", 30.0, 2 * GIB},   {6, "chrome", 30.0, 50 * MIB},
         {7, "idle", 0.0, std::nullopt},
     };
     const struct {
@@ -167,8 +224,11 @@ TEST(ProcessRanking, HighestFirstTiesByName) {
 
 TEST(ProcessGroups, SameNameIsOneRowWithItsCount) {
     const std::vector<ProcessUse> rows = {
-        {7, "chrome", 10.0, 300 * MIB}, {2, "code", 11.0, 100 * MIB}, {3, "chrome", 2.5, std::nullopt},
-        {4, "chrome", std::nullopt, 50 * MIB}, {5, "System", std::nullopt, std::nullopt},
+        {7, "chrome", 10.0, 300 * MIB},
+        {2, "code", 11.0, 100 * MIB},
+        {3, "chrome", 2.5, std::nullopt},
+        {4, "chrome", std::nullopt, 50 * MIB},
+        {5, "System", std::nullopt, std::nullopt},
     };
     const auto groups = group_by_name(rows);
     ASSERT_EQ(groups.size(), 3u);
@@ -188,7 +248,7 @@ TEST(ProcessTexts, ShareAndMemory) {
         std::optional<double> percent;
         const char* expected;
     } shares[] = {
-        {std::nullopt, "—"}, {12.5, "12.5 %"}, {0.0, "0.0 %"}, {0.04, "0.0 %"},
+        {std::nullopt, "—"}, {12.5, "12.5 %"},   {0.0, "0.0 %"},     {0.04, "0.0 %"},
         {12.46, "12.5 %"},   {99.96, "100.0 %"}, {100.0, "100.0 %"},
     };
     for (const auto& c : shares)

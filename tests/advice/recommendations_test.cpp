@@ -45,7 +45,10 @@ const Case CASES[] = {
     // Memory: installed (the modules), else usable with a tolerance.
     {"ram 7.4 usable", [](ScanRecord& r) { set_ram(r, {}, 7.4); }, {{P::medium, RAM, "7.4 GB de RAM utilizables"}}},
     {"ram 7.9 usable", [](ScanRecord& r) { set_ram(r, {}, 7.9); }, {}},
-    {"ram 6 GB of modules", [](ScanRecord& r) { set_ram(r, {4.0, 2.0}, 5.8); },
+    {"ram 6 GB of modules",
+     [](ScanRecord& r) {
+         set_ram(r, {4.0, 2.0}, 5.8);
+     },
      {{P::medium, RAM, "6.0 GB de RAM instalados (5.8 GB utilizables)"}}},
     {"ram 4.0", [](ScanRecord& r) { set_ram(r, {4.0}, 3.8); }, {{P::high, RAM, "4.0 GB"}}},
     {"ram 8 GB laptop", [](ScanRecord& r) { set_ram(r, {8.0}, 7.7); }, {}},
@@ -53,17 +56,30 @@ const Case CASES[] = {
     {"ram not obtained", [](ScanRecord& r) { set_ram(r, {}, std::nullopt); }, {}},
     // Only an HDD that holds C: is slow; a type not informed never is.
     {"only hdd",
-     [](ScanRecord& r) { r.disks = {{"ST1000DM010", "HDD", gib(931.5), "Healthy"}}; },
+     [](ScanRecord& r) {
+         r.disks = {{"ST1000DM010", "HDD", gib(931.5), "Healthy"}};
+     },
      {{P::medium, SSD, "mecánicos (HDD)"}}},
     {"hdd and a small untyped disk",
-     [](ScanRecord& r) { r.disks = {{"ST1000DM010", "HDD", gib(931.5), "OK"}, {"USB", "Disco", gib(29.3), "OK"}}; },
+     [](ScanRecord& r) {
+         r.disks = {{"ST1000DM010", "HDD", gib(931.5), "OK"}, {"USB", "Disco", gib(29.3), "OK"}};
+     },
      {{P::medium, SSD, "C: está en un disco mecánico (HDD)"}}},
     {"hdd and a large untyped disk",
-     [](ScanRecord& r) { r.disks = {{"ST1000DM010", "HDD", gib(931.5), "OK"}, {"X", "Disco", gib(465.8), "OK"}}; },
+     [](ScanRecord& r) {
+         r.disks = {{"ST1000DM010", "HDD", gib(931.5), "OK"}, {"X", "Disco", gib(465.8), "OK"}};
+     },
      {}},
-    {"nvme typed Disco", [](ScanRecord& r) { r.disks = {{"Samsung SSD 980 1TB", "Disco", gib(931.5), "Healthy"}}; },
+    {"nvme typed Disco",
+     [](ScanRecord& r) {
+         r.disks = {{"Samsung SSD 980 1TB", "Disco", gib(931.5), "Healthy"}};
+     },
      {}},
-    {"unknown type only", [](ScanRecord& r) { r.disks = {{"X", "?", gib(931.5), "Healthy"}}; }, {}},
+    {"unknown type only",
+     [](ScanRecord& r) {
+         r.disks = {{"X", "?", gib(931.5), "Healthy"}};
+     },
+     {}},
     {"ssd beside hdd", [](ScanRecord& r) { r.disks[0].type = "SSD"; }, {}},
     {"c free 9.9", [](ScanRecord& r) { r.c_free = gib(9.9); }, {{P::high, SPACE, "9.9 GB libres"}}},
     {"c free 0.0", [](ScanRecord& r) { r.c_free = GibFigure::from_tenths(0); }, {{P::high, SPACE, "0.0 GB libres"}}},
@@ -72,7 +88,8 @@ const Case CASES[] = {
     {"c free 30.0", [](ScanRecord& r) { r.c_free = gib(30.0); }, {}},
     {"c free not obtained", [](ScanRecord& r) { r.c_free = GibFigure::not_obtained(); }, {}},
     // Antivirus: asked only of a Windows client edition.
-    {"no antivirus", [](ScanRecord& r) { r.antivirus = {NOT_DETECTED}; },
+    {"no antivirus",
+     [](ScanRecord& r) { r.antivirus = {NOT_DETECTED}; },
      {{P::high, AV, "Windows no informó ningún antivirus"}}},
     {"no antivirus on server 2022",
      [](ScanRecord& r) {
@@ -86,26 +103,36 @@ const Case CASES[] = {
          r.os.name = "Debian GNU/Linux 12 (bookworm)";
      },
      {}},
-    {"two antivirus", [](ScanRecord& r) { r.antivirus = {"Windows Defender", "ESET Security"}; }, {}},
+    {"two antivirus",
+     [](ScanRecord& r) {
+         r.antivirus = {"Windows Defender", "ESET Security"};
+     },
+     {}},
     // Updates: the edition's end of support at the scan date (15/12/2026).
     {"windows 10",
      [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Pro"; },
-     {{P::medium, WIN11, "Microsoft Windows 10 Pro dejó de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
+     {{P::medium, WIN11,
+       "Microsoft Windows 10 Pro dejó de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
     {"windows 10 before its end",
      [](ScanRecord& r) {
          r.os.name = "Microsoft Windows 10 Pro";
          r.fecha = "03/03/2025 09:00:00";
      },
      {{P::medium, WIN11, "deja de recibir actualizaciones de seguridad gratuitas en octubre de 2025"}}},
-    {"windows 7", [](ScanRecord& r) { r.os.name = "Microsoft Windows 7 Professional"; },
-     {{P::high, WINOLD, "Windows 7 Professional dejó de recibir actualizaciones de seguridad de Microsoft en enero de 2020"}}},
+    {"windows 7",
+     [](ScanRecord& r) { r.os.name = "Microsoft Windows 7 Professional"; },
+     {{P::high, WINOLD,
+       "Windows 7 Professional dejó de recibir actualizaciones de seguridad de Microsoft en enero de 2020"}}},
     {"windows 8.1", [](ScanRecord& r) { r.os.name = "Microsoft Windows 8.1 Pro"; }, {{P::high, WINOLD}}},
-    {"ltsc", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Enterprise LTSC"; },
+    {"ltsc",
+     [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Enterprise LTSC"; },
      {{P::medium, PLAN, "deja de recibir actualizaciones de seguridad en enero de 2027 o después"}}},
     {"ltsc 2019", [](ScanRecord& r) { r.os.name = "Microsoft Windows 10 Enterprise LTSC 2019"; }, {}},
-    {"server 2016", [](ScanRecord& r) { r.os.name = "Microsoft Windows Server 2016 Standard"; },
+    {"server 2016",
+     [](ScanRecord& r) { r.os.name = "Microsoft Windows Server 2016 Standard"; },
      {{P::medium, PLAN, "enero de 2027"}}},
-    {"server 2012 r2", [](ScanRecord& r) { r.os.name = "Microsoft Windows Server 2012 R2 Standard"; },
+    {"server 2012 r2",
+     [](ScanRecord& r) { r.os.name = "Microsoft Windows Server 2012 R2 Standard"; },
      {{P::high, SERVER, "octubre de 2023"}}},
     {"platform description", [](ScanRecord& r) { r.os.name = "Linux-6.1.0-18-amd64-x86_64"; }, {}},
     {"disk warning",
@@ -132,7 +159,12 @@ const Case CASES[] = {
          r.c_free = gib(3.1);
          r.gpu = {fallback_gpu()};
      },
-     {{P::high, BACKUP}, {P::high, AV}, {P::high, SPACE}, {P::high, RAM}, {P::medium, WIN11}, {P::medium, SSD},
+     {{P::high, BACKUP},
+      {P::high, AV},
+      {P::high, SPACE},
+      {P::high, RAM},
+      {P::medium, WIN11},
+      {P::medium, SSD},
       {P::medium, DRIVER}}},
 };
 

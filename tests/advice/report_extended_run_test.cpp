@@ -49,7 +49,9 @@ int days_since(const std::vector<std::string>& report, const char* iso) {
 }
 
 std::string days_text(int days) {
-    return days <= 0 ? std::string("hoy") : days == 1 ? std::string("hace 1 día") : "hace " + std::to_string(days) + " días";
+    return days <= 0   ? std::string("hoy")
+           : days == 1 ? std::string("hace 1 día")
+                       : "hace " + std::to_string(days) + " días";
 }
 
 bool contains_line(const std::vector<std::string>& lines, const std::string& line) {
@@ -95,8 +97,8 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
     struct Case {
         const char* scan_machine;
         const char* extended_machine;
-        std::vector<std::string> lines;        // each printed as it is
-        std::vector<std::string> starts;       // a line starting so
+        std::vector<std::string> lines;          // each printed as it is
+        std::vector<std::string> starts;         // a line starting so
         std::vector<std::string> absent_starts;  // no line starting so
     };
     const auto win10_days = [&] {
@@ -112,9 +114,11 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
           "Último arranque: 01/12/2026 19:20",
           "Última actualización: KB5066791, 14/10/2025 (" + days_text(win10_days) + ")",
           "Soporte: Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025", "Programas de inicio: 0",
-          "Programas instalados: 1", "Mozilla Firefox (x64 es-AR) — 133.0.3 — Mozilla — instalado el 16/12/2024 — 224.7 MB",
+          "Programas instalados: 1",
+          "Mozilla Firefox (x64 es-AR) — 133.0.3 — Mozilla — instalado el 16/12/2024 — 224.7 MB",
           "ACTUALIZACIONES: 10 / 100 — Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última "
-          "actualización " + days_text(win10_days)},
+          "actualización " +
+              days_text(win10_days)},
          {"Media — Actualizá a Windows 11: Windows 10 22H2 (Home/Pro) dejó de recibir",
           "Media — Ejecutá Windows Update: La última actualización instalada (KB5066791) es del 14/10/2025"},
          {"Media — Actualizá a Windows 11: Microsoft Windows 10"}},
@@ -130,7 +134,8 @@ TEST(ReportExtendedRun, SectionsScoresAndRecommendationsFromTheInventory) {
          {"Media — Ejecutá Windows Update"}},
         {"two_baseboards",
          "script_failed",
-         {"Versión del sistema: N/D — sin respuesta del sistema", "Última actualización: N/D — sin respuesta del sistema",
+         {"Versión del sistema: N/D — sin respuesta del sistema",
+          "Última actualización: N/D — sin respuesta del sistema",
           "Programas instalados: N/D — sin respuesta del sistema",
           "SEGURIDAD: N/D — Windows Server no informa su antivirus: no tiene Centro de seguridad",
           "ACTUALIZACIONES: 100 / 100 — Windows Server 2019: con soporte hasta enero de 2029"},
@@ -196,7 +201,8 @@ TEST(ReportExtendedRun, ChecklistAndComponentHealth) {
          {"Alta —", "Media —"}},
         {"two_baseboards",
          "server_without_security_center",
-         {"Antivirus: ✓ Microsoft Defender activo, definiciones al día", "SEGURIDAD: 75 / 100 — 3 de 4 en orden; 3 sin dato"},
+         {"Antivirus: ✓ Microsoft Defender activo, definiciones al día",
+          "SEGURIDAD: 75 / 100 — 3 de 4 en orden; 3 sin dato"},
          {"Baja — Comprobá el antivirus a mano"}},
     };
     for (const auto& c : cases) {

@@ -21,77 +21,81 @@ void expect_in_order(const std::vector<std::string>& got, const std::vector<std:
 }
 
 TEST(Report, TypicalDesktopLines) {
-    expect_in_order(lines_of(fixtures::record("typical")), {
-        "Informe de Norvesta Dashboard",
-        "Fecha del escaneo: 15/12/2026 10:30:00",
-        "EQUIPO",
-        "Equipo: ESCRITORIO-01",
-        "Usuario: lucia",
-        "Fabricante: Dell Inc.",
-        "Modelo: OptiPlex 7090",
-        "Placa madre (marca): Dell Inc.",
-        "Placa madre (modelo): 0K240Y",
-        "BIOS: 1.14.0",
-        "SISTEMA OPERATIVO",
-        "Sistema: Microsoft Windows 11 Pro",
-        "PROCESADOR",
-        "Modelo: Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz",
-        "Núcleos: 8",
-        "Hilos: 16",
-        "Frecuencia máx.: 2904 MHz",
-        "MEMORIA RAM",
-        "Total: 16.0 GB instalados (15.8 GB utilizables)",
-        "Módulos detectados: 2",
-        "Módulo 1 (DIMM1): 8.0 GB — 3200 MHz",
-        "Módulo 2 (DIMM2): 8.0 GB — 3200 MHz",
-        "ALMACENAMIENTO",
-        "Disco 1: Samsung SSD 970 EVO Plus 500GB — NVMe — 465.8 GB — en buen estado",
-        "Disco 2: WDC WD10EZEX-08WN4A0 — HDD — 931.5 GB — en buen estado",
-        "Libre en C: 212.4 GB",
-        "GPU",
-        "Modelo: NVIDIA GeForce GTX 1660 SUPER",
-        "VRAM: 6.0 GB",
-        "ANTIVIRUS",
-        "Antivirus: Microsoft Defender",
-        "PUNTAJES",
-        "Puntaje general: 91 / 100 — Promedio sobre 7 de 8 categorías",
-        "CPU: 95 / 100 — 16 hilos, frecuencia máx. 2904 MHz",
-        "RAM: 85 / 100 — 16.0 GB instalados (15.8 GB utilizables)",
-        "DISCO: 70 / 100 — Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:",
-        "TEMPERATURA: N/D — El escaneo no mide temperaturas",
-        "RECOMENDACIONES",
-        // Without the second look the report does not call the PC fine.
-        "Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de programas y seguridad.",
-    });
+    expect_in_order(lines_of(fixtures::record("typical")),
+                    {
+                        "Informe de Norvesta Dashboard",
+                        "Fecha del escaneo: 15/12/2026 10:30:00",
+                        "EQUIPO",
+                        "Equipo: ESCRITORIO-01",
+                        "Usuario: lucia",
+                        "Fabricante: Dell Inc.",
+                        "Modelo: OptiPlex 7090",
+                        "Placa madre (marca): Dell Inc.",
+                        "Placa madre (modelo): 0K240Y",
+                        "BIOS: 1.14.0",
+                        "SISTEMA OPERATIVO",
+                        "Sistema: Microsoft Windows 11 Pro",
+                        "PROCESADOR",
+                        "Modelo: Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz",
+                        "Núcleos: 8",
+                        "Hilos: 16",
+                        "Frecuencia máx.: 2904 MHz",
+                        "MEMORIA RAM",
+                        "Total: 16.0 GB instalados (15.8 GB utilizables)",
+                        "Módulos detectados: 2",
+                        "Módulo 1 (DIMM1): 8.0 GB — 3200 MHz",
+                        "Módulo 2 (DIMM2): 8.0 GB — 3200 MHz",
+                        "ALMACENAMIENTO",
+                        "Disco 1: Samsung SSD 970 EVO Plus 500GB — NVMe — 465.8 GB — en buen estado",
+                        "Disco 2: WDC WD10EZEX-08WN4A0 — HDD — 931.5 GB — en buen estado",
+                        "Libre en C: 212.4 GB",
+                        "GPU",
+                        "Modelo: NVIDIA GeForce GTX 1660 SUPER",
+                        "VRAM: 6.0 GB",
+                        "ANTIVIRUS",
+                        "Antivirus: Microsoft Defender",
+                        "PUNTAJES",
+                        "Puntaje general: 91 / 100 — Promedio sobre 7 de 8 categorías",
+                        "CPU: 95 / 100 — 16 hilos, frecuencia máx. 2904 MHz",
+                        "RAM: 85 / 100 — 16.0 GB instalados (15.8 GB utilizables)",
+                        "DISCO: 70 / 100 — Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:",
+                        "TEMPERATURA: N/D — El escaneo no mide temperaturas",
+                        "RECOMENDACIONES",
+                        // Without the second look the report does not call the PC fine.
+                        "Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de programas "
+                        "y seguridad.",
+                    });
 }
 
 TEST(Report, EveryFallbackLines) {
     ScanRecord r = fixtures::record("all_failed");
     r.system.user = NOT_DETECTED;  // a platform without the user-name query
-    expect_in_order(lines_of(r), {
-        "Usuario: No detectado",
-        "Placa madre (marca): No detectado",
-        "Placa madre (modelo): No detectado",
-        "BIOS: No detectado",
-        "Sistema: Linux 6.1.0-18-amd64",
-        "Núcleos: No detectado",
-        "Hilos: No detectado",
-        "Frecuencia máx.: No detectado",
-        "Total: No detectado",
-        "Módulos detectados: 0",
-        "Disco 1: No detectado",
-        "Libre en C: No detectado",
-        "Modelo: No detectada",
-        "VRAM: No detectado",
-        "Antivirus: No detectado",
-        "Puntaje general: N/D — Solo 0 de 8 categorías medibles; hacen falta al menos 4",
-        "CPU: N/D — Hilos y frecuencia no detectados",
-        "SEGURIDAD: N/D — El sistema no es Windows: no hay Centro de seguridad al que preguntar",
-        "ACTUALIZACIONES: N/D — El sistema no es Windows",
-        "RECOMENDACIONES",
-        "No hay recomendaciones, pero tampoco datos para decir que el equipo está bien: el escaneo midió solo 0 de 8 "
-        "categorías.",
-    });
+    expect_in_order(lines_of(r),
+                    {
+                        "Usuario: No detectado",
+                        "Placa madre (marca): No detectado",
+                        "Placa madre (modelo): No detectado",
+                        "BIOS: No detectado",
+                        "Sistema: Linux 6.1.0-18-amd64",
+                        "Núcleos: No detectado",
+                        "Hilos: No detectado",
+                        "Frecuencia máx.: No detectado",
+                        "Total: No detectado",
+                        "Módulos detectados: 0",
+                        "Disco 1: No detectado",
+                        "Libre en C: No detectado",
+                        "Modelo: No detectada",
+                        "VRAM: No detectado",
+                        "Antivirus: No detectado",
+                        "Puntaje general: N/D — Solo 0 de 8 categorías medibles; hacen falta al menos 4",
+                        "CPU: N/D — Hilos y frecuencia no detectados",
+                        "SEGURIDAD: N/D — El sistema no es Windows: no hay Centro de seguridad al que preguntar",
+                        "ACTUALIZACIONES: N/D — El sistema no es Windows",
+                        "RECOMENDACIONES",
+                        "No hay recomendaciones, pero tampoco datos para decir que el equipo está bien: el escaneo "
+                        "midió solo 0 de 8 "
+                        "categorías.",
+                    });
 }
 
 TEST(Report, SeveralAntivirusProductsAreNumbered) {
@@ -113,13 +117,13 @@ TEST(Report, MissingValuesReadNoDetectadoAlone) {
     r.gpu[0].vram_gb = GibFigure::not_obtained();
     r.c_free = GibFigure::not_obtained();
     expect_in_order(lines_of(r), {
-        "Frecuencia máx.: No detectado",
-        "Módulo 2: 8.0 GB — velocidad no detectada",
-        "Disco 3: tipo no informado — 119.2 GB — en estado desconocido",
-        "Disco 4: KINGSTON SA400S37240G — SSD — 223.6 GB — con advertencias",
-        "Libre en C: No detectado",
-        "VRAM: No detectado",
-    });
+                                     "Frecuencia máx.: No detectado",
+                                     "Módulo 2: 8.0 GB — velocidad no detectada",
+                                     "Disco 3: tipo no informado — 119.2 GB — en estado desconocido",
+                                     "Disco 4: KINGSTON SA400S37240G — SSD — 223.6 GB — con advertencias",
+                                     "Libre en C: No detectado",
+                                     "VRAM: No detectado",
+                                 });
     for (const auto& rr : {r, fixtures::record("all_failed"), fixtures::record("poor")})
         for (const auto& line : lines_of(rr)) {
             SCOPED_TRACE(line);

@@ -36,7 +36,7 @@ std::string gb(std::int64_t tenths) {
 // The text a tier row reads as: "16 o más: 75", "12: 65", "menos: 10".
 template <std::size_t N, class Unit>
 std::string tier_piece(const scoring::Tier (&tiers)[N], std::size_t i, Unit unit, bool last_is_less) {
-    const std::string bound = i == 0 ? unit(tiers[i].from) + " o más"
+    const std::string bound = i == 0                       ? unit(tiers[i].from) + " o más"
                               : i + 1 == N && last_is_less ? std::string("menos")
                                                            : unit(tiers[i].from);
     return bound + ": " + std::to_string(tiers[i].value);
@@ -55,7 +55,8 @@ TEST(ScoringRules, CpuFromItsTables) {
     const auto& clocks = scoring::CPU_BASE_MHZ;
     for (std::size_t i = 0; i < std::size(threads); ++i) {
         SCOPED_TRACE(threads[i].from);
-        EXPECT_NE(text.find(tier_piece(threads, i, [](auto n) { return std::to_string(n); }, false)),
+        EXPECT_NE(text.find(tier_piece(
+                      threads, i, [](auto n) { return std::to_string(n); }, false)),
                   std::string::npos);
         ScanRecord r = base();
         r.cpu.threads = Count{threads[i].from};
@@ -64,7 +65,8 @@ TEST(ScoringRules, CpuFromItsTables) {
     }
     for (std::size_t i = 0; i < std::size(clocks); ++i) {
         SCOPED_TRACE(clocks[i].from);
-        EXPECT_NE(text.find(tier_piece(clocks, i, [](auto n) { return std::to_string(n) + " MHz"; }, true)),
+        EXPECT_NE(text.find(tier_piece(
+                      clocks, i, [](auto n) { return std::to_string(n) + " MHz"; }, true)),
                   std::string::npos);
         ScanRecord r = base();
         r.cpu.threads = Count{threads[0].from};
@@ -82,7 +84,9 @@ TEST(ScoringRules, RamFromItsTable) {
     const auto& tiers = scoring::RAM_TENTHS;
     for (std::size_t i = 0; i < std::size(tiers); ++i) {
         SCOPED_TRACE(tiers[i].from);
-        EXPECT_NE(text.find(tier_piece(tiers, i, [](auto t) { return gb(t) + " GB"; }, true)), std::string::npos);
+        EXPECT_NE(text.find(tier_piece(
+                      tiers, i, [](auto t) { return gb(t) + " GB"; }, true)),
+                  std::string::npos);
         if (tiers[i].from == 0)
             continue;
         // Installed: the modules add up to the tier.
@@ -92,8 +96,8 @@ TEST(ScoringRules, RamFromItsTable) {
         EXPECT_EQ(score_of(r, Category::Ram), tiers[i].value);
         // Usable only: met from 15/16 of the tier, not a tenth below.
         r.ram.modules.clear();
-        const auto usable =
-            (tiers[i].from * scoring::RAM_USABLE_NUM + scoring::RAM_USABLE_DEN - 1) / scoring::RAM_USABLE_DEN;
+        const auto usable = (tiers[i].from * scoring::RAM_USABLE_NUM + scoring::RAM_USABLE_DEN - 1) /
+                            scoring::RAM_USABLE_DEN;
         r.ram.total_gb = GibFigure::from_tenths(usable);
         EXPECT_EQ(score_of(r, Category::Ram), tiers[i].value);
         r.ram.total_gb = GibFigure::from_tenths(usable - 1);
@@ -137,7 +141,9 @@ TEST(ScoringRules, GpuFromItsTable) {
     const auto& tiers = scoring::GPU_VRAM_TENTHS;
     for (std::size_t i = 0; i < std::size(tiers); ++i) {
         SCOPED_TRACE(tiers[i].from);
-        EXPECT_NE(text.find(tier_piece(tiers, i, [](auto t) { return gb(t) + " GB"; }, true)), std::string::npos);
+        EXPECT_NE(text.find(tier_piece(
+                      tiers, i, [](auto t) { return gb(t) + " GB"; }, true)),
+                  std::string::npos);
         ScanRecord r = base();
         r.gpu[0].vram_gb = GibFigure::from_tenths(tiers[i].from);
         EXPECT_EQ(score_of(r, Category::Gpu), tiers[i].value);

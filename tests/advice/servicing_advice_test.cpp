@@ -112,8 +112,9 @@ TEST(ServicingRecommendations, FromTheReleaseAndTheLastUpdate) {
 
 // A part not obtained gives no recommendation and takes none away.
 TEST(ServicingRecommendations, NothingObtainedIsTheScanAlone) {
-    for (const auto& r : {desktop("Microsoft Windows 11 Pro"), fixtures::worn_laptop(), fixtures::nothing_obtained(),
-                          desktop("Microsoft Windows 7 Ultimate"), desktop("Microsoft Windows Server 2012 R2 Standard")}) {
+    for (const auto& r :
+         {desktop("Microsoft Windows 11 Pro"), fixtures::worn_laptop(), fixtures::nothing_obtained(),
+          desktop("Microsoft Windows 7 Ultimate"), desktop("Microsoft Windows Server 2012 R2 Standard")}) {
         SCOPED_TRACE(r.os.name);
         const auto denied = fixtures::all_denied();
         const inventory::ExtendedInventory never_answered;
@@ -130,30 +131,35 @@ TEST(ServicingAgent, SecurityAgentSaysTheReleaseAndTheLastUpdate) {
         Finding finding;
     };
     const Case cases[] = {
-        {"ended and stale", desktop("Microsoft Windows 10 Home"),
+        {"ended and stale",
+         desktop("Microsoft Windows 10 Home"),
          fixtures::extended(WIN10_22H2, update("KB5066791", day(2025, 10, 14))),
          // Its lines read as the badge: "Actualizá a Windows 11" and "Ejecutá Windows Update" are Media.
-         {State::attention, "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 "
-                          "días: pasá a una versión con soporte e instalá las actualizaciones pendientes."}},
-        {"supported and recent", desktop("Microsoft Windows 11 Pro"),
+         {State::attention,
+          "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 "
+          "días: pasá a una versión con soporte e instalá las actualizaciones pendientes."}},
+        {"supported and recent",
+         desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 12, 10))),
          {State::ok, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 5 días."}},
-        {"supported, 90 days", desktop("Microsoft Windows 11 Pro"),
+        {"supported, 90 days",
+         desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5072033", day(2026, 9, 16))),
          // Nothing to do yet: the line only informs.
          {State::neutral,
           "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 90 días."}},
-        {"supported, stale", desktop("Microsoft Windows 11 Pro"),
+        {"supported, stale",
+         desktop("Microsoft Windows 11 Pro"),
          fixtures::extended(WIN11_25H2, update("KB5062553", day(2026, 8, 7))),
-         {State::attention, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 130 "
-                          "días: instalá las actualizaciones pendientes."}},
+         {State::attention,
+          "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 130 "
+          "días: instalá las actualizaciones pendientes."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto agents = run_agents(c.record, scoring::score_record(c.record, &c.extended), &c.extended);
         const auto& findings = agents.at(2).findings;
-        EXPECT_NE(std::find(findings.begin(), findings.end(), c.finding), findings.end())
-            << findings.back().text;
+        EXPECT_NE(std::find(findings.begin(), findings.end(), c.finding), findings.end()) << findings.back().text;
     }
     // Nothing obtained: the agents as without the inventory.
     for (const auto& r : {desktop("Microsoft Windows 11 Pro"), fixtures::worn_laptop(), fixtures::nothing_obtained()}) {
@@ -199,11 +205,11 @@ TEST(ExtendedReport, SectionsOfEveryPart) {
     const auto e = full_inventory(4);
     const auto lines = report_lines(r, scoring::score_record(r, &e), e);
     EXPECT_EQ(section(lines, "SISTEMA Y ACTUALIZACIONES"),
-              (std::vector<std::string>{
-                  "Producto: Windows 11 Pro", "Edición: Pro", "Versión: 25H2", "Compilación: 26200.4602",
-                  "Tipo de instalación: Escritorio", "Instalado el: 02/03/2024", "Último arranque: 14/12/2026 08:02",
-                  "Última actualización: KB5072033, 10/12/2026 (hace 5 días)",
-                  "Soporte: Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027"}));
+              (std::vector<std::string>{"Producto: Windows 11 Pro", "Edición: Pro", "Versión: 25H2",
+                                        "Compilación: 26200.4602", "Tipo de instalación: Escritorio",
+                                        "Instalado el: 02/03/2024", "Último arranque: 14/12/2026 08:02",
+                                        "Última actualización: KB5072033, 10/12/2026 (hace 5 días)",
+                                        "Soporte: Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027"}));
     EXPECT_EQ(section(lines, "PROGRAMAS DE INICIO"),
               (std::vector<std::string>{"Programas de inicio: 2",
                                         "SecurityHealth — Todos los usuarios — "
@@ -211,11 +217,10 @@ TEST(ExtendedReport, SectionsOfEveryPart) {
                                         "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
                                         "OneDrive — OneDrive.exe /background"}));
     EXPECT_EQ(section(lines, "PROGRAMAS INSTALADOS"),
-              (std::vector<std::string>{
-                  "Programas instalados: 4",
-                  "Google Chrome — 131.0.6778.140 — Google LLC — instalado el 12/12/2024",
-                  "Navegador Ópera — 115.0 — Opera Norway AS — 248.4 MB", "Herramienta — 512 KB",
-                  "Juego grande — 1.0 — 3.2 GB"}));
+              (std::vector<std::string>{"Programas instalados: 4",
+                                        "Google Chrome — 131.0.6778.140 — Google LLC — instalado el 12/12/2024",
+                                        "Navegador Ópera — 115.0 — Opera Norway AS — 248.4 MB", "Herramienta — 512 KB",
+                                        "Juego grande — 1.0 — 3.2 GB"}));
     // The scores and recommendations are the ones with the inventory.
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "ACTUALIZACIONES: 100 / 100 — Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; "
@@ -232,9 +237,9 @@ TEST(ExtendedReport, PartsNotObtainedSayWhy) {
     const auto denied = fixtures::all_denied();
     const auto lines = report_lines(r, scoring::score_record(r, &denied), denied);
     const std::string na = "N/D — requiere permisos de administrador";
-    EXPECT_EQ(section(lines, "SISTEMA Y ACTUALIZACIONES"),
-              (std::vector<std::string>{"Versión del sistema: " + na, "Última actualización: " + na,
-                                        "Soporte: " + na}));
+    EXPECT_EQ(
+        section(lines, "SISTEMA Y ACTUALIZACIONES"),
+        (std::vector<std::string>{"Versión del sistema: " + na, "Última actualización: " + na, "Soporte: " + na}));
     EXPECT_EQ(section(lines, "PROGRAMAS DE INICIO"), (std::vector<std::string>{"Programas de inicio: " + na}));
     EXPECT_EQ(section(lines, "PROGRAMAS INSTALADOS"), (std::vector<std::string>{"Programas instalados: " + na}));
 
@@ -253,8 +258,9 @@ TEST(ExtendedReport, PartsNotObtainedSayWhy) {
     }
     auto scan_only = report_lines(r, scoring::score_record(r));
     ASSERT_FALSE(scan_only.empty());
-    EXPECT_EQ(scan_only.back(), "Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de "
-                                "programas y seguridad.");
+    EXPECT_EQ(scan_only.back(),
+              "Nada que corregir en lo que revisa el escaneo; este informe no tiene el análisis de "
+              "programas y seguridad.");
     scan_only.back() = good_shape_text();
     EXPECT_EQ(rest, scan_only);
 }
@@ -310,11 +316,14 @@ TEST(ServicingRule, WrittenFromItsTableAndScoredByIt) {
     };
     for (const auto& table_row : scoring::SERVICING_SCORES) {
         SCOPED_TRACE(table_row.words);
-        const auto value = [](int v) { return v == scoring::FROM_SCAN ? std::string("lo del escaneo") : std::to_string(v); };
-        EXPECT_NE(rule.find(std::string(table_row.words) + ", última actualización hasta hace 60 días: " +
-                            value(table_row.recent) + ", hasta 120 días: " + value(table_row.lagging) +
-                            ", más de 120 días: " + value(table_row.stale) + ", sin fecha: " + value(table_row.no_update)),
-                  std::string::npos)
+        const auto value = [](int v) {
+            return v == scoring::FROM_SCAN ? std::string("lo del escaneo") : std::to_string(v);
+        };
+        EXPECT_NE(
+            rule.find(std::string(table_row.words) + ", última actualización hasta hace 60 días: " +
+                      value(table_row.recent) + ", hasta 120 días: " + value(table_row.lagging) +
+                      ", más de 120 días: " + value(table_row.stale) + ", sin fecha: " + value(table_row.no_update)),
+            std::string::npos)
             << rule;
         const auto row = std::find_if(std::begin(rows), std::end(rows),
                                       [&](const auto& p) { return p.first == table_row.support; });
@@ -322,9 +331,9 @@ TEST(ServicingRule, WrittenFromItsTableAndScoredByIt) {
         const ScanRecord& r = row->second.record;
         const auto scan_only = scoring::score_record(r).of(Category::Updates).value;
         const std::pair<inventory::LastUpdate, int> columns[] = {
-            {update("KB1", day(2026, 10, 16)), table_row.recent},   // 60 days
-            {update("KB1", day(2026, 8, 17)), table_row.lagging},   // 120 days
-            {update("KB1", day(2026, 8, 16)), table_row.stale},     // 121 days
+            {update("KB1", day(2026, 10, 16)), table_row.recent},  // 60 days
+            {update("KB1", day(2026, 8, 17)), table_row.lagging},  // 120 days
+            {update("KB1", day(2026, 8, 16)), table_row.stale},    // 121 days
             {fixtures::all_denied().last_update, table_row.no_update},
         };
         for (const auto& [last, expected] : columns) {

@@ -86,7 +86,11 @@ private slots:
         std::promise<void> go;
         const auto count = std::make_shared<std::atomic<int>>(0);
         std::thread worker = norvesta::start_task(
-            receiver.get(), [opened = go.get_future().share()] { opened.wait(); return 1; },
+            receiver.get(),
+            [opened = go.get_future().share()] {
+                opened.wait();
+                return 1;
+            },
             [&d](QObject&, TaskOutcome<int> outcome) { record(d, std::move(outcome)); }, count);
         QCOMPARE(count->load(), 1);  // running
         receiver.reset();

@@ -52,9 +52,9 @@ struct Harness {
     std::vector<Dialog> dialogs;
     std::vector<const ScanRecord*> further_calls;  // data argument of each call
 
-    explicit Harness(norvesta::ScanFunction scan = [] { return norvesta::test::fixture_record(); },
-                     int further_height = 3000, norvesta::ExtendedFunction extended = {},
-                     std::vector<norvesta::Section> extra = {}) {
+    explicit Harness(
+        norvesta::ScanFunction scan = [] { return norvesta::test::fixture_record(); }, int further_height = 3000,
+        norvesta::ExtendedFunction extended = {}, std::vector<norvesta::Section> extra = {}) {
         // The shipped sections with a tall screen in place of each further
         // one, built also before a scan: a label inside, and a timer owned
         // by the screen.
@@ -82,8 +82,7 @@ struct Harness {
         w = std::make_unique<DashboardWindow>(std::move(scan), std::move(extended), std::move(list));
         w->dialog_hook = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
             dialogs.push_back({icon, title, text, w->btn_scan->isEnabled(), w->btn_scan->text(),
-                               w->progress_lbl->isVisible() || w->progress_bar->isVisible(),
-                               w->lbl_section->text()});
+                               w->progress_lbl->isVisible() || w->progress_bar->isVisible(), w->lbl_section->text()});
         };
         w->root->show();
         QVERIFY(QTest::qWaitForWindowExposed(w->root));
@@ -386,9 +385,9 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("welcome");
-        const QStringList titles = {"  Resumen del equipo", "  Hardware",         "  Rendimiento",
-                                    "  Seguridad",          "  Prevanta Score™",  "  Agentes IA",
-                                    "  Software",           "  Informes",         "  Recomendaciones"};
+        const QStringList titles = {"  Resumen del equipo", "  Hardware",        "  Rendimiento",
+                                    "  Seguridad",          "  Prevanta Score™", "  Agentes IA",
+                                    "  Software",           "  Informes",        "  Recomendaciones"};
         int i = 0;
         for (const auto& item : norvesta::all_sections()) {
             QTest::newRow(item.key) << QString(item.key) << titles[i] << (i < 2);
@@ -476,12 +475,12 @@ private slots:
     }
 
     void a_registered_section_gets_button_title_and_screen() {
-        norvesta::Section extra{"extra", "Extra", "  Sección extra", false, false,
-                                [](QWidget* cf, const norvesta::SectionData&) {
-                                    auto* p = new norvesta::Panel(cf, QColor(DashboardWindow::BG));
-                                    p->setObjectName(QStringLiteral("extra_screen"));
-                                    cf->layout()->addWidget(p);
-                                }};
+        norvesta::Section extra{
+            "extra", "Extra", "  Sección extra", false, false, [](QWidget* cf, const norvesta::SectionData&) {
+                auto* p = new norvesta::Panel(cf, QColor(DashboardWindow::BG));
+                p->setObjectName(QStringLiteral("extra_screen"));
+                cf->layout()->addWidget(p);
+            }};
         Harness h([] { return norvesta::test::fixture_record(); }, 3000, {}, {extra});
         auto& w = *h.w;
         QPushButton* btn = w.nav_btns.at("extra");
@@ -562,9 +561,8 @@ private slots:
     }
 
     void extended_inventory_arrives_after_the_dialog() {
-        Harness h([] { return norvesta::test::fixture_record(); }, 3000, [] {
-            return norvesta::inventory::ExtendedInventory{};
-        });
+        Harness h([] { return norvesta::test::fixture_record(); }, 3000,
+                  [] { return norvesta::inventory::ExtendedInventory{}; });
         QTest::mouseClick(h.w->btn_scan, Qt::LeftButton);
         QTRY_COMPARE(h.dialogs.size(), std::size_t{1});
         QTRY_VERIFY(!h.w->collecting());
@@ -599,16 +597,18 @@ private slots:
         QTest::addColumn<QString>("expected_cpu");
         QTest::addColumn<QString>("expected_ram");
         const QString fifty = QString("A").repeated(50);
-        QTest::newRow("short name whole") << "Ryzen 5" << qint64(160) << "Ryzen 5" << "16.0";
+        QTest::newRow("short name whole") << "Ryzen 5" << qint64(160) << "Ryzen 5"
+                                          << "16.0";
         QTest::newRow("exactly 50") << fifty << qint64(80) << fifty << "8.0";
         QTest::newRow("51 cut to 50, no mark") << fifty + "Z" << qint64(80) << fifty << "8.0";
         QTest::newRow("cut counts characters, not bytes")
             << QString("Ñ™").repeated(30) << qint64(5) << QString("Ñ™").repeated(25) << "0.5";
-        QTest::newRow("astral characters count once")
-            << QString::fromUcs4(U"\U0001F680").repeated(51) << qint64(0) << QString::fromUcs4(U"\U0001F680").repeated(50)
-            << "0.0";
-        QTest::newRow("memory not obtained") << "CPU" << qint64(-1) << "CPU" << "0";
-        QTest::newRow("empty name") << "" << qint64(159) << "" << "15.9";
+        QTest::newRow("astral characters count once") << QString::fromUcs4(U"\U0001F680").repeated(51) << qint64(0)
+                                                      << QString::fromUcs4(U"\U0001F680").repeated(50) << "0.0";
+        QTest::newRow("memory not obtained") << "CPU" << qint64(-1) << "CPU"
+                                             << "0";
+        QTest::newRow("empty name") << "" << qint64(159) << ""
+                                    << "15.9";
     }
     void done_text() {
         QFETCH(QString, cpu);
@@ -627,10 +627,14 @@ private slots:
         QTest::addColumn<bool>("with_record");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("scan error, no record") << false << "scan" << "No se pudo leer la memoria física";
-        QTest::newRow("scan error, previous record") << true << "scan" << "No se pudo obtener el nombre del equipo";
-        QTest::newRow("empty message") << true << "runtime" << "";
-        QTest::newRow("not an exception class") << false << "int" << "";
+        QTest::newRow("scan error, no record") << false << "scan"
+                                               << "No se pudo leer la memoria física";
+        QTest::newRow("scan error, previous record") << true << "scan"
+                                                     << "No se pudo obtener el nombre del equipo";
+        QTest::newRow("empty message") << true << "runtime"
+                                       << "";
+        QTest::newRow("not an exception class") << false << "int"
+                                                << "";
     }
     void scan_failure_keeps_data_and_screen() {
         QFETCH(bool, with_record);
@@ -1100,7 +1104,9 @@ private slots:
             for (auto* i : all) {
                 auto* widget = qobject_cast<QWidget*>(i->object());
                 if (widget != nullptr && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled())
-                    [&] { QVERIFY2(!i->text(QAccessible::Name).trimmed().isEmpty(), widget->metaObject()->className()); }();
+                    [&] {
+                        QVERIFY2(!i->text(QAccessible::Name).trimmed().isEmpty(), widget->metaObject()->className());
+                    }();
                 if (i->text(QAccessible::Name).startsWith(QStringLiteral("Sección "))) {
                     sections << i->text(QAccessible::Name);
                     [&] {
@@ -1151,8 +1157,8 @@ private slots:
         QCOMPARE(group_lines(after, "Disco C"), QStringList{"212.4 GB libres"});
         QCOMPARE(group_lines(after, "GPU"), QStringList{"NVIDIA GeForce GTX 1660 S..."});
         const auto scores = norvesta::scoring::score_record(*w.data);
-        const QStringList spoken = {"CPU", "RAM", "Disco", "GPU", "Seguridad", "Estabilidad", "Temperatura",
-                                    "Actualizaciones"};
+        const QStringList spoken = {"CPU",       "RAM",         "Disco",       "GPU",
+                                    "Seguridad", "Estabilidad", "Temperatura", "Actualizaciones"};
         QStringList categories;
         bool some_unavailable = false;
         for (std::size_t i = 0; i < scores.categories.size(); ++i) {

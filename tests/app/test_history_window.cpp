@@ -77,9 +77,9 @@ struct Window {
     void scan(const std::string& name) {
         machine = name;
         w->_start_scan();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->scanning() && !w->collecting() && w->data.has_value() &&
-                                     w->data->system.manufacturer == "LENOVO",
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !w->scanning() && !w->collecting() && w->data.has_value() && w->data->system.manufacturer == "LENOVO",
+            30000);
         QApplication::processEvents();
     }
 };

@@ -17,8 +17,9 @@ TEST(RunProgram, OutputErrorsStatusAndEnvironment) {
     EXPECT_EQ(quiet.err, "");
 
     setenv("NORVESTA_PROCESS_TEST_GONE", "x", 1);
-    const auto env = run_program({"sh", "-c", "printf %s \"$NORVESTA_PROCESS_TEST_SET${NORVESTA_PROCESS_TEST_GONE-unset}\""},
-                                 {.env = {{"NORVESTA_PROCESS_TEST_SET", "set-"}, {"NORVESTA_PROCESS_TEST_GONE", std::nullopt}}});
+    const auto env = run_program(
+        {"sh", "-c", "printf %s \"$NORVESTA_PROCESS_TEST_SET${NORVESTA_PROCESS_TEST_GONE-unset}\""},
+        {.env = {{"NORVESTA_PROCESS_TEST_SET", "set-"}, {"NORVESTA_PROCESS_TEST_GONE", std::nullopt}}});
     unsetenv("NORVESTA_PROCESS_TEST_GONE");
     EXPECT_EQ(env.out, "set-unset");
 }

@@ -16,10 +16,10 @@ TEST(Trim, AsciiAndUnicodeBlanksAtBothEndsOnly) {
         {"", ""},
         {" \t\r\n\v\f", ""},
         {"  a b  ", "a b"},
-        {"\xC2\xA0Intel\xE2\x80\xAF", "Intel"},         // NBSP, narrow NBSP
-        {"\xE3\x80\x80x\xE2\x80\xA8", "x"},             // ideographic space, line separator
-        {"\xC2\xA9", "\xC2\xA9"},                       // ©: a two-byte character that is no blank
-        {"a\xE2\x80", "a\xE2\x80"},                     // a cut sequence stays
+        {"\xC2\xA0Intel\xE2\x80\xAF", "Intel"},  // NBSP, narrow NBSP
+        {"\xE3\x80\x80x\xE2\x80\xA8", "x"},      // ideographic space, line separator
+        {"\xC2\xA9", "\xC2\xA9"},                // ©: a two-byte character that is no blank
+        {"a\xE2\x80", "a\xE2\x80"},              // a cut sequence stays
     };
     for (const auto& c : cases)
         EXPECT_EQ(trim(c.text), c.trimmed) << c.text;
@@ -73,8 +73,8 @@ TEST(ParseScanDate, DayMonthYearThenAnything) {
     const auto feb31 = parse_scan_date("31/02/2026 00:00:00");
     ASSERT_TRUE(feb31);
     EXPECT_FALSE(feb31->ok());
-    for (const char* bad : {"", "1/12/2026", "15-12-2026", "15/00/2026", "00/12/2026", "32/12/2026", "15/12/26",
-                            "aa/12/2026"})
+    for (const char* bad :
+         {"", "1/12/2026", "15-12-2026", "15/00/2026", "00/12/2026", "32/12/2026", "15/12/26", "aa/12/2026"})
         EXPECT_EQ(parse_scan_date(bad), std::nullopt) << bad;
 }
 

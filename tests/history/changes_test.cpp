@@ -31,12 +31,13 @@ KeptScan desktop() {
     e.servicing = fixtures::windows_servicing(22631, "Professional", "Windows 11 Pro", "23H2");
     e.last_update = fixtures::update("KB5048685", fixtures::day(2026, 12, 10));
     e.support = inventory::support_status(e.servicing, fixtures::day(2026, 12, 15));
-    e.security.items = {check("antivirus", "Antivirus", CheckResult::pass, "Windows Defender activo, definiciones al día"),
-                        check("firewall", "Firewall", CheckResult::pass, "activo en todos los perfiles"),
-                        check("secure_boot", "Arranque seguro (Secure Boot)", CheckResult::pass, "activado"),
-                        check("tpm", "TPM", CheckResult::pass, "TPM 2.0"),
-                        check("encryption", "Cifrado del disco del sistema", CheckResult::pass, "BitLocker activo"),
-                        check("uac", "Control de cuentas de usuario (UAC)", CheckResult::pass, "activado")};
+    e.security.items = {
+        check("antivirus", "Antivirus", CheckResult::pass, "Windows Defender activo, definiciones al día"),
+        check("firewall", "Firewall", CheckResult::pass, "activo en todos los perfiles"),
+        check("secure_boot", "Arranque seguro (Secure Boot)", CheckResult::pass, "activado"),
+        check("tpm", "TPM", CheckResult::pass, "TPM 2.0"),
+        check("encryption", "Cifrado del disco del sistema", CheckResult::pass, "BitLocker activo"),
+        check("uac", "Control de cuentas de usuario (UAC)", CheckResult::pass, "activado")};
     e.disk_health.status = PartStatus::ok_status();
     e.disk_health.counters = PartStatus::ok_status();
     inventory::DiskHealth d;
@@ -111,15 +112,22 @@ const Case CASES[] = {
          s.record.ram.total_gb = GibFigure::from_tenths(120);
      },
      ChangeKind::changed, Weight::attention,
-     "Se cambió el módulo de memoria de la ranura DIMM 1: 8.0 GB → 4.0 GB; la memoria total pasó de 16.0 GB a 12.0 GB."},
+     "Se cambió el módulo de memoria de la ranura DIMM 1: 8.0 GB → 4.0 GB; la memoria total pasó de 16.0 GB a 12.0 "
+     "GB."},
     {"disk added",
-     [](KeptScan& s) { s.record.disks.push_back({"WDC WD10EZEX", "HDD", GibFigure::from_tenths(9315), "Healthy"}); },
+     [](KeptScan& s) {
+         s.record.disks.push_back({"WDC WD10EZEX", "HDD", GibFigure::from_tenths(9315), "Healthy"});
+     },
      ChangeKind::added, Weight::information, "Se agregó el disco WDC WD10EZEX (HDD, 931.5 GB)."},
     {"disk removed", [](KeptScan&) {}, ChangeKind::removed, Weight::attention,
      "Se quitó el disco WDC WD10EZEX (HDD, 931.5 GB).",
-     [](KeptScan& s) { s.record.disks.push_back({"WDC WD10EZEX", "HDD", GibFigure::from_tenths(9315), "Healthy"}); }},
+     [](KeptScan& s) {
+         s.record.disks.push_back({"WDC WD10EZEX", "HDD", GibFigure::from_tenths(9315), "Healthy"});
+     }},
     {"disk replaced",
-     [](KeptScan& s) { s.record.disks[0] = {"Samsung SSD 990 PRO 2TB", "NVMe", GibFigure::from_tenths(18630), "Healthy"}; },
+     [](KeptScan& s) {
+         s.record.disks[0] = {"Samsung SSD 990 PRO 2TB", "NVMe", GibFigure::from_tenths(18630), "Healthy"};
+     },
      ChangeKind::changed, Weight::information,
      "Se reemplazó el disco KINGSTON SNVS1000G (NVMe, 931.5 GB) por Samsung SSD 990 PRO 2TB (NVMe, 1863.0 GB)."},
     {"disk status from the scan alone",
@@ -130,22 +138,23 @@ const Case CASES[] = {
      ChangeKind::changed, Weight::problem,
      "El disco KINGSTON SNVS1000G pasó de estar en buen estado a estar con fallas.",
      [](KeptScan& s) { s.extended.reset(); }},
-    {"free space down to little",
-     [](KeptScan& s) { s.record.c_free = GibFigure::from_tenths(250); }, ChangeKind::changed, Weight::attention,
-     "El espacio libre en C: bajó de 120.5 GB a 25.0 GB (−95.5 GB)."},
+    {"free space down to little", [](KeptScan& s) { s.record.c_free = GibFigure::from_tenths(250); },
+     ChangeKind::changed, Weight::attention, "El espacio libre en C: bajó de 120.5 GB a 25.0 GB (−95.5 GB)."},
     {"free space up", [](KeptScan& s) { s.record.c_free = GibFigure::from_tenths(1405); }, ChangeKind::changed,
      Weight::information, "El espacio libre en C: subió de 120.5 GB a 140.5 GB (+20.0 GB)."},
     {"graphics adapter removed", [](KeptScan&) {}, ChangeKind::removed, Weight::attention,
      "Se quitó el adaptador gráfico Intel(R) UHD Graphics 630.",
-     [](KeptScan& s) { s.record.gpu.push_back({"Intel(R) UHD Graphics 630", GibFigure::from_tenths(10)}); }},
+     [](KeptScan& s) {
+         s.record.gpu.push_back({"Intel(R) UHD Graphics 630", GibFigure::from_tenths(10)});
+     }},
     {"graphics adapter added",
-     [](KeptScan& s) { s.record.gpu.push_back({"Intel(R) UHD Graphics 630", GibFigure::from_tenths(10)}); },
+     [](KeptScan& s) {
+         s.record.gpu.push_back({"Intel(R) UHD Graphics 630", GibFigure::from_tenths(10)});
+     },
      ChangeKind::added, Weight::information, "Se agregó el adaptador gráfico Intel(R) UHD Graphics 630."},
-    {"edition from servicing",
-     [](KeptScan& s) { ext(s).servicing.product = "Windows 11 Enterprise"; }, ChangeKind::changed,
-     Weight::information, "La edición de Windows pasó de Windows 11 Pro a Windows 11 Enterprise."},
-    {"release",
-     [](KeptScan& s) { ext(s).servicing.version = "24H2"; }, ChangeKind::changed, Weight::information,
+    {"edition from servicing", [](KeptScan& s) { ext(s).servicing.product = "Windows 11 Enterprise"; },
+     ChangeKind::changed, Weight::information, "La edición de Windows pasó de Windows 11 Pro a Windows 11 Enterprise."},
+    {"release", [](KeptScan& s) { ext(s).servicing.version = "24H2"; }, ChangeKind::changed, Weight::information,
      "Windows pasó de la versión 23H2 a la 24H2."},
     {"update installed",
      [](KeptScan& s) {
@@ -154,12 +163,10 @@ const Case CASES[] = {
      },
      ChangeKind::changed, Weight::information,
      "Se instaló una actualización de Windows: compilación 22631.4602 → 22631.4751 (KB5050021)."},
-    {"antivirus product added",
-     [](KeptScan& s) { s.record.antivirus.push_back("Avast Antivirus"); }, ChangeKind::added, Weight::information,
-     "Se instaló el antivirus Avast Antivirus."},
-    {"last antivirus product gone",
-     [](KeptScan& s) { s.record.antivirus = {NOT_DETECTED}; }, ChangeKind::removed, Weight::problem,
-     "Ya no figura el antivirus Windows Defender."},
+    {"antivirus product added", [](KeptScan& s) { s.record.antivirus.push_back("Avast Antivirus"); }, ChangeKind::added,
+     Weight::information, "Se instaló el antivirus Avast Antivirus."},
+    {"last antivirus product gone", [](KeptScan& s) { s.record.antivirus = {NOT_DETECTED}; }, ChangeKind::removed,
+     Weight::problem, "Ya no figura el antivirus Windows Defender."},
     {"antivirus state",
      [](KeptScan& s) {
          auto& c = ext(s).security.items[0];
@@ -175,19 +182,21 @@ const Case CASES[] = {
          c.detail = "el perfil Público está desactivado";
      },
      ChangeKind::changed, Weight::problem, "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."},
-    {"check no longer readable",
-     [](KeptScan& s) { ext(s).security.items[3].status = PartStatus::needs_admin(); }, ChangeKind::changed,
-     Weight::information, "TPM: pasó de ✓ a N/D — requiere permisos de administrador."},
+    {"check no longer readable", [](KeptScan& s) { ext(s).security.items[3].status = PartStatus::needs_admin(); },
+     ChangeKind::changed, Weight::information, "TPM: pasó de ✓ a N/D — requiere permisos de administrador."},
     {"program installed",
-     [](KeptScan& s) { ext(s).programs.items.push_back({"VLC media player", "3.0.21", "VideoLAN", {}, {}}); },
+     [](KeptScan& s) {
+         ext(s).programs.items.push_back({"VLC media player", "3.0.21", "VideoLAN", {}, {}});
+     },
      ChangeKind::added, Weight::information, "Se instaló el programa VLC media player 3.0.21."},
-    {"program removed", [](KeptScan& s) { ext(s).programs.items.pop_back(); }, ChangeKind::removed,
-     Weight::information, "Se desinstaló el programa 7-Zip 24.08 (x64) 24.08."},
-    {"program updated", [](KeptScan& s) { ext(s).programs.items[0].version = "132.0.6834.83"; },
-     ChangeKind::changed, Weight::information,
-     "Se actualizó el programa Google Chrome: 131.0.6778.140 → 132.0.6834.83."},
+    {"program removed", [](KeptScan& s) { ext(s).programs.items.pop_back(); }, ChangeKind::removed, Weight::information,
+     "Se desinstaló el programa 7-Zip 24.08 (x64) 24.08."},
+    {"program updated", [](KeptScan& s) { ext(s).programs.items[0].version = "132.0.6834.83"; }, ChangeKind::changed,
+     Weight::information, "Se actualizó el programa Google Chrome: 131.0.6778.140 → 132.0.6834.83."},
     {"start-up entry added",
-     [](KeptScan& s) { ext(s).startup.items.push_back({"Updater", "C:\\Temp\\u.exe", "HKCU\\Run", "ana"}); },
+     [](KeptScan& s) {
+         ext(s).startup.items.push_back({"Updater", "C:\\Temp\\u.exe", "HKCU\\Run", "ana"});
+     },
      ChangeKind::added, Weight::attention, "Se agregó un programa de inicio: Updater (C:\\Temp\\u.exe)."},
     {"start-up entry removed", [](KeptScan& s) { ext(s).startup.items.clear(); }, ChangeKind::removed,
      Weight::information, "Se quitó un programa de inicio: OneDrive."},
@@ -201,28 +210,33 @@ const Case CASES[] = {
      "(82.6 % de su capacidad original)."},
     {"disk wear", [](KeptScan& s) { ext(s).disk_health.disks[0].wear_percent = 85; }, ChangeKind::changed,
      Weight::attention, "KINGSTON SNVS1000G (disco del sistema): desgaste del 7 % al 85 %."},
-    {"disk temperature band", [](KeptScan& s) { ext(s).disk_health.disks[0].temperature_c = 85; },
-     ChangeKind::changed, Weight::problem, "KINGSTON SNVS1000G (disco del sistema): temperatura de 38 °C a 85 °C."},
+    {"disk temperature band", [](KeptScan& s) { ext(s).disk_health.disks[0].temperature_c = 85; }, ChangeKind::changed,
+     Weight::problem, "KINGSTON SNVS1000G (disco del sistema): temperatura de 38 °C a 85 °C."},
     {"disk health status", [](KeptScan& s) { ext(s).disk_health.disks[0].health_status = "Warning"; },
-     ChangeKind::changed, Weight::attention, "KINGSTON SNVS1000G (disco del sistema): pasó de estar en buen estado a estar con advertencias."},
+     ChangeKind::changed, Weight::attention,
+     "KINGSTON SNVS1000G (disco del sistema): pasó de estar en buen estado a estar con advertencias."},
     {"device with a problem",
-     [](KeptScan& s) { ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"}); },
+     [](KeptScan& s) {
+         ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"});
+     },
      ChangeKind::added, Weight::attention,
      "El dispositivo Controlador de red Ethernet empezó a tener problemas: código 28: sin controlador instalado."},
     {"device problem gone", [](KeptScan&) {}, ChangeKind::removed, Weight::information,
      "El dispositivo Controlador de red Ethernet ya no tiene problemas.",
-     [](KeptScan& s) { ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"}); }},
+     [](KeptScan& s) {
+         ext(s).devices.items.push_back({"Controlador de red Ethernet", 28, "sin controlador instalado"});
+     }},
     {"uncorrected read errors", [](KeptScan& s) { ext(s).disk_health.disks[0].uncorrected_read_errors = 3; },
-     ChangeKind::changed, Weight::problem, "KINGSTON SNVS1000G (disco del sistema): errores de lectura sin corregir de 0 a 3."},
+     ChangeKind::changed, Weight::problem,
+     "KINGSTON SNVS1000G (disco del sistema): errores de lectura sin corregir de 0 a 3."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, OneChange, ::testing::ValuesIn(CASES),
-                         [](const auto& test) {
-                             std::string n;
-                             for (const char ch : std::string(test.param.name))
-                                 n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, OneChange, ::testing::ValuesIn(CASES), [](const auto& test) {
+    std::string n;
+    for (const char ch : std::string(test.param.name))
+        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return n;
+});
 
 TEST(Changes, TwoEqualScansGiveNone) {
     EXPECT_TRUE(changes_between(desktop(), desktop()).empty());
@@ -233,9 +247,9 @@ TEST(Changes, TwoEqualScansGiveNone) {
 
 TEST(Changes, SmallMovesAreNoChange) {
     KeptScan newer = desktop();
-    newer.record.c_free = GibFigure::from_tenths(1205 - 9);       // less than 1 GB
-    ext(newer).battery.full_wh = 40.0 - 0.05;                      // a few mWh of calibration
-    ext(newer).disk_health.disks[0].temperature_c = 44;           // the same band
+    newer.record.c_free = GibFigure::from_tenths(1205 - 9);  // less than 1 GB
+    ext(newer).battery.full_wh = 40.0 - 0.05;                // a few mWh of calibration
+    ext(newer).disk_health.disks[0].temperature_c = 44;      // the same band
     EXPECT_TRUE(changes_between(desktop(), newer).empty());
 }
 

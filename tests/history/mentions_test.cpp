@@ -15,16 +15,20 @@ history::ChangesSince since() {
     c.since = "02/12/2026";
     c.heading = "Cambios desde el escaneo del 02/12/2026";
     c.changes = {
-        {ChangeKind::removed, Weight::attention, history::Area::hardware, "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1)."},
-        {ChangeKind::added, Weight::information, history::Area::system, "Se instaló el programa VLC media player 3.0.21."},
-        {ChangeKind::changed, Weight::problem, history::Area::security, "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."},
+        {ChangeKind::removed, Weight::attention, history::Area::hardware,
+         "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1)."},
+        {ChangeKind::added, Weight::information, history::Area::system,
+         "Se instaló el programa VLC media player 3.0.21."},
+        {ChangeKind::changed, Weight::problem, history::Area::security,
+         "Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado."},
     };
     return c;
 }
 
 std::vector<AgentReport> four_agents() {
     std::vector<AgentReport> agents;
-    for (const char* name : {"Agente de hardware", "Agente de almacenamiento", "Agente de seguridad", "Agente del sistema"})
+    for (const char* name :
+         {"Agente de hardware", "Agente de almacenamiento", "Agente de seguridad", "Agente del sistema"})
         agents.push_back({name, "", State::ok, {{State::ok, "todo bien"}}});
     return agents;
 }
@@ -34,8 +38,9 @@ TEST(ChangeMentions, AgentsSayWhatDeservesALook) {
     const auto changes = since();
     add_change_findings(agents, &changes);
     ASSERT_EQ(agents[0].findings.size(), 2u);
-    EXPECT_EQ(agents[0].findings[1],
-              (Finding{State::attention, "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1) desde el 02/12/2026."}));
+    EXPECT_EQ(
+        agents[0].findings[1],
+        (Finding{State::attention, "Se quitó un módulo de memoria de 8.0 GB (ranura DIMM 1) desde el 02/12/2026."}));
     EXPECT_EQ(agents[0].state, State::attention);
     EXPECT_EQ(agents[1].findings.size(), 1u);
     EXPECT_EQ(agents[3].findings.size(), 1u);  // a program installed only informs

@@ -57,12 +57,11 @@ TEST(HistoryRun, ThreeScansOfTheSameLaptop) {
     ASSERT_EQ(run(data, {"--extended", "--save"}, "laptop_3").exit_status, 0);
     const auto text = run(data, {"--changes"});
     EXPECT_EQ(text.exit_status, 0);
-    EXPECT_EQ(text.out,
-              "Cambios desde el escaneo del " + day +
-                  "\n"
-                  "[Problema] Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado.\n"
-                  "[Información] La batería guarda 37\u202F100 mWh (76.7 % de su capacidad original) a plena "
-                  "carga; antes 37\u202F800 mWh (78.1 % de su capacidad original).\n");
+    EXPECT_EQ(text.out, "Cambios desde el escaneo del " + day +
+                            "\n"
+                            "[Problema] Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado.\n"
+                            "[Información] La batería guarda 37\u202F100 mWh (76.7 % de su capacidad original) a plena "
+                            "carga; antes 37\u202F800 mWh (78.1 % de su capacidad original).\n");
 
     const auto json = run(data, {"--changes", "--json"});
     ASSERT_EQ(json.exit_status, 0);
@@ -89,8 +88,9 @@ TEST(HistoryRun, DamagedFileIsNamedAndSkipped) {
 TEST(HistoryRun, FolderThatCannotBeCreatedIsSaidAndTheScanStands) {
     TempDir data("norvesta-history-run");
     const fs::path file = data.write("not-a-folder", "x");
-    const auto r = run_process({SCAN.string(), "--save"}, {{"XDG_DATA_HOME", file.string()},
-                                                           {"NORVESTA_FIXTURE", (MACHINES / "laptop_1/fixture.json").string()}});
+    const auto r = run_process(
+        {SCAN.string(), "--save"},
+        {{"XDG_DATA_HOME", file.string()}, {"NORVESTA_FIXTURE", (MACHINES / "laptop_1/fixture.json").string()}});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(nlohmann::json::accept(r.out));
     EXPECT_EQ(r.err, "Aviso: No se pudo guardar el historial en " + (file / "Orrinvale" / "Norvesta").string() +

@@ -88,7 +88,8 @@ TEST(Store, DamagedFilesAreSkippedAndNamed) {
     const auto good = store.save(scan_on("01/12/2026 10:00:00"), error);
     ASSERT_TRUE(good);
     dir.write("scan-20991231T000000000Z.json", "{\"format\":1,\"summary\":{\"fecha\":");  // cut short
-    dir.write("scan-20991231T000000001Z.json", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]");
+    dir.write("scan-20991231T000000001Z.json",
+              "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]");
     dir.write("notes.txt", "not a kept scan");
     const Listing listing = store.list();
     ASSERT_EQ(listing.entries.size(), 1u);

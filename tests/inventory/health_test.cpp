@@ -32,12 +32,12 @@ TEST(ProductState, EnabledAndDefinitionBits) {
         bool enabled, up_to_date;
     };
     const Case cases[] = {
-        {266240, true, true},    // 0x41000: on, current
-        {262144, false, true},   // 0x40000: off
-        {266256, true, false},   // 0x41010: on, out of date
-        {393472, false, true},   // 0x60100: Defender off beside another product
-        {397568, true, true},    // 0x61100
-        {397584, true, false},   // 0x61110
+        {266240, true, true},   // 0x41000: on, current
+        {262144, false, true},  // 0x40000: off
+        {266256, true, false},  // 0x41010: on, out of date
+        {393472, false, true},  // 0x60100: Defender off beside another product
+        {397568, true, true},   // 0x61100
+        {397584, true, false},  // 0x61110
         {0, false, true},
     };
     for (const auto& c : cases) {
@@ -70,25 +70,23 @@ TEST_P(Antivirus, Decodes) {
     EXPECT_EQ(!check.action.empty(), c.has_action);
 }
 
-const std::optional<Json> DEFENDER_CURRENT =
-    part(R"({"AntivirusEnabled":true,"RealTimeProtectionEnabled":true,"AntivirusSignatureAge":0})");
+const std::optional<Json> DEFENDER_CURRENT = part(
+    R"({"AntivirusEnabled":true,"RealTimeProtectionEnabled":true,"AntivirusSignatureAge":0})");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Antivirus,
     ::testing::Values(
-        AntivirusCase{"DefenderOnCurrent",
-                      part(R"([{"displayName":"Windows Defender","productState":397568}])"), DEFENDER_CURRENT, OK,
-                      CheckResult::pass, "Windows Defender activo, definiciones al día", false},
+        AntivirusCase{"DefenderOnCurrent", part(R"([{"displayName":"Windows Defender","productState":397568}])"),
+                      DEFENDER_CURRENT, OK, CheckResult::pass, "Windows Defender activo, definiciones al día", false},
         // Defender off beside a third-party product that is on: that one counts.
         AntivirusCase{"ThirdPartyOnDefenderOff",
                       part(R"([{"displayName":"Windows Defender","productState":393472},)"
                            R"({"displayName":"ESET Security","productState":266240}])"),
                       missing, OK, CheckResult::pass, "ESET Security activo, definiciones al día", false},
-        AntivirusCase{"OnButOutdatedWithDefenderAge",
-                      part(R"({"displayName":"Windows Defender","productState":397584})"),
-                      part(R"({"AntivirusEnabled":true,"RealTimeProtectionEnabled":true,"AntivirusSignatureAge":30})"),
-                      OK, CheckResult::fail, "Windows Defender activo, definiciones desactualizadas (de hace 30 días)",
-                      true},
+        AntivirusCase{
+            "OnButOutdatedWithDefenderAge", part(R"({"displayName":"Windows Defender","productState":397584})"),
+            part(R"({"AntivirusEnabled":true,"RealTimeProtectionEnabled":true,"AntivirusSignatureAge":30})"), OK,
+            CheckResult::fail, "Windows Defender activo, definiciones desactualizadas (de hace 30 días)", true},
         AntivirusCase{"OnlyProductOff", part(R"([{"displayName":"Avast Antivirus","productState":262144}])"), missing,
                       OK, CheckResult::fail, "Avast Antivirus está desactivado", true},
         AntivirusCase{"NoneRegistered", part("[]"), failed_part, OK, CheckResult::fail,
@@ -106,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       part(R"({"AntivirusEnabled":"False","RealTimeProtectionEnabled":"False"})"), OK,
                       CheckResult::fail, "Microsoft Defender está desactivado", true},
         AntivirusCase{"NeverUpdated", unsupported,
-                      part(R"({"AntivirusEnabled":1,"RealTimeProtectionEnabled":1,"AntivirusSignatureAge":65535})"),
-                      OK, CheckResult::fail, "Microsoft Defender activo, definiciones nunca actualizadas", true},
+                      part(R"({"AntivirusEnabled":1,"RealTimeProtectionEnabled":1,"AntivirusSignatureAge":65535})"), OK,
+                      CheckResult::fail, "Microsoft Defender activo, definiciones nunca actualizadas", true},
         // Neither source: N/D, with the reason that matters most.
         AntivirusCase{"BothDenied", denied, denied, ADMIN, CheckResult::unknown, "", false},
         AntivirusCase{"OneDeniedOneMissing", unsupported, denied, ADMIN, CheckResult::unknown, "", false},
@@ -156,16 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"Name":"Public","Enabled":"False"}])"),
                   OK, CheckResult::fail, "el perfil Público está desactivado",
                   "Activá el firewall para el perfil Público."},
-        CheckCase{"FirewallTwoOffAsNumbers", decode_firewall,
-                  part(R"([{"Name":"Domain","Enabled":1},{"Name":"Private","Enabled":0},{"Name":"Public","Enabled":0}])"),
-                  OK, CheckResult::fail, "los perfiles Privado y Público están desactivados",
-                  "Activá el firewall para los perfiles Privado y Público."},
+        CheckCase{
+            "FirewallTwoOffAsNumbers", decode_firewall,
+            part(R"([{"Name":"Domain","Enabled":1},{"Name":"Private","Enabled":0},{"Name":"Public","Enabled":0}])"), OK,
+            CheckResult::fail, "los perfiles Privado y Público están desactivados",
+            "Activá el firewall para los perfiles Privado y Público."},
         CheckCase{"FirewallLinuxOn", decode_firewall, part(R"([{"Name":"ufw","Enabled":"True"}])"), OK,
                   CheckResult::pass, "activo (ufw)", ""},
         CheckCase{"FirewallLinuxOff", decode_firewall, part(R"({"Name":"netfilter","Enabled":"False"})"), OK,
                   CheckResult::fail, "el firewall (netfilter) está desactivado", "Activá el firewall del sistema."},
-        CheckCase{"FirewallNotConfiguredOnly", decode_firewall, part(R"([{"Name":"Public","Enabled":"NotConfigured"}])"),
-                  na(UNREADABLE_TEXT), CheckResult::unknown, "", ""},
+        CheckCase{"FirewallNotConfiguredOnly", decode_firewall,
+                  part(R"([{"Name":"Public","Enabled":"NotConfigured"}])"), na(UNREADABLE_TEXT), CheckResult::unknown,
+                  "", ""},
         CheckCase{"FirewallDenied", decode_firewall, denied, ADMIN, CheckResult::unknown, "", ""},
         CheckCase{"SecureBootOn", decode_secure_boot, part(R"({"Uefi":true,"UEFISecureBootEnabled":1})"), OK,
                   CheckResult::pass, "activado", ""},
@@ -176,17 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                   CheckResult::unknown, "", ""},
         CheckCase{"SecureBootValueMissing", decode_secure_boot, part(R"({"Uefi":true,"UEFISecureBootEnabled":null})"),
                   na(UNREADABLE_TEXT), CheckResult::unknown, "", ""},
-        CheckCase{"SecureBootNotAnObject", decode_secure_boot, part("1"), na(UNREADABLE_TEXT), CheckResult::unknown,
-                  "", ""},
+        CheckCase{"SecureBootNotAnObject", decode_secure_boot, part("1"), na(UNREADABLE_TEXT), CheckResult::unknown, "",
+                  ""},
         CheckCase{"Tpm20", decode_tpm, part(R"({"Present":true,"Enabled":true,"SpecVersion":"2.0, 0, 1.38"})"), OK,
                   CheckResult::pass, "TPM 2.0", ""},
         CheckCase{"TpmFromGetTpm", decode_tpm, part(R"({"Present":true,"Enabled":true,"SpecVersion":null})"), OK,
                   CheckResult::pass, "TPM presente", ""},
-        CheckCase{"TpmDisabled", decode_tpm, part(R"({"Present":true,"Enabled":false,"SpecVersion":"1.2, 2, 3"})"),
-                  OK, CheckResult::fail, "TPM presente pero desactivado",
+        CheckCase{"TpmDisabled", decode_tpm, part(R"({"Present":true,"Enabled":false,"SpecVersion":"1.2, 2, 3"})"), OK,
+                  CheckResult::fail, "TPM presente pero desactivado",
                   "Activá el TPM en la configuración UEFI del equipo."},
-        CheckCase{"TpmAbsent", decode_tpm, part(R"({"Present":false})"), OK, CheckResult::fail,
-                  "no se encontró un TPM",
+        CheckCase{"TpmAbsent", decode_tpm, part(R"({"Present":false})"), OK, CheckResult::fail, "no se encontró un TPM",
                   "Activá el TPM (fTPM o PTT) en la configuración UEFI del equipo, si lo tiene."},
         CheckCase{"TpmDenied", decode_tpm, denied, ADMIN, CheckResult::unknown, "", ""},
         CheckCase{"BitLockerOn", decode_encryption, part(R"({"Volume":"C:","ProtectionStatus":1})"), OK,
@@ -201,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EncryptionDenied", decode_encryption, denied, ADMIN, CheckResult::unknown, "", ""},
         CheckCase{"EncryptionHome", decode_encryption, unsupported, na(NOT_ON_THIS_SYSTEM_TEXT), CheckResult::unknown,
                   "", ""},
-        CheckCase{"UacOn", decode_uac, part(R"({"EnableLUA":1,"ConsentPromptBehaviorAdmin":5})"), OK,
-                  CheckResult::pass, "activado", ""},
+        CheckCase{"UacOn", decode_uac, part(R"({"EnableLUA":1,"ConsentPromptBehaviorAdmin":5})"), OK, CheckResult::pass,
+                  "activado", ""},
         CheckCase{"UacOff", decode_uac, part(R"({"EnableLUA":0,"ConsentPromptBehaviorAdmin":5})"), OK,
                   CheckResult::fail, "desactivado",
                   "Activá el Control de cuentas de usuario (UAC) y reiniciá el equipo."},
@@ -293,8 +292,8 @@ TEST(BatteryDecoder, Cases) {
         {"worn", part(R"({"Present":true,"DesignedCapacity":48400,"FullChargedCapacity":37800,"CycleCount":312})"), OK,
          true, 48.4, 37.8, 312, 37.8 / 48.4 * 100.0},
         // Zero design capacity: unknown, no division.
-        {"zero design", part(R"({"Present":true,"DesignedCapacity":0,"FullChargedCapacity":37800,"CycleCount":0})"),
-         OK, true, std::nullopt, 37.8, std::nullopt, std::nullopt},
+        {"zero design", part(R"({"Present":true,"DesignedCapacity":0,"FullChargedCapacity":37800,"CycleCount":0})"), OK,
+         true, std::nullopt, 37.8, std::nullopt, std::nullopt},
         {"nulls", part(R"({"Present":true,"DesignedCapacity":null,"FullChargedCapacity":null,"CycleCount":null})"), OK,
          true, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"desktop", part(R"({"Present":false})"), OK, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -374,12 +373,22 @@ TEST(HealthAnswer, AMalformedPartLeavesTheOthersAndJsonCarriesEveryReading) {
     EXPECT_EQ(j["security"][4]["reason"], NEEDS_ADMIN_TEXT);
     EXPECT_EQ(j["security"][4]["detail"], nullptr);
     EXPECT_EQ(j["disk_health"]["system_disk"], 0);
-    EXPECT_EQ(j["disk_health"]["disks"][0],
-              (Json{{"number", 0}, {"name", "D"}, {"kind", nullptr}, {"system", true}, {"health_status", nullptr}, {"temperature_c", 41},
-                    {"max_temperature_c", nullptr}, {"wear_percent", nullptr}, {"power_on_hours", nullptr},
-                    {"uncorrected_read_errors", nullptr}}));
-    EXPECT_EQ(j["battery"], (Json{{"status", "ok"}, {"present", true}, {"design_wh", 50.0}, {"full_wh", 40.0},
-                                  {"capacity_percent", 80.0}, {"cycles", nullptr}}));
+    EXPECT_EQ(j["disk_health"]["disks"][0], (Json{{"number", 0},
+                                                  {"name", "D"},
+                                                  {"kind", nullptr},
+                                                  {"system", true},
+                                                  {"health_status", nullptr},
+                                                  {"temperature_c", 41},
+                                                  {"max_temperature_c", nullptr},
+                                                  {"wear_percent", nullptr},
+                                                  {"power_on_hours", nullptr},
+                                                  {"uncorrected_read_errors", nullptr}}));
+    EXPECT_EQ(j["battery"], (Json{{"status", "ok"},
+                                  {"present", true},
+                                  {"design_wh", 50.0},
+                                  {"full_wh", 40.0},
+                                  {"capacity_percent", 80.0},
+                                  {"cycles", nullptr}}));
     EXPECT_EQ(j["devices"], (Json{{"status", "ok"}, {"count", 0}, {"items", Json::array()}}));
 }
 

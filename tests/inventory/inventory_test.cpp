@@ -25,7 +25,8 @@ void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 class Script : public ::testing::TestWithParam<ScriptCase> {};
 
 INSTANTIATE_TEST_SUITE_P(BothScripts, Script,
-                         ::testing::Values(ScriptCase{"inventory", &extended_inventory_script(), &extended_inventory_parts()},
+                         ::testing::Values(ScriptCase{"inventory", &extended_inventory_script(),
+                                                      &extended_inventory_parts()},
                                            ScriptCase{"health", &health_inventory_script(), &health_inventory_parts()}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -128,7 +129,8 @@ TEST(InstalledPrograms, KeepsNamedEntriesAndReadsOnlyWhatIsThere) {
 TEST(InstalledPrograms, ListShapes) {
     // One entry alone, and Windows PowerShell's wrapped array.
     EXPECT_EQ(decode_installed_programs(part(R"({"DisplayName":"Solo"})")).items.size(), 1u);
-    const auto wrapped = decode_installed_programs(part(R"({"value":[{"DisplayName":"A"},{"DisplayName":"B"}],"Count":2})"));
+    const auto wrapped = decode_installed_programs(
+        part(R"({"value":[{"DisplayName":"A"},{"DisplayName":"B"}],"Count":2})"));
     ASSERT_EQ(wrapped.items.size(), 2u);
     EXPECT_EQ(wrapped.items[1].name, "B");
     for (const char* bad : {R"("Access is denied")", "42", "true"})
@@ -182,11 +184,13 @@ TEST(Servicing, OlderWindowsLinuxAndBrokenValues) {
 }
 
 TEST(LastUpdate, DateOrWhyNot) {
-    const auto ok = decode_last_update(part(R"({"HotFixID":"KB5048685","InstalledOn":"2024-12-10T00:00:00"})"), d(2026, 12, 15));
+    const auto ok = decode_last_update(part(R"({"HotFixID":"KB5048685","InstalledOn":"2024-12-10T00:00:00"})"),
+                                       d(2026, 12, 15));
     EXPECT_TRUE(ok.status.ok());
     EXPECT_EQ(ok.id, "KB5048685");
     EXPECT_EQ(ok.installed, d(2024, 12, 10));
-    EXPECT_EQ(decode_last_update(part("null"), d(2026, 12, 15)).status, PartStatus::not_available(NO_UPDATE_RECORD_TEXT));
+    EXPECT_EQ(decode_last_update(part("null"), d(2026, 12, 15)).status,
+              PartStatus::not_available(NO_UPDATE_RECORD_TEXT));
     // WMI's M/d/yyyy is December 10, whatever the user's locale.
     EXPECT_EQ(decode_last_update(part(R"({"HotFixID":"KB1","InstalledOn":"12/10/2024"})"), d(2026, 12, 15)).installed,
               d(2024, 12, 10));
@@ -228,8 +232,9 @@ TEST(ExtendedToJson, PartsWithTheirStatus) {
     inv.startup.status = PartStatus::needs_admin();
     inv.support.text = NO_SUPPORT_DATA_TEXT;
     const Json j = extended_to_json(inv);
-    EXPECT_EQ(j["programs"].dump(),
-              R"({"status":"ok","count":1,"items":[{"name":"A","version":"1","publisher":"","installed":"2024-01-02","size_kb":null}]})");
+    EXPECT_EQ(
+        j["programs"].dump(),
+        R"({"status":"ok","count":1,"items":[{"name":"A","version":"1","publisher":"","installed":"2024-01-02","size_kb":null}]})");
     EXPECT_EQ(j["startup"].dump(), R"({"status":"needs_admin","reason":"requiere permisos de administrador"})");
     EXPECT_EQ(j["support"].dump(), R"({"state":"unknown","release":null,"end":null,"text":"sin datos de soporte"})");
 }
@@ -277,7 +282,7 @@ TEST(Support, TableByReleaseAndEditionFamily) {
         {windows(26200, "Core"), d(2026, 12, 15), S, "Windows 11 25H2 (Home/Pro)", d(2027, 10, 12)},
         {debian12, d(2026, 12, 15), S, "Debian 12", d(2028, 6, 30)},
         // What the table does not hold is not guessed.
-        {windows(22631, "EnterpriseS"), d(2026, 1, 1), U, "", std::nullopt},      // no LTSC on 23H2
+        {windows(22631, "EnterpriseS"), d(2026, 1, 1), U, "", std::nullopt},  // no LTSC on 23H2
         {windows(20348, "ServerStandard", "Server"), d(2026, 1, 1), U, "", std::nullopt},
         {windows(26100, "ServerDatacenter", "Server"), d(2026, 1, 1), U, "", std::nullopt},
         {windows(29999, "Professional"), d(2026, 1, 1), U, "", std::nullopt},  // newer than the table

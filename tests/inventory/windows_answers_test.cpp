@@ -31,18 +31,21 @@ TEST(LastUpdateDates, NewestOfEveryFormWindowsWrites) {
     };
     const Case cases[] = {
         // M/d/yyyy whatever the locale: 12/10 is December, 11/23 is read too.
-        {"us_dates", R"([{"HotFixID":"KB5046617","InstalledOn":"11/23/2024"},{"HotFixID":"KB5048685","InstalledOn":"12/10/2024"},
+        {"us_dates",
+         R"([{"HotFixID":"KB5046617","InstalledOn":"11/23/2024"},{"HotFixID":"KB5048685","InstalledOn":"12/10/2024"},
                          {"HotFixID":"KB5044284","InstalledOn":"10/8/2024"}])",
          PartStatus::ok_status(), "KB5048685", d(2024, 12, 10)},
         // Older systems: a FILETIME in hex (2024-12-10 here).
-        {"filetime", R"([{"HotFixID":"KB1","InstalledOn":"01db4a9674a3c000"},{"HotFixID":"KB0","InstalledOn":"1/2/2020"}])",
+        {"filetime",
+         R"([{"HotFixID":"KB1","InstalledOn":"01db4a9674a3c000"},{"HotFixID":"KB0","InstalledOn":"1/2/2020"}])",
          PartStatus::ok_status(), "KB1", d(2024, 12, 10)},
         // One entry that cannot be read is skipped alone.
         {"one_unreadable", R"([{"HotFixID":"KB2","InstalledOn":""},{"HotFixID":"KB3","InstalledOn":"3/4/2026"},
                                {"HotFixID":"KB4","InstalledOn":"13/40/2026"},{"HotFixID":"KB5","InstalledOn":null}])",
          PartStatus::ok_status(), "KB3", d(2026, 3, 4)},
         // A date after today is not "hoy"; the newest one before it counts.
-        {"future_skipped", R"([{"HotFixID":"KB9","InstalledOn":"1/1/2199"},{"HotFixID":"KB8","InstalledOn":"12/9/2026"}])",
+        {"future_skipped",
+         R"([{"HotFixID":"KB9","InstalledOn":"1/1/2199"},{"HotFixID":"KB8","InstalledOn":"12/9/2026"}])",
          PartStatus::ok_status(), "KB8", d(2026, 12, 9)},
         {"only_future", R"([{"HotFixID":"KB9","InstalledOn":"1/1/2199"}])",
          PartStatus::not_available(FUTURE_UPDATE_TEXT), "", std::nullopt},
@@ -89,9 +92,11 @@ TEST(ProgramsOnWindows, InstallDateForms) {
         const char* text;
         std::optional<Date> want;
     };
-    const Case cases[] = {{"20240820", d(2024, 8, 20)}, {"8/20/2024", d(2024, 8, 20)}, {"08/05/2024", d(2024, 8, 5)},
-                          {" 1/2/2023 ", d(2023, 1, 2)}, {"20/8/2024", std::nullopt}, {"2024-08-20", std::nullopt},
-                          {"8/20/24", std::nullopt},     {"", std::nullopt},          {"00000000", std::nullopt}};
+    const Case cases[] = {{"20240820", d(2024, 8, 20)},  {"8/20/2024", d(2024, 8, 20)},
+                          {"08/05/2024", d(2024, 8, 5)}, {" 1/2/2023 ", d(2023, 1, 2)},
+                          {"20/8/2024", std::nullopt},   {"2024-08-20", std::nullopt},
+                          {"8/20/24", std::nullopt},     {"", std::nullopt},
+                          {"00000000", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(parse_install_date(c.text), c.want) << c.text;
 }
@@ -128,9 +133,12 @@ TEST(ProductStateFields, StateAndSignatureFields) {
         bool up_to_date;
     };
     const Case cases[] = {
-        {0x61100, ProductRun::on, true},        {0x60100, ProductRun::off, true},
-        {0x62100, ProductRun::snoozed, true},   {0x63100, ProductRun::expired, true},
-        {0x61110, ProductRun::on, false},       {0x41000, ProductRun::on, true},
+        {0x61100, ProductRun::on, true},
+        {0x60100, ProductRun::off, true},
+        {0x62100, ProductRun::snoozed, true},
+        {0x63100, ProductRun::expired, true},
+        {0x61110, ProductRun::on, false},
+        {0x41000, ProductRun::on, true},
         // Expired has bit 0x1000 set too: it must not read as on.
         {0x43010, ProductRun::expired, false},
     };
@@ -140,7 +148,8 @@ TEST(ProductStateFields, StateAndSignatureFields) {
         EXPECT_EQ(s.enabled, c.run == ProductRun::on) << std::hex << c.state;
         EXPECT_EQ(s.up_to_date, c.up_to_date) << std::hex << c.state;
     }
-    const auto expired = decode_antivirus(part(R"([{"displayName":"Norton 360","productState":397568}])"), std::nullopt);
+    const auto expired = decode_antivirus(part(R"([{"displayName":"Norton 360","productState":397568}])"),
+                                          std::nullopt);
     EXPECT_EQ(expired.result, CheckResult::pass);  // 0x61100: on
     const auto lapsed = decode_antivirus(part(R"([{"displayName":"Norton 360","productState":405760}])"), std::nullopt);
     EXPECT_EQ(lapsed.result, CheckResult::fail);  // 0x63100: expired
@@ -150,7 +159,8 @@ TEST(ProductStateFields, StateAndSignatureFields) {
 }
 
 TEST(FirewallOnWindows, ASuiteFirewallPassesNamed) {
-    const auto profiles_off = part(R"([{"Name":"Domain","Enabled":"False"},{"Name":"Private","Enabled":"False"},{"Name":"Public","Enabled":"False"}])");
+    const auto profiles_off = part(
+        R"([{"Name":"Domain","Enabled":"False"},{"Name":"Private","Enabled":"False"},{"Name":"Public","Enabled":"False"}])");
     const auto suite_on = part(R"([{"displayName":"Norton Firewall","productState":266256}])");
     const auto suite_off = part(R"([{"displayName":"Norton Firewall","productState":262160}])");
     const auto with_suite = decode_firewall(profiles_off, suite_on);
@@ -180,7 +190,8 @@ TEST(EncryptionOnWindows, SuspendedProtection) {
     const Case cases[] = {
         {R"({"Volume":"C:","ProtectionStatus":0,"ConversionStatus":1})", CheckResult::fail,
          "la unidad C: está cifrada, protección suspendida"},
-        {R"({"Volume":"C:","ProtectionStatus":0,"ConversionStatus":0})", CheckResult::fail, "la unidad C: no está cifrada"},
+        {R"({"Volume":"C:","ProtectionStatus":0,"ConversionStatus":0})", CheckResult::fail,
+         "la unidad C: no está cifrada"},
         {R"({"Volume":"C:","ProtectionStatus":0})", CheckResult::fail, "la unidad C: no está cifrada"},
         {R"({"Volume":"C:","ProtectionStatus":1,"ConversionStatus":1})", CheckResult::pass,
          "la unidad C: está cifrada (BitLocker)"},
@@ -208,8 +219,8 @@ TEST(SecureBootCertificates, Verdicts) {
         {"bios", part(R"({"Uefi":false})"), R"({"UEFICA2023Status":null})", PartState::not_available,
          CheckResult::unknown, "no aplica: el equipo no arranca en modo UEFI"},
         {"secure_boot_off", part(R"({"Uefi":true,"UEFISecureBootEnabled":0})"),
-         R"({"UEFICA2023Status":"Updated","WindowsUEFICA2023Capable":2})", PartState::not_available, CheckResult::unknown,
-         "no aplica: el arranque seguro está desactivado"},
+         R"({"UEFICA2023Status":"Updated","WindowsUEFICA2023Capable":2})", PartState::not_available,
+         CheckResult::unknown, "no aplica: el arranque seguro está desactivado"},
         {"db_has_it", on, R"({"UEFICA2023Status":"NotStarted","WindowsUEFICA2023Capable":0,"Db":true})", PartState::ok,
          CheckResult::pass, "el firmware tiene el certificado «Windows UEFI CA 2023»"},
         {"capable", on, R"({"UEFICA2023Status":null,"WindowsUEFICA2023Capable":1,"UEFICA2023Error":null,"Db":null})",
@@ -226,10 +237,10 @@ TEST(SecureBootCertificates, Verdicts) {
          "Windows no empezó a actualizarlos (también lo dice un equipo que ya los tiene)"},
         {"db_lacks_it", on, R"({"UEFICA2023Status":null,"Db":false})", PartState::ok, CheckResult::fail,
          "el firmware no tiene el certificado «Windows UEFI CA 2023»"},
-        {"no_servicing_key", on, R"({"UEFICA2023Status":null,"WindowsUEFICA2023Capable":null,"UEFICA2023Error":null,"Db":null})",
+        {"no_servicing_key", on,
+         R"({"UEFICA2023Status":null,"WindowsUEFICA2023Capable":null,"UEFICA2023Error":null,"Db":null})",
          PartState::not_available, CheckResult::unknown, "Windows no informa el estado de los certificados"},
-        {"denied", on, R"({"error":"access_denied"})", PartState::needs_admin, CheckResult::unknown,
-         NEEDS_ADMIN_TEXT},
+        {"denied", on, R"({"error":"access_denied"})", PartState::needs_admin, CheckResult::unknown, NEEDS_ADMIN_TEXT},
     };
     for (const auto& c : cases) {
         const auto check = decode_secure_boot_certificates(part(c.answer), c.secure_boot);
@@ -299,15 +310,15 @@ TEST(DevicesOnWindows, DisabledByTheUserIsAChoice) {
 
 TEST(BatteryOnWindows, FullChargeWithoutStaticData) {
     // BatteryStaticData "not supported": the full charge stays.
-    const auto b = decode_battery(part(R"({"Present":true,"DesignedCapacity":null,"FullChargedCapacity":41230,"CycleCount":null})"));
+    const auto b = decode_battery(
+        part(R"({"Present":true,"DesignedCapacity":null,"FullChargedCapacity":41230,"CycleCount":null})"));
     ASSERT_TRUE(b.status.ok());
     EXPECT_EQ(b.full_wh, 41.23);
     EXPECT_FALSE(b.design_wh);
     // Each class in a try of its own in the script.
     const std::string& s = health_inventory_script();
-    const std::pair<const char*, const char*> tries[] = {{"$s", "BatteryStaticData"},
-                                                         {"$f", "BatteryFullChargedCapacity"},
-                                                         {"$n", "BatteryCycleCount"}};
+    const std::pair<const char*, const char*> tries[] = {
+        {"$s", "BatteryStaticData"}, {"$f", "BatteryFullChargedCapacity"}, {"$n", "BatteryCycleCount"}};
     for (const auto& [var, cls] : tries)
         EXPECT_NE(s.find(std::string("try{ ") + var + "=(Get-CimInstance -Namespace root/wmi -ClassName " + cls),
                   std::string::npos)

@@ -22,11 +22,11 @@ TEST(SplitCommandLine, MicrosoftRuntimeRules) {
         {R"(a "b c" d)", {"a", "b c", "d"}},
         {R"(a b"c d"e)", {"a", "bc de"}},
         {R"(a "")", {"a", ""}},
-        {R"(a \\"b c")", {"a", R"(\b c)"}},          // 2n backslashes + quote: n, quote groups
-        {R"(a \"b)", {"a", R"("b)"}},                 // 2n+1: n and a literal quote
+        {R"(a \\"b c")", {"a", R"(\b c)"}},  // 2n backslashes + quote: n, quote groups
+        {R"(a \"b)", {"a", R"("b)"}},        // 2n+1: n and a literal quote
         {R"(a \\\"b)", {"a", R"(\"b)"}},
-        {R"(a b\c\\d\)", {"a", R"(b\c\\d\)"}},        // backslashes not before a quote stay
-        {R"(a "x""y")", {"a", R"(x"y)"}},             // "" inside quotes is a literal quote
+        {R"(a b\c\\d\)", {"a", R"(b\c\\d\)"}},  // backslashes not before a quote stay
+        {R"(a "x""y")", {"a", R"(x"y)"}},       // "" inside quotes is a literal quote
         {R"(a "unterminated b)", {"a", "unterminated b"}},
         {R"("C:\Program Files\x.exe" -v)", {R"(C:\Program Files\x.exe)", "-v"}},
         {R"(C:\dir\\"x y" z)", {R"(C:\dir\\x y)", "z"}},  // program name: backslashes plain

@@ -46,22 +46,14 @@ private:
 
 inline const char* end_name(CommandEnd end) {
     switch (end) {
-    case CommandEnd::exited:
-        return "exited";
-    case CommandEnd::not_found:
-        return "not_found";
-    case CommandEnd::could_not_start:
-        return "could_not_start";
-    case CommandEnd::time_limit:
-        return "time_limit";
-    case CommandEnd::killed:
-        return "killed";
-    case CommandEnd::output_too_long:
-        return "output_too_long";
-    case CommandEnd::not_started:
-        return "not_started";
-    case CommandEnd::failed:
-        break;
+    case CommandEnd::exited: return "exited";
+    case CommandEnd::not_found: return "not_found";
+    case CommandEnd::could_not_start: return "could_not_start";
+    case CommandEnd::time_limit: return "time_limit";
+    case CommandEnd::killed: return "killed";
+    case CommandEnd::output_too_long: return "output_too_long";
+    case CommandEnd::not_started: return "not_started";
+    case CommandEnd::failed: break;
     }
     return "failed";
 }

@@ -124,8 +124,8 @@ TEST(PsJson, LoneSurrogatesAndNonFiniteNumbersAreMended) {
     } cases[] = {
         {R"({"a":"x\ud800","b":1})", "{\"a\":\"x\uFFFD\",\"b\":1}"},
         {R"(["\udc00\ud800"])", "[\"\uFFFD\uFFFD\"]"},
-        {R"(["\ud83d\ude00"])", "[\"\U0001F600\"]"},                       // a pair is kept
-        {R"(["\\ud800"])", R"(["\\ud800"])"},                              // an escaped backslash, no escape
+        {R"(["\ud83d\ude00"])", "[\"\U0001F600\"]"},  // a pair is kept
+        {R"(["\\ud800"])", R"(["\\ud800"])"},         // an escaped backslash, no escape
         {R"({"a":NaN,"b":Infinity,"c":-Infinity,"d":2})", R"({"a":null,"b":null,"c":null,"d":2})"},
         {R"({"a":1e400,"b":-1E+999,"c":1e-400,"d":"1e400"})", R"({"a":null,"b":null,"c":0.0,"d":"1e400"})"},
         {R"({"a":"NaN"})", R"({"a":"NaN"})"},
@@ -172,10 +172,9 @@ TEST(CleanLines, SplitsAtEveryLineBreak) {
         const char* name;
         std::string breaker;
     } cases[] = {
-        {"LF", "\n"},           {"CR LF", "\r\n"},       {"CR", "\r"},
-        {"VT", "\x0b"},         {"FF", "\x0c"},          {"FS", "\x1c"},
-        {"GS", "\x1d"},         {"RS", "\x1e"},          {"NEL", "\xc2\x85"},
-        {"LS", "\xe2\x80\xa8"}, {"PS", "\xe2\x80\xa9"},
+        {"LF", "\n"},        {"CR LF", "\r\n"},      {"CR", "\r"},           {"VT", "\x0b"},
+        {"FF", "\x0c"},      {"FS", "\x1c"},         {"GS", "\x1d"},         {"RS", "\x1e"},
+        {"NEL", "\xc2\x85"}, {"LS", "\xe2\x80\xa8"}, {"PS", "\xe2\x80\xa9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(clean_lines("uno" + c.breaker + "dos" + c.breaker), (std::vector<std::string>{"uno", "dos"}))
@@ -231,24 +230,11 @@ TEST(SafeFloat, Table) {
         double fallback;
         double expected;
     } cases[] = {
-        {std::nullopt, 0.0, 0.0},
-        {std::nullopt, 7.0, 7.0},
-        {Json("8"), 0.0, 8.0},
-        {Json(" 8 "), 0.0, 8.0},
-        {Json("+2.5"), 0.0, 2.5},
-        {Json("-3"), 0.0, -3.0},
-        {Json("1e3"), 0.0, 1000.0},
-        {Json(6), 0.0, 6.0},
-        {Json(6.75), 0.0, 6.75},
-        {Json("abc"), 1.5, 1.5},
-        {Json("8 cores"), 0.0, 0.0},
-        {Json(""), 2.0, 2.0},
-        {Json(nullptr), 3.0, 3.0},
-        {Json(true), 4.0, 4.0},
-        {Json("0x10"), 5.0, 5.0},
-        {Json("+-3"), 5.0, 5.0},
-        {Json("+ 3"), 5.0, 5.0},
-        {Json::array({1}), 6.0, 6.0},
+        {std::nullopt, 0.0, 0.0},  {std::nullopt, 7.0, 7.0},     {Json("8"), 0.0, 8.0},       {Json(" 8 "), 0.0, 8.0},
+        {Json("+2.5"), 0.0, 2.5},  {Json("-3"), 0.0, -3.0},      {Json("1e3"), 0.0, 1000.0},  {Json(6), 0.0, 6.0},
+        {Json(6.75), 0.0, 6.75},   {Json("abc"), 1.5, 1.5},      {Json("8 cores"), 0.0, 0.0}, {Json(""), 2.0, 2.0},
+        {Json(nullptr), 3.0, 3.0}, {Json(true), 4.0, 4.0},       {Json("0x10"), 5.0, 5.0},    {Json("+-3"), 5.0, 5.0},
+        {Json("+ 3"), 5.0, 5.0},   {Json::array({1}), 6.0, 6.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(safe_float(c.value, c.fallback), c.expected) << (c.value ? c.value->dump() : "nothing");
@@ -314,12 +300,9 @@ TEST(GibFigures, TextKeepsTheSign) {
         GibFigure figure;
         const char* expected;
     } cases[] = {
-        {GibFigure::not_obtained(), "0"},
-        {GibFigure::from_tenths(0), "0.0"},
-        {GibFigure::from_tenths(159), "15.9"},
-        {GibFigure::from_tenths(-5), "-0.5"},
-        {GibFigure::from_tenths(-1), "-0.1"},
-        {GibFigure::from_tenths(-15), "-1.5"},
+        {GibFigure::not_obtained(), "0"},      {GibFigure::from_tenths(0), "0.0"},
+        {GibFigure::from_tenths(159), "15.9"}, {GibFigure::from_tenths(-5), "-0.5"},
+        {GibFigure::from_tenths(-1), "-0.1"},  {GibFigure::from_tenths(-15), "-1.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.figure.text(), c.expected) << c.figure.tenths();
@@ -330,7 +313,7 @@ TEST(GibFigures, MibTextPath) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"12288", "12.0"}, {" 8192 ", "8.0"}, {"7973", "7.8"}, {"256", "0.2"},
+        {"12288", "12.0"}, {" 8192 ", "8.0"}, {"7973", "7.8"},   {"256", "0.2"},
         {"768", "0.8"},    {"0", "0.0"},      {"6143.5", "6.0"},
     };
     for (const auto& c : cases) {
@@ -338,8 +321,8 @@ TEST(GibFigures, MibTextPath) {
         ASSERT_TRUE(g.has_value()) << c.text;
         EXPECT_EQ(g->text(), c.expected) << c.text;
     }
-    for (const char* bad : {"[N/A]", "", "12 288", "-5", ".", "1.2.3", "1e3", "1000000000000000000",
-                            "123456789012345678901234567890"})
+    for (const char* bad :
+         {"[N/A]", "", "12 288", "-5", ".", "1.2.3", "1e3", "1000000000000000000", "123456789012345678901234567890"})
         EXPECT_FALSE(GibFigure::from_mib_text(bad).has_value()) << bad;
 }
 
@@ -348,8 +331,8 @@ TEST(GibFigures, MibTextRoundsTheExactDecimalHalfEven) {
         const char* text;
         std::int64_t tenths;
     } cases[] = {
-        {"51.2", 0},       // 0.05 GiB: a half, to the even 0
-        {"153.6", 2},      // 0.15: to the even 2
+        {"51.2", 0},   // 0.05 GiB: a half, to the even 0
+        {"153.6", 2},  // 0.15: to the even 2
         {"51.20000", 0},
         {"51.2000001", 1},  // just above the half
         {"51.1999999", 0},
@@ -426,13 +409,17 @@ TEST(Utf8DropInvalid, Table) {
     } cases[] = {
         {"plain", "plain"},
         {"Adaptador b\xc3\xa1sico", "Adaptador b\xc3\xa1sico"},
-        {"b\xe1sico", "bsico"},            // Latin-1 byte
-        {"a\xff\xfe" "b", "ab"},
-        {"\xc0\xaf", ""},                  // overlong slash
-        {"\xe0\x80\xaf", ""},              // overlong, three bytes
-        {"\xed\xa0\x80x", "x"},            // surrogate
-        {"\xf4\x90\x80\x80", ""},          // above U+10FFFF
-        {"\xe2\x82" "A", "A"},             // truncated sequence
+        {"b\xe1sico", "bsico"},  // Latin-1 byte
+        {"a\xff\xfe"
+         "b",
+         "ab"},
+        {"\xc0\xaf", ""},          // overlong slash
+        {"\xe0\x80\xaf", ""},      // overlong, three bytes
+        {"\xed\xa0\x80x", "x"},    // surrogate
+        {"\xf4\x90\x80\x80", ""},  // above U+10FFFF
+        {"\xe2\x82"
+         "A",
+         "A"},  // truncated sequence
         {"end\xe2\x82", "end"},
         {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},

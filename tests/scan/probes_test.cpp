@@ -6,13 +6,9 @@
 namespace norvesta {
 namespace {
 
-std::optional<Json> answer(const char* text) {
-    return parse_json_answer(text);
-}
+std::optional<Json> answer(const char* text) { return parse_json_answer(text); }
 
-GibFigure tenths(std::int64_t t) {
-    return GibFigure::from_tenths(t);
-}
+GibFigure tenths(std::int64_t t) { return GibFigure::from_tenths(t); }
 
 // --- system -------------------------------------------------------------------
 
@@ -129,10 +125,8 @@ TEST(DecodeMemoryModules, ModuleRules) {
         {"DeviceLocator":"DIMM9","Capacity":268435456,"Speed":"2400"}
     ])"));
     const std::vector<MemoryModule> expected = {
-        {"DIMM1", tenths(160), "3200"},
-        {"DIMM2", tenths(80), "No detectado"},
-        {"?", tenths(40), "?"},
-        {"No detectado", tenths(40), "No detectado"},
+        {"DIMM1", tenths(160), "3200"}, {"DIMM2", tenths(80), "No detectado"},
+        {"?", tenths(40), "?"},         {"No detectado", tenths(40), "No detectado"},
         {"DIMM9", tenths(2), "2400"},
     };
     EXPECT_EQ(modules, expected);
@@ -189,8 +183,8 @@ TEST(DecodeDisks, QualifyingDisksInOrder) {
 }
 
 TEST(DecodeDisks, FallbackWhenNoDiskQualifies) {
-    const std::optional<Json> answers[] = {std::nullopt, answer("[]"),
-                                           answer(R"([{"FriendlyName":"A","Size":0},{"FriendlyName":"B","Size":"x"}])")};
+    const std::optional<Json> answers[] = {
+        std::nullopt, answer("[]"), answer(R"([{"FriendlyName":"A","Size":0},{"FriendlyName":"B","Size":"x"}])")};
     for (const auto& a : answers) {
         const auto disks = decode_disks(a);
         ASSERT_EQ(disks.size(), 1u);
@@ -214,7 +208,8 @@ TEST(DecodeNvidiaSmi, Lines) {
         std::optional<Gpu> expected;
     } cases[] = {
         {"NVIDIA GeForce RTX 3060, 12288\n", Gpu{"NVIDIA GeForce RTX 3060", tenths(120)}},
-        {"NVIDIA GeForce RTX 3060, 12288\r\nNVIDIA GeForce GTX 1650, 4096\r\n", Gpu{"NVIDIA GeForce RTX 3060", tenths(120)}},
+        {"NVIDIA GeForce RTX 3060, 12288\r\nNVIDIA GeForce GTX 1650, 4096\r\n",
+         Gpu{"NVIDIA GeForce RTX 3060", tenths(120)}},
         {" , 4096\nNVIDIA T400, 2048\n", Gpu{"NVIDIA T400", tenths(20)}},
         {"NVIDIA A100, [N/A]\n", Gpu{"NVIDIA A100", GibFigure::not_obtained()}},
         {"NVIDIA A100, 4.0e3\n", Gpu{"NVIDIA A100", tenths(39)}},

@@ -35,18 +35,27 @@ TEST_P(CommandOutput, IsRecognisedAndDecoded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandOutput,
-    ::testing::Values(
-        OutputCase{"empty", "", false, ""},
-        OutputCase{"utf8_json", R"({"Name":"Peña"})", false, ""},
-        OutputCase{"bom", "\xFF\xFE" "C\0a\0p\0\r\0\n\0"s, true, "Cap\r\n"},
-        OutputCase{"bom_only", "\xFF\xFE", true, ""},
-        OutputCase{"no_bom_interleaved", "P\0e\0\xF1\0a\0\r\0\n\0"s, true, "Pe\xC3\xB1" "a\r\n"},
-        OutputCase{"surrogate_pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, true, "\xF0\x9F\x98\x80"},
-        OutputCase{"lone_surrogate_dropped", "\xFF\xFE\x00\xD8" "A\0"s, true, "A"},
-        OutputCase{"odd_last_byte_dropped", "\xFF\xFE" "A\0B"s, true, "A"},
-        // A few stray NULs in UTF-8 text do not make it UTF-16.
-        OutputCase{"stray_nuls", "Windows Defender\r\n\0\0\0\r\n"s, false, ""},
-        OutputCase{"nul_padded_tail", "ESET\0\0\0\0"s, false, ""}),
+    ::testing::Values(OutputCase{"empty", "", false, ""}, OutputCase{"utf8_json", R"({"Name":"Peña"})", false, ""},
+                      OutputCase{"bom",
+                                 "\xFF\xFE"
+                                 "C\0a\0p\0\r\0\n\0"s,
+                                 true, "Cap\r\n"},
+                      OutputCase{"bom_only", "\xFF\xFE", true, ""},
+                      OutputCase{"no_bom_interleaved", "P\0e\0\xF1\0a\0\r\0\n\0"s, true,
+                                 "Pe\xC3\xB1"
+                                 "a\r\n"},
+                      OutputCase{"surrogate_pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, true, "\xF0\x9F\x98\x80"},
+                      OutputCase{"lone_surrogate_dropped",
+                                 "\xFF\xFE\x00\xD8"
+                                 "A\0"s,
+                                 true, "A"},
+                      OutputCase{"odd_last_byte_dropped",
+                                 "\xFF\xFE"
+                                 "A\0B"s,
+                                 true, "A"},
+                      // A few stray NULs in UTF-8 text do not make it UTF-16.
+                      OutputCase{"stray_nuls", "Windows Defender\r\n\0\0\0\r\n"s, false, ""},
+                      OutputCase{"nul_padded_tail", "ESET\0\0\0\0"s, false, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CommandOutput, DropNulRemovesEveryNul) {
@@ -62,7 +71,8 @@ TEST(CommandOutcomeLine, NamesHowTheCommandEnded) {
         CommandOutcome outcome;
         std::string line;
     } cases[] = {
-        {{"wmic os get Caption", CommandEnd::exited, 0, milliseconds(4)}, "wmic os get Caption\testado de salida 0\t4 ms"},
+        {{"wmic os get Caption", CommandEnd::exited, 0, milliseconds(4)},
+         "wmic os get Caption\testado de salida 0\t4 ms"},
         {{"nvidia-smi", CommandEnd::exited, 3, milliseconds(12)}, "nvidia-smi\testado de salida 3\t12 ms"},
         {{"nvidia-smi", CommandEnd::exited, -1073741515, milliseconds(1)},
          "nvidia-smi\testado de salida -1073741515\t1 ms"},

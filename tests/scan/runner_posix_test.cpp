@@ -112,9 +112,7 @@ TEST(RunnerPosix, QuotingKeepsPipelinesAsOneArgumentWithoutShellExpansion) {
     EXPECT_EQ(run(R"(printf [%s] "a \"q\" b")"), R"([a "q" b])");
 }
 
-TEST(RunnerPosix, InvalidUtf8IsDropped) {
-    EXPECT_EQ(run(R"(printf "b\341sico \303\241")"), "bsico \xc3\xa1");
-}
+TEST(RunnerPosix, InvalidUtf8IsDropped) { EXPECT_EQ(run(R"(printf "b\341sico \303\241")"), "bsico \xc3\xa1"); }
 
 TEST(RunnerPosix, Utf16AndNulOutputBecomesText) {
     const struct {
@@ -122,7 +120,9 @@ TEST(RunnerPosix, Utf16AndNulOutputBecomesText) {
         std::string expected;
     } cases[] = {
         {R"(printf "\377\376C\000a\000p\000t\000i\000o\000n\000\r\000\n\000")", "Caption\r\n"},
-        {R"(printf "P\000e\000\361\000a\000\r\000\n\000")", "Pe\xC3\xB1" "a\r\n"},
+        {R"(printf "P\000e\000\361\000a\000\r\000\n\000")",
+         "Pe\xC3\xB1"
+         "a\r\n"},
         {R"(printf "Windows Defender\r\n\000\000\000\r\n")", "Windows Defender\r\n\r\n"},
     };
     for (const auto& c : cases)
@@ -410,8 +410,7 @@ TEST(RunnerPosix, KillWithNothingRunningIsHarmless) {
 
 // Stopping for exit is for good, so it runs in a child process of its own.
 TEST(RunnerPosixDeathTest, AfterStopForExitNoCommandStarts) {
-    const auto marker = std::filesystem::temp_directory_path() /
-                        ("norvesta-stop-" + std::to_string(getpid()));
+    const auto marker = std::filesystem::temp_directory_path() / ("norvesta-stop-" + std::to_string(getpid()));
     std::filesystem::remove(marker);
     EXPECT_EXIT(
         {

@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
         out(bytes);
     } else if (mode == "stderr" && argc > 2) {
         DWORD written = 0;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), argv[2], static_cast<DWORD>(std::strlen(argv[2])), &written,
-                  nullptr);
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), argv[2], static_cast<DWORD>(std::strlen(argv[2])), &written, nullptr);
     } else if (mode == "exit" && argc > 2) {
         out("out\n");
         return std::atoi(argv[2]);

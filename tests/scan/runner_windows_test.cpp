@@ -68,14 +68,11 @@ TEST_P(RunCommandLine, GivesOutputOnlyForExitStatusZero) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunCommandLine,
     ::testing::Values(
-        RunCase{"cmd_builtin", "echo hello", "hello\r\n"},
-        RunCase{"program_exit_0", "{H} exit 0", "out\n"},
-        RunCase{"program_exit_1", "{H} exit 1", ""},
-        RunCase{"program_exit_3", "{H} exit 3", ""},
+        RunCase{"cmd_builtin", "echo hello", "hello\r\n"}, RunCase{"program_exit_0", "{H} exit 0", "out\n"},
+        RunCase{"program_exit_1", "{H} exit 1", ""}, RunCase{"program_exit_3", "{H} exit 3", ""},
         RunCase{"cmd_exit_1_after_output", "echo text& exit /b 1", ""},
         RunCase{"missing_program", "norvesta-no-such-program --version", ""},
-        RunCase{"stderr_discarded", "{H} stderr oops", ""},
-        RunCase{"stdin_at_end", "{H} stdin", "read 0\n"},
+        RunCase{"stderr_discarded", "{H} stderr oops", ""}, RunCase{"stdin_at_end", "{H} stdin", "read 0\n"},
         // The PowerShell pipelines: | $ ' ; inside a double-quoted argument
         // reach the program unchanged; the outer quotes of /c "..." are cmd's.
         RunCase{"quoted_pipeline",
@@ -86,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"unquoted_pipe_is_cmds", "echo piped| {H} stdin", "read 7\n"},
         RunCase{"utf16_with_bom", "{H} bytes FFFE4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
         RunCase{"utf16_without_bom", "{H} bytes 4100F1006F000D000A00", "A\xC3\xB1o\r\n"},
-        RunCase{"nul_dropped", "{H} bytes 4465660000000D0A", "Def\r\n"},
-        RunCase{"empty_output", "{H} bytes \"\"", ""}),
+        RunCase{"nul_dropped", "{H} bytes 4465660000000D0A", "Def\r\n"}, RunCase{"empty_output", "{H} bytes \"\"", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Every way a command can end is reported once, with the command as given
@@ -126,18 +122,22 @@ TEST(WindowsRunner, ReportsHowEachCommandEnded) {
 // PowerShell 5.1 and wmic write into a pipe in the console's OEM code page
 // (850 on Spanish Windows, 437 on English; both have ñ at A4 and á at A0).
 TEST(WindowsRunner, DecodesPlainOutputInTheOemCodePage) {
-    const std::string bytes = "Pe\xA4" "a b\xA0sico\r\n";
+    const std::string bytes =
+        "Pe\xA4"
+        "a b\xA0sico\r\n";
     EXPECT_EQ(run_command_line(helper() + " bytes 5065A4612062A07369636F0D0A", 60s),
               decode_command_output(bytes, GetOEMCP()));
     if (GetOEMCP() != 850 && GetOEMCP() != 437)
         GTEST_SKIP() << "OEM code page is " << GetOEMCP();
-    EXPECT_EQ(run_command_line(helper() + " bytes 5065A4612062A07369636F0D0A", 60s), "Pe\xC3\xB1" "a b\xC3\xA1sico\r\n");
+    EXPECT_EQ(run_command_line(helper() + " bytes 5065A4612062A07369636F0D0A", 60s),
+              "Pe\xC3\xB1"
+              "a b\xC3\xA1sico\r\n");
 }
 
 TEST(WindowsRunner, ShellSkipsAutoRunAndKeepsTheCommandLineAsGiven) {
-    EXPECT_EQ(norvesta::platform::shell_command_line(L"C:\\Windows\\system32\\cmd.exe",
-                                                     "powershell -Command \"a | b\""),
-              L"\"C:\\Windows\\system32\\cmd.exe\" /d /c \"powershell -Command \"a | b\"\"");
+    EXPECT_EQ(
+        norvesta::platform::shell_command_line(L"C:\\Windows\\system32\\cmd.exe", "powershell -Command \"a | b\""),
+        L"\"C:\\Windows\\system32\\cmd.exe\" /d /c \"powershell -Command \"a | b\"\"");
 }
 
 // cmd.exe runs the registry's AutoRun command before the command line unless
@@ -279,8 +279,8 @@ TEST(WindowsRunner, OneSecondLimitTable) {
         std::string args;  // of the helper; {P} stands for the pid file
         std::string expected;
     } cases[] = {
-        {"endless_stream", "endless", ""},             // past the output bound
-        {"endless_slow_stream", "endless 2", ""},      // the deadline, data flowing
+        {"endless_stream", "endless", ""},         // past the output bound
+        {"endless_slow_stream", "endless 2", ""},  // the deadline, data flowing
         {"grandchild_holding_the_pipe", "hold {P} 60000", "answer\n"},
     };
     for (const auto& c : cases) {
@@ -321,22 +321,39 @@ using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeOutput,
     ::testing::Values(
-        DecodeCase{"empty", 1252, "", ""},
-        DecodeCase{"ascii", 1252, "Kingston\r\n", "Kingston\r\n"},
+        DecodeCase{"empty", 1252, "", ""}, DecodeCase{"ascii", 1252, "Kingston\r\n", "Kingston\r\n"},
         DecodeCase{"ansi_western", 1252, "Espa\xF1ol \x80 caf\xE9", "Espa\xC3\xB1ol \xE2\x82\xAC caf\xC3\xA9"},
         DecodeCase{"not_oem_page", 1252, "\x82", "\xE2\x80\x9A"},  // in OEM 850 this would be é
         DecodeCase{"double_byte", 932, "\x82\xA0", "\xE3\x81\x82"},
         DecodeCase{"double_byte_lead_byte_cut_off", 932, "ab\x82", "ab"},
-        DecodeCase{"utf8_page_bad_byte_dropped", 65001, "a\xFF" "b\xC3\xB1", "ab\xC3\xB1"},
-        DecodeCase{"bom_utf16", 1252, "\xFF\xFE" "C\0a\0p\0\r\0\n\0"s, "Cap\r\n"},
+        DecodeCase{"utf8_page_bad_byte_dropped", 65001,
+                   "a\xFF"
+                   "b\xC3\xB1",
+                   "ab\xC3\xB1"},
+        DecodeCase{"bom_utf16", 1252,
+                   "\xFF\xFE"
+                   "C\0a\0p\0\r\0\n\0"s,
+                   "Cap\r\n"},
         DecodeCase{"bom_utf16_non_ascii", 1252, "\xFF\xFE\xF1\0\x3D\xD8\x00\xDE"s, "\xC3\xB1\xF0\x9F\x98\x80"},
-        DecodeCase{"bom_utf16_odd_byte_dropped", 1252, "\xFF\xFE" "A\0B"s, "A"},
-        DecodeCase{"bom_utf16_lone_surrogate_dropped", 1252, "\xFF\xFE\x00\xD8" "A\0"s, "A"},
+        DecodeCase{"bom_utf16_odd_byte_dropped", 1252,
+                   "\xFF\xFE"
+                   "A\0B"s,
+                   "A"},
+        DecodeCase{"bom_utf16_lone_surrogate_dropped", 1252,
+                   "\xFF\xFE\x00\xD8"
+                   "A\0"s,
+                   "A"},
         DecodeCase{"bom_like_bytes_inside_are_ansi", 1252, "a\xFF\xFE", "a\xC3\xBF\xC3\xBE"},
-        DecodeCase{"oem_850_enye", 850, "Pe\xA4" "a", "Pe\xC3\xB1" "a"},
+        DecodeCase{"oem_850_enye", 850,
+                   "Pe\xA4"
+                   "a",
+                   "Pe\xC3\xB1"
+                   "a"},
         DecodeCase{"oem_850_basic_adapter", 850, "Adaptador de pantalla b\xA0sico de Microsoft",
                    "Adaptador de pantalla b\xC3\xA1sico de Microsoft"},
-        DecodeCase{"utf16_without_bom", 850, "P\0e\0\xF1\0a\0"s, "Pe\xC3\xB1" "a"},
+        DecodeCase{"utf16_without_bom", 850, "P\0e\0\xF1\0a\0"s,
+                   "Pe\xC3\xB1"
+                   "a"},
         DecodeCase{"nul_dropped", 850, "ESET\r\n\0\0\0\0"s, "ESET\r\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -62,10 +62,11 @@ protected:
 TEST_F(ScanRun, EveryCommandFailing_RecordIsCompleteWithFallbacks) {
     const ScanRecord r = scan_pc(src);
     const std::vector<std::string> expected_order = {
-        ps_json_command_line(QUERY_COMPUTER), ps_json_command_line(QUERY_BOARD), ps_json_command_line(QUERY_BIOS),
-        COMMAND_OS_CAPTION, ps_json_command_line(QUERY_CPU), ps_json_command_line(QUERY_MEMORY),
-        ps_json_command_line(QUERY_DISKS), COMMAND_NVIDIA_SMI, ps_json_command_line(QUERY_VIDEO),
-        COMMAND_ANTIVIRUS,
+        ps_json_command_line(QUERY_COMPUTER), ps_json_command_line(QUERY_BOARD),
+        ps_json_command_line(QUERY_BIOS),     COMMAND_OS_CAPTION,
+        ps_json_command_line(QUERY_CPU),      ps_json_command_line(QUERY_MEMORY),
+        ps_json_command_line(QUERY_DISKS),    COMMAND_NVIDIA_SMI,
+        ps_json_command_line(QUERY_VIDEO),    COMMAND_ANTIVIRUS,
     };
     EXPECT_EQ(started, expected_order);
 
@@ -115,7 +116,8 @@ TEST_F(ScanRun, AnsweredScan) {
         {"Win32_BaseBoard", R"({"Manufacturer":"LENOVO","Product":"20XW0026US"})"},
         {"Win32_BIOS", R"({"SMBIOSBIOSVersion":"N32ET80W"})"},
         {"wmic", "Caption                   \r\r\nMicrosoft Windows 11 Pro  \r\r\n\r\r\n"},
-        {"Win32_Processor", R"({"Name":"Intel i7","NumberOfCores":6,"NumberOfLogicalProcessors":12,"MaxClockSpeed":2600})"},
+        {"Win32_Processor",
+         R"({"Name":"Intel i7","NumberOfCores":6,"NumberOfLogicalProcessors":12,"MaxClockSpeed":2600})"},
         {"Win32_PhysicalMemory", R"({"DeviceLocator":"DIMM1","Capacity":17179869184,"Speed":3200})"},
         {"Get-PhysicalDisk", R"({"FriendlyName":"KINGSTON SNVS1000G","MediaType":"SSD","Size":1000204886016})"},
         {"nvidia-smi", "NVIDIA GeForce RTX 3060, 12288\n"},

@@ -16,9 +16,7 @@ TEST(SystemPosix, HostNameHasNoDomainSuffix) {
     EXPECT_EQ(name.find('.'), std::string::npos);
 }
 
-TEST(SystemPosix, UserNameIsNotEmpty) {
-    EXPECT_FALSE(platform::user_name().empty());
-}
+TEST(SystemPosix, UserNameIsNotEmpty) { EXPECT_FALSE(platform::user_name().empty()); }
 
 TEST(SystemPosix, CountsMemoryAndFreeSpace) {
     const auto counts = platform::processor_counts();
@@ -35,8 +33,8 @@ TEST(SystemPosix, OsDescriptionIsSysnameReleaseMachine) {
 }
 
 TEST(SystemPosix, LocalTimeFormat) {
-    EXPECT_TRUE(std::regex_match(platform::local_time_text(),
-                                 std::regex(R"([0-3]\d/[01]\d/\d{4} [0-2]\d:[0-5]\d:[0-6]\d)")));
+    EXPECT_TRUE(
+        std::regex_match(platform::local_time_text(), std::regex(R"([0-3]\d/[01]\d/\d{4} [0-2]\d:[0-5]\d:[0-6]\d)")));
 }
 
 }  // namespace

@@ -53,9 +53,7 @@ TEST(WindowsSystem, ProcessorCountsAreConsistent) {
     EXPECT_EQ(counts.logical_processors, static_cast<std::int64_t>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS)));
 }
 
-TEST(WindowsSystem, TotalMemoryIsPlausible) {
-    EXPECT_GT(platform::total_physical_memory(), 256ull << 20);
-}
+TEST(WindowsSystem, TotalMemoryIsPlausible) { EXPECT_GT(platform::total_physical_memory(), 256ull << 20); }
 
 TEST(WindowsSystem, FreeSpaceIsTheVolumesNotTheQuotas) {
     const auto free = platform::system_volume_free_bytes();
@@ -67,8 +65,9 @@ TEST(WindowsSystem, FreeSpaceIsTheVolumesNotTheQuotas) {
 }
 
 TEST(WindowsSystem, LocalTimeHasTheRecordsForm) {
-    EXPECT_TRUE(std::regex_match(platform::local_time_text(),
-                                 std::regex(R"((0[1-9]|[12]\d|3[01])/(0[1-9]|1[0-2])/\d{4} ([01]\d|2[0-3]):[0-5]\d:[0-5]\d)")))
+    EXPECT_TRUE(
+        std::regex_match(platform::local_time_text(),
+                         std::regex(R"((0[1-9]|[12]\d|3[01])/(0[1-9]|1[0-2])/\d{4} ([01]\d|2[0-3]):[0-5]\d:[0-5]\d)")))
         << platform::local_time_text();
 }
 

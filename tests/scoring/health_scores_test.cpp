@@ -143,37 +143,41 @@ const Case CASES[] = {
      "WDC WD20EZAZ-00GGJB0: 50 °C, HDD (aviso desde 50 °C), el más caliente"},
     // The cooler disk can be the one worst off.
     {"HDD 56 °C beside an NVMe at 65 °C", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto& h) {
-         n.temperature_c = 65;
-         h.temperature_c = 56;
-     })),
+                                                                          n.temperature_c = 65;
+                                                                          h.temperature_c = 56;
+                                                                      })),
      60, "WDC WD20EZAZ-00GGJB0: 56 °C, HDD (aviso desde 50 °C)"},
     {"HDD 60 °C", Category::Temperature, with(ALL_PASS, disks([](auto&, auto& h) { h.temperature_c = 60; })), 20,
      nullptr},
     // The second look's BusType says SATA SSD where the record says NVMe.
     {"kind from the second look", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto&) {
-         n.kind = "SSD";
-         n.temperature_c = 62;
-     })),
+                                                                  n.kind = "SSD";
+                                                                  n.temperature_c = 62;
+                                                              })),
      60, nullptr},
     {"no disk reads its temperature", Category::Temperature, with(ALL_PASS, disks([](auto& n, auto& h) {
-         n.temperature_c.reset();
-         h.temperature_c.reset();
-     })),
+                                                                      n.temperature_c.reset();
+                                                                      h.temperature_c.reset();
+                                                                  })),
      ND, "Ningún disco informó su temperatura"},
-    {"counters denied", Category::Temperature, with(ALL_PASS, [] {
-         auto p = disks([](auto& n, auto& h) {
-             n = disk(n.name.c_str(), true);
-             h = disk(h.name.c_str(), false);
-         });
-         p.counters = PartStatus::needs_admin();
-         return p;
-     }()),
+    {"counters denied", Category::Temperature,
+     with(ALL_PASS,
+          [] {
+              auto p = disks([](auto& n, auto& h) {
+                  n = disk(n.name.c_str(), true);
+                  h = disk(h.name.c_str(), false);
+              });
+              p.counters = PartStatus::needs_admin();
+              return p;
+          }()),
      ND, "Temperatura de los discos: requiere permisos de administrador"},
-    {"disk part denied", Category::Temperature, with(ALL_PASS, [] {
-         inventory::DiskHealthPart p;
-         p.status = p.counters = PartStatus::needs_admin();
-         return p;
-     }()),
+    {"disk part denied", Category::Temperature,
+     with(ALL_PASS,
+          [] {
+              inventory::DiskHealthPart p;
+              p.status = p.counters = PartStatus::needs_admin();
+              return p;
+          }()),
      ND, "Temperatura de los discos: requiere permisos de administrador"},
 
     // ESTABILIDAD: the worst of status, wear and errors over the disks.
@@ -185,28 +189,31 @@ const Case CASES[] = {
     {"one uncorrected error on the system disk", Category::Stability,
      with(ALL_PASS, disks([](auto& n, auto&) { n.uncorrected_read_errors = 1; })), 10,
      "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): 1 error de lectura sin corregir"},
-    {"unhealthy", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.health_status = "Unhealthy"; })),
-     10, "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): con fallas"},
+    {"unhealthy", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.health_status = "Unhealthy"; })), 10,
+     "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): con fallas"},
     {"wear 79 %", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 79; })), 100,
      nullptr},
     {"wear 80 %", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 80; })), 60,
      "SAMSUNG MZVL2512HCJQ-00B00 (disco del sistema): desgaste 80 %"},
-    {"wear 95 %", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 95; })), 20,
-     nullptr},
-    {"counters denied, status read", Category::Stability, with(ALL_PASS, [] {
-         auto p = disks([](auto& n, auto& h) {
-             n = disk(n.name.c_str(), true);
-             h = disk(h.name.c_str(), false);
-         });
-         p.counters = PartStatus::needs_admin();
-         return p;
-     }()),
+    {"wear 95 %", Category::Stability, with(ALL_PASS, disks([](auto& n, auto&) { n.wear_percent = 95; })), 20, nullptr},
+    {"counters denied, status read", Category::Stability,
+     with(ALL_PASS,
+          [] {
+              auto p = disks([](auto& n, auto& h) {
+                  n = disk(n.name.c_str(), true);
+                  h = disk(h.name.c_str(), false);
+              });
+              p.counters = PartStatus::needs_admin();
+              return p;
+          }()),
      100, "Todos los discos en buen estado"},
-    {"disk part denied: the scan's reading", Category::Stability, with(ALL_PASS, [] {
-         inventory::DiskHealthPart p;
-         p.status = p.counters = PartStatus::needs_admin();
-         return p;
-     }()),
+    {"disk part denied: the scan's reading", Category::Stability,
+     with(ALL_PASS,
+          [] {
+              inventory::DiskHealthPart p;
+              p.status = p.counters = PartStatus::needs_admin();
+              return p;
+          }()),
      100, "Todos los discos en buen estado"},
 
     // DISCO: the disk that holds C:, once known.

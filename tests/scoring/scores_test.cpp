@@ -54,8 +54,7 @@ std::function<void(ScanRecord&)> disks(std::vector<const char*> types, GibFigure
     };
 }
 // Disks of these types and sizes (tenths).
-std::function<void(ScanRecord&)> sized_disks(std::vector<std::pair<const char*, std::int64_t>> list,
-                                             GibFigure c_free) {
+std::function<void(ScanRecord&)> sized_disks(std::vector<std::pair<const char*, std::int64_t>> list, GibFigure c_free) {
     return [=](ScanRecord& r) {
         r.disks.clear();
         for (const auto& [t, size] : list)
@@ -185,18 +184,17 @@ const Case CASES[] = {
     {"seguridad one product", Category::Security, antivirus({"Windows Defender"}), 100},
     {"seguridad two products", Category::Security, antivirus({"Windows Defender", "ESET"}), 100},
     {"seguridad none on windows 11", Category::Security, antivirus({"No detectado"}), 20},
-    {"seguridad none on windows 10",
-     Category::Security, antivirus_on({"No detectado"}, "Microsoft Windows 10 Home"), 20},
-    {"seguridad none on server",
-     Category::Security, antivirus_on({"No detectado"}, "Microsoft Windows Server 2022 Standard"), ND},
-    {"seguridad product on server",
-     Category::Security, antivirus_on({"Windows Defender"}, "Microsoft Windows Server 2022 Standard"), 100},
-    {"seguridad none on linux",
-     Category::Security, antivirus_on({"No detectado"}, "Linux-6.1.0-18-amd64-x86_64"), ND},
-    {"seguridad none on a distribution",
-     Category::Security, antivirus_on({"No detectado"}, "Debian GNU/Linux 12 (bookworm)"), ND},
-    {"seguridad none on windows description",
-     Category::Security, antivirus_on({"No detectado"}, "Windows-10-10.0.19045-SP0"), ND},
+    {"seguridad none on windows 10", Category::Security, antivirus_on({"No detectado"}, "Microsoft Windows 10 Home"),
+     20},
+    {"seguridad none on server", Category::Security,
+     antivirus_on({"No detectado"}, "Microsoft Windows Server 2022 Standard"), ND},
+    {"seguridad product on server", Category::Security,
+     antivirus_on({"Windows Defender"}, "Microsoft Windows Server 2022 Standard"), 100},
+    {"seguridad none on linux", Category::Security, antivirus_on({"No detectado"}, "Linux-6.1.0-18-amd64-x86_64"), ND},
+    {"seguridad none on a distribution", Category::Security,
+     antivirus_on({"No detectado"}, "Debian GNU/Linux 12 (bookworm)"), ND},
+    {"seguridad none on windows description", Category::Security,
+     antivirus_on({"No detectado"}, "Windows-10-10.0.19045-SP0"), ND},
     {"seguridad none, os not detected", Category::Security, antivirus_on({"No detectado"}, "No detectado"), ND},
     // ESTABILIDAD: the worst status decides; anything unrecognised is N/D.
     {"estabilidad healthy", Category::Stability, statuses({"Healthy"}), 100},
@@ -217,33 +215,29 @@ const Case CASES[] = {
     {"temperatura", Category::Temperature, [](ScanRecord&) {}, ND},
     // ACTUALIZACIONES: the edition's end of support at the scan date.
     {"windows 11", Category::Updates, os("Microsoft Windows 11 Pro"), 100},
-    {"windows 10 before its end", Category::Updates,
-     os_on("Microsoft Windows 10 Home", "03/03/2025 09:05:07"), 70},
-    {"windows 10 a year before", Category::Updates,
-     os_on("Microsoft Windows 10 Home", "13/10/2024 09:00:00"), 100},
-    {"windows 10 on its last day", Category::Updates,
-     os_on("Microsoft Windows 10 Home", "14/10/2025 09:00:00"), 70},
-    {"windows 10 after its end", Category::Updates,
-     os_on("Microsoft Windows 10 Home", "15/10/2025 09:00:00"), 40},
+    {"windows 10 before its end", Category::Updates, os_on("Microsoft Windows 10 Home", "03/03/2025 09:05:07"), 70},
+    {"windows 10 a year before", Category::Updates, os_on("Microsoft Windows 10 Home", "13/10/2024 09:00:00"), 100},
+    {"windows 10 on its last day", Category::Updates, os_on("Microsoft Windows 10 Home", "14/10/2025 09:00:00"), 70},
+    {"windows 10 after its end", Category::Updates, os_on("Microsoft Windows 10 Home", "15/10/2025 09:00:00"), 40},
     {"windows 8.1", Category::Updates, os("Microsoft Windows 8.1 Pro"), 10},
     {"windows 7", Category::Updates, os("Microsoft Windows 7 Ultimate"), 10},
     {"windows vista", Category::Updates, os("Microsoft Windows Vista Business"), 10},
     {"windows xp", Category::Updates, os("Microsoft Windows XP Professional"), 10},
-    {"ltsc without year, 2026", Category::Updates,
-     os_on("Microsoft Windows 10 Enterprise LTSC", "15/12/2026 10:00:00"), 70},
-    {"ltsc without year, 2025", Category::Updates,
-     os_on("Microsoft Windows 10 Enterprise LTSC", "03/03/2025 09:05:07"), 100},
-    {"ltsc 2019, 2026", Category::Updates,
-     os_on("Microsoft Windows 10 Enterprise LTSC 2019", "15/12/2026 10:00:00"), 100},
-    {"iot ltsc, 2026", Category::Updates,
-     os_on("Microsoft Windows 10 IoT Enterprise LTSC", "15/12/2026 10:00:00"), 100},
-    {"ltsb 2016, 2026", Category::Updates,
-     os_on("Microsoft Windows 10 Enterprise 2016 LTSB", "15/12/2026 10:00:00"), 10},
-    {"ltsc 2021, 2027", Category::Updates,
-     os_on("Microsoft Windows 10 Enterprise LTSC 2021", "13/01/2027 10:00:00"), 10},
+    {"ltsc without year, 2026", Category::Updates, os_on("Microsoft Windows 10 Enterprise LTSC", "15/12/2026 10:00:00"),
+     70},
+    {"ltsc without year, 2025", Category::Updates, os_on("Microsoft Windows 10 Enterprise LTSC", "03/03/2025 09:05:07"),
+     100},
+    {"ltsc 2019, 2026", Category::Updates, os_on("Microsoft Windows 10 Enterprise LTSC 2019", "15/12/2026 10:00:00"),
+     100},
+    {"iot ltsc, 2026", Category::Updates, os_on("Microsoft Windows 10 IoT Enterprise LTSC", "15/12/2026 10:00:00"),
+     100},
+    {"ltsb 2016, 2026", Category::Updates, os_on("Microsoft Windows 10 Enterprise 2016 LTSB", "15/12/2026 10:00:00"),
+     10},
+    {"ltsc 2021, 2027", Category::Updates, os_on("Microsoft Windows 10 Enterprise LTSC 2021", "13/01/2027 10:00:00"),
+     10},
     {"server 2022", Category::Updates, os("Microsoft Windows Server 2022 Standard"), 100},
-    {"server 2016, 2026", Category::Updates,
-     os_on("Microsoft Windows Server 2016 Datacenter", "15/12/2026 10:00:00"), 70},
+    {"server 2016, 2026", Category::Updates, os_on("Microsoft Windows Server 2016 Datacenter", "15/12/2026 10:00:00"),
+     70},
     {"server 2012 r2", Category::Updates, os("Microsoft Windows Server 2012 R2 Standard"), 10},
     {"server without year", Category::Updates, os("Microsoft Windows Server Datacenter"), ND},
     {"windows description", Category::Updates, os("Windows-10-10.0.19045-SP0"), ND},
@@ -281,8 +275,7 @@ TEST(ScoreRecord, TypicalDesktop) {
     EXPECT_EQ(s.measured, 7);
     EXPECT_EQ(s.of(Category::Cpu).reason, "16 hilos, frecuencia máx. 2904 MHz");
     EXPECT_EQ(s.of(Category::Ram).reason, "16.0 GB instalados (15.8 GB utilizables)");
-    EXPECT_EQ(s.of(Category::Disk).reason,
-              "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:");
+    EXPECT_EQ(s.of(Category::Disk).reason, "Promedio de NVMe y HDD (no se sabe cuál tiene C:); 212.4 GB libres en C:");
 }
 
 TEST(ScoreRecord, EveryToolFailed) {
@@ -300,7 +293,7 @@ TEST(ScoreRecord, EveryToolFailed) {
 TEST(ScoreRecord, OverallNeedsFourCategoriesAndSaysOverHowMany) {
     ScanRecord r = all_failed();
     r.gpu = {{"Intel UHD Graphics", gib(0)}};  // 25
-    r.antivirus = {"Windows Defender"};          // 100
+    r.antivirus = {"Windows Defender"};        // 100
     EXPECT_EQ(score_record(r).overall.value, ND);
     EXPECT_EQ(score_record(r).overall.reason, "Solo 2 de 8 categorías medibles; hacen falta al menos 4");
     r.disks = {{"ST1000DM010", "HDD", gib(9313), "Healthy"}};  // +40 (DISCO) +100 (ESTABILIDAD)
@@ -352,8 +345,7 @@ TEST(ScoreRecord, UpdatesReasonNamesTheEditionAndTheDate) {
     os_on("Microsoft Windows 10 Pro", "15/12/2026 10:00:00")(r);
     EXPECT_EQ(score_record(r).of(Category::Updates).reason, "Windows 10: su soporte terminó en octubre de 2025");
     os("Microsoft Windows Server 2022 Standard")(r);
-    EXPECT_EQ(score_record(r).of(Category::Updates).reason,
-              "Windows Server 2022: con soporte hasta octubre de 2031");
+    EXPECT_EQ(score_record(r).of(Category::Updates).reason, "Windows Server 2022: con soporte hasta octubre de 2031");
 }
 
 TEST(ScoreRecord, HardwareCards) {
@@ -386,7 +378,7 @@ TEST(Tone, Boundaries) {
     const struct {
         std::optional<int> value;
         Tone tone;
-    } cases[] = {{100, Tone::Good}, {80, Tone::Good}, {79, Tone::Fair}, {50, Tone::Fair},
+    } cases[] = {{100, Tone::Good}, {80, Tone::Good}, {79, Tone::Fair},   {50, Tone::Fair},
                  {49, Tone::Poor},  {0, Tone::Poor},  {ND, Tone::Unknown}};
     for (const auto& c : cases)
         EXPECT_EQ(tone_of(Score{c.value, "x"}), c.tone) << Score{c.value, ""}.text();

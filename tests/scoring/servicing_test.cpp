@@ -90,9 +90,8 @@ struct Case {
 
 // Scan date 15/12/2026 throughout.
 const Case CASES[] = {
-    {"supported, updated 5 days ago", record("Microsoft Windows 11 Pro"),
-     extended(WIN11_25H2, update_on(2026, 12, 10)), 100,
-     "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 5 días"},
+    {"supported, updated 5 days ago", record("Microsoft Windows 11 Pro"), extended(WIN11_25H2, update_on(2026, 12, 10)),
+     100, "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hace 5 días"},
     {"supported, updated on the scan day", record("Microsoft Windows 11 Pro"),
      extended(WIN11_25H2, update_on(2026, 12, 15)), 100,
      "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización hoy"},
@@ -115,10 +114,9 @@ const Case CASES[] = {
     {"windows 11 release ended, recent update", record("Microsoft Windows 11 Pro"),
      extended(WIN11_23H2, update_on(2026, 12, 10)), 40,
      "Windows 11 23H2 (Home/Pro): soporte terminado el 11/11/2025; última actualización hace 5 días"},
-    {"ended, 90 days", record("Microsoft Windows 10 Home"), extended(WIN10_22H2, update_on(2026, 9, 16)), 20,
-     nullptr},
-    {"ended, no update since", record("Microsoft Windows 10 Home"), extended(WIN10_22H2, update_on(2025, 10, 14)),
-     10, "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 días"},
+    {"ended, 90 days", record("Microsoft Windows 10 Home"), extended(WIN10_22H2, update_on(2026, 9, 16)), 20, nullptr},
+    {"ended, no update since", record("Microsoft Windows 10 Home"), extended(WIN10_22H2, update_on(2025, 10, 14)), 10,
+     "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización hace 427 días"},
     {"ended, update denied", record("Microsoft Windows 10 Home"), extended(WIN10_22H2, denied_update()), 20,
      "Windows 10 22H2 (Home/Pro): soporte terminado el 14/10/2025; última actualización: requiere permisos de "
      "administrador"},
@@ -146,8 +144,8 @@ const Case CASES[] = {
     {"debian 12 from the package log", record("Linux-6.1.0-18-amd64-x86_64"),
      extended(debian("12"), update_on(2026, 12, 1)), 100,
      "Debian 12 con soporte hasta el 30/06/2028; última actualización hace 14 días"},
-    {"fecha unreadable: no age", record("Microsoft Windows 11 Pro", ""),
-     extended(WIN11_25H2, update_on(2026, 12, 1)), 100,
+    {"fecha unreadable: no age", record("Microsoft Windows 11 Pro", ""), extended(WIN11_25H2, update_on(2026, 12, 1)),
+     100,
      "Windows 11 25H2 (Home/Pro) con soporte hasta el 12/10/2027; última actualización: fecha del escaneo ilegible"},
 };
 

@@ -118,8 +118,8 @@ private slots:
 
         struct Case {
             const char* filter;
-            const char* typed;     // the name typed in the dialog
-            const char* written;   // the file that should be there
+            const char* typed;    // the name typed in the dialog
+            const char* written;  // the file that should be there
             const char* starts;
         };
         const Case cases[] = {
@@ -168,7 +168,8 @@ private slots:
                 dialog->close();
         });
         QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("save_report")), Qt::LeftButton);
-        QVERIFY2(said.startsWith(QStringLiteral("No se pudo guardar el informe\nNo se pudo guardar ")), qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("No se pudo guardar el informe\nNo se pudo guardar ")),
+                 qPrintable(said));
         QCOMPARE(done->text(), QString());
 
         // The CSV needs the second look; before it, the same box says why.

@@ -36,8 +36,8 @@ std::unique_ptr<QWidget> build(ScreenFn screen, const ScanRecord& record, int wi
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);  // like cf, which is no window
     screen(parent.get(), record);
-    parent->resize(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                      : parent->sizeHint().height());
+    parent->resize(width,
+                   layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : parent->sizeHint().height());
     parent->show();
     QCoreApplication::processEvents();
     return parent;
@@ -158,8 +158,7 @@ void ScreensTest::identity_values_cut_at_70() {
     QCOMPARE(got[3].second.size(), 70);
     QCOMPARE(got[4].second.size(), 70);  // 71 multi-byte characters: cut
     QCOMPARE(got[4].second, cut(r.system.model));
-    QCOMPARE(got[6].second,
-             QStringLiteral("Windows Defender, Kaspersky Endpoint Security para Windows, Bitdefe..."));
+    QCOMPARE(got[6].second, QStringLiteral("Windows Defender, Kaspersky Endpoint Security para Windows, Bitdefe..."));
 }
 
 void ScreensTest::headline_cards_data() {
@@ -170,15 +169,16 @@ void ScreensTest::headline_cards_data() {
     QTest::newRow("typical") << "desktop_disk_warning" << QString()
                              << QStringList{"11th Gen Intel(R) Core(TM) i5-...", "15.9 GB", "120.5 GB libres",
                                             "NVIDIA GeForce RTX 3060..."};
-    QTest::newRow("cpu of 20") << "desktop_disk_warning" << "Intel Celeron N4020 "
+    QTest::newRow("cpu of 20") << "desktop_disk_warning"
+                               << "Intel Celeron N4020 "
                                << QStringList{"Intel Celeron N4020 ...", "15.9 GB", "120.5 GB libres",
                                               "NVIDIA GeForce RTX 3060..."};
-    QTest::newRow("cpu of 45") << "desktop_disk_warning" << "Intel(R) Core(TM) i7-10700K CPU @ 3.80GHz x64"
+    QTest::newRow("cpu of 45") << "desktop_disk_warning"
+                               << "Intel(R) Core(TM) i7-10700K CPU @ 3.80GHz x64"
                                << QStringList{"Intel(R) Core(TM) i7-10700K CP...", "15.9 GB", "120.5 GB libres",
                                               "NVIDIA GeForce RTX 3060..."};
-    QTest::newRow("every tool failed")
-        << "all_failed" << QString()
-        << QStringList{"No detectado...", "0 GB", "0 GB libres", "No detectada..."};
+    QTest::newRow("every tool failed") << "all_failed" << QString()
+                                       << QStringList{"No detectado...", "0 GB", "0 GB libres", "No detectada..."};
     QTest::newRow("long names") << "long_names" << QString()
                                 << QStringList{"AMD Ryzen Threadripper PRO 599...", "256.0 GB", "0.0 GB libres",
                                                "NVIDIA RTX A6000 Ada Gene..."};
@@ -306,17 +306,26 @@ void ScreensTest::overall_and_categories() {
     } cases[] = {
         // 2 x 8 GB installed (15.9 usable): RAM 85; NVMe and HDD that may both
         // hold C:: DISCO their mean, 70.
-        {"desktop_disk_warning", "84", palette::C_OK, {"85", "85", "70", "100", "100", "50", "N/D", "100"},
+        {"desktop_disk_warning",
+         "84",
+         palette::C_OK,
+         {"85", "85", "70", "100", "100", "50", "N/D", "100"},
          {palette::C_OK, palette::C_OK, palette::C_WARN, palette::C_OK, palette::C_OK, palette::C_WARN,
           palette::C_MUTED, palette::C_OK}},
         // Linux, nothing read: no antivirus to ask for, no overall from nothing.
-        {"all_failed", "N/D", palette::C_MUTED, {"N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D"},
+        {"all_failed",
+         "N/D",
+         palette::C_MUTED,
+         {"N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D", "N/D"},
          {palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED, palette::C_MUTED,
           palette::C_MUTED, palette::C_MUTED}},
         // Windows 10 Enterprise LTSC 2021 scanned in February 2025: supported.
-        {"long_names", "79", palette::C_WARN, {"95", "100", "30", "25", "100", "100", "N/D", "100"},
-         {palette::C_OK, palette::C_OK, palette::C_BAD, palette::C_BAD, palette::C_OK, palette::C_OK,
-          palette::C_MUTED, palette::C_OK}},
+        {"long_names",
+         "79",
+         palette::C_WARN,
+         {"95", "100", "30", "25", "100", "100", "N/D", "100"},
+         {palette::C_OK, palette::C_OK, palette::C_BAD, palette::C_BAD, palette::C_OK, palette::C_OK, palette::C_MUTED,
+          palette::C_OK}},
     };
     for (const auto& c : cases) {
         const auto w = build(_screen_resumen, fixture(c.record));
@@ -331,9 +340,8 @@ void ScreensTest::overall_and_categories() {
 
         const auto* card = w->findChild<QWidget*>(QStringLiteral("categories_card"));
         QCOMPARE(texts(card, "categories_heading"), QStringList{QStringLiteral("Puntajes por categoría")});
-        QCOMPARE(texts(card, "category_name"),
-                 (QStringList{"CPU", "RAM", "DISCO", "GPU", "SEGURIDAD", "ESTABILIDAD", "TEMPERATURA",
-                              "ACTUALIZACIONES"}));
+        QCOMPARE(texts(card, "category_name"), (QStringList{"CPU", "RAM", "DISCO", "GPU", "SEGURIDAD", "ESTABILIDAD",
+                                                            "TEMPERATURA", "ACTUALIZACIONES"}));
         QCOMPARE(texts(card, "category_score"), c.scores);
         const auto scores = card->findChildren<QLabel*>(QStringLiteral("category_score"));
         const auto names = card->findChildren<QLabel*>(QStringLiteral("category_name"));

@@ -73,11 +73,12 @@ int main(int argc, char** argv) {
             // The second look waits until the "before" shots are taken.
             auto release = std::make_shared<std::atomic<bool>>(false);
             const auto inventory = second_look(m.machine);
-            DashboardWindow window([] { return ScanRecord{}; }, [release, inventory] {
-                while (!release->load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return inventory;
-            });
+            DashboardWindow window([] { return ScanRecord{}; },
+                                   [release, inventory] {
+                                       while (!release->load())
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                       return inventory;
+                                   });
             window.dialog_hook = [](QMessageBox::Icon, const QString&, const QString&) {};
             window.root->setAttribute(Qt::WA_DontShowOnScreen);
             window.root->resize(size);

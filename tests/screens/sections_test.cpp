@@ -153,7 +153,8 @@ private slots:
             const auto theirs = reference.findChildren<QLabel*>();
             for (int i = 0; i < mine.size(); ++i) {
                 QCOMPARE(mine[i]->font(), theirs[i]->font());
-                QCOMPARE(mine[i]->palette().color(QPalette::WindowText), theirs[i]->palette().color(QPalette::WindowText));
+                QCOMPARE(mine[i]->palette().color(QPalette::WindowText),
+                         theirs[i]->palette().color(QPalette::WindowText));
             }
         }
     }
@@ -280,15 +281,15 @@ private slots:
     void nothing_is_fine_while_pending_or_missing() {
         // Every section that reads the second look, for every record: while it
         // runs, and once it failed (every part without an answer).
-        const auto failed = inventory::decode_extended("", "", inventory::Date{std::chrono::year{2026},
-                                                                              std::chrono::month{12},
-                                                                              std::chrono::day{15}});
+        const auto failed = inventory::decode_extended(
+            "", "", inventory::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{15}});
         const QStringList all_clear = {QString::fromUtf8(advice::good_shape_text()),
                                        QStringLiteral("No hay consejos de seguridad pendientes"),
                                        QStringLiteral("buena forma"), QStringLiteral("Muy bien")};
         for (const auto& [name, record] : RECORDS) {
             for (const bool pending : {true, false}) {
-                const QString where = QString::fromLatin1(name) + (pending ? QStringLiteral(" pending") : QStringLiteral(" failed"));
+                const QString where = QString::fromLatin1(name) +
+                                      (pending ? QStringLiteral(" pending") : QStringLiteral(" failed"));
                 for (const char* key : {"seguridad", "prevanta", "agentes", "software", "recomendaciones"}) {
                     auto cf = sections::build(key, &record, sections::WIDE, pending ? nullptr : &failed, pending);
                     const QString at = where + QStringLiteral(" / ") + QString::fromLatin1(key);
@@ -311,13 +312,15 @@ private slots:
                 for (const auto* row : score->findChildren<QWidget*>(QStringLiteral("score_bar_row"))) {
                     const QString category = row->findChild<QLabel*>(QStringLiteral("bar_name"))->text();
                     const QString figure = row->findChild<QLabel*>(QStringLiteral("bar_figure"))->text();
-                    if (pending && (category == QStringLiteral("SEGURIDAD") || category == QStringLiteral("ESTABILIDAD") ||
-                                    category == QStringLiteral("TEMPERATURA") || category == QStringLiteral("ACTUALIZACIONES") ||
-                                    category == QStringLiteral("DISCO")))
+                    if (pending &&
+                        (category == QStringLiteral("SEGURIDAD") || category == QStringLiteral("ESTABILIDAD") ||
+                         category == QStringLiteral("TEMPERATURA") || category == QStringLiteral("ACTUALIZACIONES") ||
+                         category == QStringLiteral("DISCO")))
                         QCOMPARE(figure, QStringLiteral("…"));
                 }
                 QCOMPARE(score->findChild<QLabel*>(QStringLiteral("overall_provisional")) != nullptr, pending);
-                auto security = sections::build("seguridad", &record, sections::WIDE, pending ? nullptr : &failed, pending);
+                auto security = sections::build("seguridad", &record, sections::WIDE, pending ? nullptr : &failed,
+                                                pending);
                 QVERIFY(security->findChild<QLabel*>(QStringLiteral("card_score")) == nullptr || !pending);
             }
         }
@@ -338,8 +341,8 @@ private slots:
         auto cf = sections::build("software", &r, sections::WIDE, &ext);
         for (const QString t : {"Windows 11 Pro", "23H2", "22631.4602", "Instalado el:", "02/03/2024",
                                 "Último arranque:", "15/12/2026 08:00 · encendido hace 2 h 30 min",
-                                "KB5048685 · 03/12/2026 (hace 12 días)", "3 programas", "2 programas",
-                                "OneDrive — ana", "Registro de Windows (un usuario)"})
+                                "KB5048685 · 03/12/2026 (hace 12 días)", "3 programas", "2 programas", "OneDrive — ana",
+                                "Registro de Windows (un usuario)"})
             QVERIFY2(shows(cf.get(), t), qPrintable(t));
         // The registry key itself only in the entry's tooltip.
         QVERIFY(!shows(cf.get(), QStringLiteral("HKCU\\SOFTWARE")));
@@ -390,7 +393,8 @@ private slots:
         ext.startup.status = inventory::PartStatus::needs_admin();
         ext.startup.items.clear();
         ext.last_update = {inventory::PartStatus::not_available("sin respuesta del sistema"), {}, std::nullopt};
-        ext.support = {inventory::SupportState::ended, "Windows 10 22H2 (Home/Pro)", inventory::Date{}, "sin soporte desde el 14/10/2025"};
+        ext.support = {inventory::SupportState::ended, "Windows 10 22H2 (Home/Pro)", inventory::Date{},
+                       "sin soporte desde el 14/10/2025"};
         auto cf = sections::build("software", &r, sections::WIDE, &ext);
         QVERIFY(shows(cf.get(), QStringLiteral("N/D — requiere permisos de administrador")));
         QVERIFY(shows(cf.get(), QStringLiteral("N/D — sin respuesta del sistema")));
@@ -414,8 +418,11 @@ private slots:
         };
         QCOMPARE(startup_line(), QStringLiteral("Programas de inicio: Analizando…"));
         // This test's own process is among those using memory.
-        QVERIFY(!cf->findChild<QWidget*>(QStringLiteral("top_memory"))->findChildren<QLabel*>(QStringLiteral("process_name"))
-                     .first()->text().isEmpty());
+        QVERIFY(!cf->findChild<QWidget*>(QStringLiteral("top_memory"))
+                     ->findChildren<QLabel*>(QStringLiteral("process_name"))
+                     .first()
+                     ->text()
+                     .isEmpty());
         const auto before = chart->series()[0].values.size();
         QTest::qWait(2300);
         QVERIFY(chart->series()[0].values.size() >= before + 2);
@@ -467,7 +474,9 @@ private slots:
         QCOMPARE(score->findChild<QLabel*>(QStringLiteral("overall_figure"))->text(), QStringLiteral("N/D"));
         QVERIFY(!shows(score.get(), QStringLiteral("N/D / 100")));
         QVERIFY(!shows(score.get(), QStringLiteral("Necesita atención")));
-        QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_verdict"))->text().startsWith(QStringLiteral("Sin puntaje general")));
+        QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_verdict"))
+                    ->text()
+                    .startsWith(QStringLiteral("Sin puntaje general")));
         QVERIFY(score->findChild<QLabel*>(QStringLiteral("overall_reason"))->text().contains(QStringLiteral("0 de 8")));
 
         // Nothing could be read: every agent without a verdict.
@@ -510,7 +519,8 @@ private slots:
             {"antivirus", "Antivirus", PartStatus::ok_status(), CheckResult::pass, "Microsoft Defender activo", ""},
             {"firewall", "Firewall", PartStatus::ok_status(), CheckResult::fail, "el perfil Público está desactivado",
              "Activá el firewall para el perfil Público."},
-            {"secure_boot", "Arranque seguro (Secure Boot)", PartStatus::ok_status(), CheckResult::pass, "activado", ""},
+            {"secure_boot", "Arranque seguro (Secure Boot)", PartStatus::ok_status(), CheckResult::pass, "activado",
+             ""},
             {"tpm", "TPM", PartStatus::needs_admin(), CheckResult::unknown, "", ""},
             {"encryption", "Cifrado del disco del sistema", PartStatus::needs_admin(), CheckResult::unknown, "", ""},
             {"uac", "Control de cuentas de usuario (UAC)", PartStatus::ok_status(), CheckResult::pass, "activado", ""},
@@ -524,8 +534,9 @@ private slots:
         const auto actions = card->findChildren<QLabel*>(QStringLiteral("check_action"));
         QCOMPARE(actions.size(), 1);
         // Windows denied this user two checks: the change needs an administrator.
-        QCOMPARE(actions[0]->text(), QStringLiteral("Qué hacer: Activá el firewall para el perfil Público. Hace falta una "
-                                                    "cuenta de administrador: pedíselo a quien administra el equipo."));
+        QCOMPARE(actions[0]->text(),
+                 QStringLiteral("Qué hacer: Activá el firewall para el perfil Público. Hace falta una "
+                                "cuenta de administrador: pedíselo a quien administra el equipo."));
         QCOMPARE(card->findChildren<QLabel*>(QStringLiteral("check_detail"))[3]->text(),
                  QStringLiteral("requiere permisos de administrador"));
         const auto scores = scoring::score_record(r, &ext);
@@ -534,7 +545,8 @@ private slots:
         QVERIFY(shows(card, QString::fromStdString(seguridad.reason)));
 
         auto pending = sections::build("seguridad", &r, sections::NARROW, nullptr, true);
-        QVERIFY(pending->findChild<QWidget*>(QStringLiteral("security_checklist"))->findChild<QLabel*>(QStringLiteral("analyzing")));
+        QVERIFY(pending->findChild<QWidget*>(QStringLiteral("security_checklist"))
+                    ->findChild<QLabel*>(QStringLiteral("analyzing")));
     }
 
     void component_health_card() {
@@ -542,9 +554,9 @@ private slots:
         auto ext = extended_inventory();
         ext.disk_health.status = inventory::PartStatus::ok_status();
         ext.disk_health.counters = inventory::PartStatus::ok_status();
-        ext.disk_health.disks = {{0, "Samsung SSD 980", true, 38, 51, 7, 12340, 0, "Healthy"},
-                                 {1, "WDC WD10EZEX", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 3,
-                                  "Warning"}};
+        ext.disk_health.disks = {
+            {0, "Samsung SSD 980", true, 38, 51, 7, 12340, 0, "Healthy"},
+            {1, "WDC WD10EZEX", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 3, "Warning"}};
         ext.disk_health.system_disk = 0;
         ext.battery.status = inventory::PartStatus::ok_status();
         ext.battery.present = true;
@@ -592,8 +604,7 @@ private slots:
         QTest::mouseClick(cf->findChild<QPushButton*>(QStringLiteral("copy_json")), Qt::LeftButton);
         const auto json = nlohmann::ordered_json::parse(QGuiApplication::clipboard()->text().toStdString());
         QCOMPARE(json["extended"]["programs"]["items"].size(), std::size_t{3});
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QString::fromStdString(advice::scan_json_text(r, &ext) + "\n"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(advice::scan_json_text(r, &ext) + "\n"));
     }
 
     void copy_buttons_fill_the_clipboard() {

@@ -61,8 +61,8 @@ TEST(GibFigureText, DisplayForm) {
         {GibFigure::from_tenths(159), "15.9"},
         {GibFigure::from_tenths(160), "16.0"},
         {GibFigure::from_tenths(12055), "1205.5"},
-        {GibFigure::from_bytes(1ull << 28), "0.2"},        // 0.25: exact half to even
-        {GibFigure::from_bytes(3ull << 28), "0.8"},        // 0.75: exact half to even
+        {GibFigure::from_bytes(1ull << 28), "0.2"},          // 0.25: exact half to even
+        {GibFigure::from_bytes(3ull << 28), "0.8"},          // 0.75: exact half to even
         {GibFigure::from_bytes(17'079'205'888ull), "15.9"},  // 15.906... GiB
         {GibFigure::from_bytes(53'687'091ull), "0.0"},       // just below 0.05 GiB
     };

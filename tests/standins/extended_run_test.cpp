@@ -42,8 +42,8 @@ ScanRun scan(const fs::path& fixture, const std::vector<std::string>& args = {"-
     std::vector<std::string> argv = {SCAN.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     ScanRun r;
-    r.result = run_process(argv, {{"NORVESTA_FIXTURE", fixture.string()},
-                                  {"NORVESTA_STANDIN_LOG", (work.path() / "calls.log").string()}});
+    r.result = run_process(
+        argv, {{"NORVESTA_FIXTURE", fixture.string()}, {"NORVESTA_STANDIN_LOG", (work.path() / "calls.log").string()}});
     r.calls = lines_of(read_file(work.path() / "calls.log"));
     return r;
 }
@@ -58,7 +58,9 @@ std::string today_iso() {
 }
 
 // dd/mm/yyyy of an ISO date.
-std::string display(const std::string& iso) { return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4); }
+std::string display(const std::string& iso) {
+    return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
+}
 
 // An expected support entry without "state" holds a release and its end
 // date; state and text follow from today, so the machine stays right as the
@@ -84,8 +86,8 @@ std::vector<std::string> machine_names() {
     return names;
 }
 
-const std::vector<std::string> RECORD_KEYS = {"fecha", "system", "os",     "cpu",      "ram",
-                                              "disks", "c_free", "gpu",    "antivirus"};
+const std::vector<std::string> RECORD_KEYS = {"fecha", "system", "os",  "cpu",      "ram",
+                                              "disks", "c_free", "gpu", "antivirus"};
 
 class ExtendedMachine : public ::testing::TestWithParam<std::string> {};
 
@@ -128,8 +130,7 @@ TEST(ExtendedFolder, HoldsMachines) { EXPECT_GE(machine_names().size(), 4u) << M
 // and the free space of this machine's disk, which tests running beside it
 // change.
 std::string without_run_values(const std::string& text) {
-    const std::string no_date =
-        std::regex_replace(text, std::regex("\"fecha\":\"[^\"]*\""), "\"fecha\":\"\"");
+    const std::string no_date = std::regex_replace(text, std::regex("\"fecha\":\"[^\"]*\""), "\"fecha\":\"\"");
     return std::regex_replace(no_date, std::regex("\"c_free\":[-0-9.e+]+"), "\"c_free\":0");
 }
 
@@ -191,8 +192,8 @@ TEST(ExtendedMany, FiveThousandProgramsArriveWhole) {
                                  {"Publisher", "Editorial " + std::to_string(i % 37)},
                                  {"InstallDate", "20240" + std::to_string(1 + i % 9) + "15"},
                                  {"EstimatedSize", i * 10}});
-    const ojson answer = {{"programs", programs}, {"startup", ojson::array()}, {"servicing", nullptr},
-                          {"last_update", nullptr}};
+    const ojson answer = {
+        {"programs", programs}, {"startup", ojson::array()}, {"servicing", nullptr}, {"last_update", nullptr}};
     const ojson fixture = {{"powershell", {{"ExtendedInventory", {{"stdout", ojson(answer.dump()).dump() + "\r\n"}}}}}};
     TempDir dir("norvesta-extended");
     std::ofstream(dir.path() / "fixture.json") << fixture.dump();
@@ -204,9 +205,11 @@ TEST(ExtendedMany, FiveThousandProgramsArriveWhole) {
     const ojson ext = ojson::parse(run.result.out)["extended"];
     EXPECT_EQ(ext["programs"]["count"], 5000);
     ASSERT_EQ(ext["programs"]["items"].size(), 5000u);
-    EXPECT_EQ(ext["programs"]["items"][4999],
-              (ojson{{"name", "Programa 4999"}, {"version", "1.4999"}, {"publisher", "Editorial 4"},
-                     {"installed", "2024-05-15"}, {"size_kb", 49990}}));
+    EXPECT_EQ(ext["programs"]["items"][4999], (ojson{{"name", "Programa 4999"},
+                                                     {"version", "1.4999"},
+                                                     {"publisher", "Editorial 4"},
+                                                     {"installed", "2024-05-15"},
+                                                     {"size_kb", 49990}}));
     EXPECT_EQ(ext["servicing"]["reason"], "respuesta ilegible");
     std::cout << "whole run with 5,000 programs: " << ms.count() << " ms\n";
 }
@@ -239,7 +242,8 @@ TEST(ExtendedLive, SecurityAndHealthSayWhatThisMachineCanTell) {
         }
     }
     EXPECT_EQ(ext["battery"]["status"], "ok");
-    EXPECT_EQ(ext["battery"]["present"], fs::exists("/sys/class/power_supply/BAT0") || fs::exists("/sys/class/power_supply/BAT1"));
+    EXPECT_EQ(ext["battery"]["present"],
+              fs::exists("/sys/class/power_supply/BAT0") || fs::exists("/sys/class/power_supply/BAT1"));
     ASSERT_EQ(ext["disk_health"]["status"], "ok");
     EXPECT_FALSE(ext["disk_health"]["disks"].empty());
 }

@@ -95,7 +95,8 @@ TEST_F(Machine, FirewallFromTheRulesets) {
     };
     const Case cases[] = {
         {"nft drop policy",
-         ProgramResult{0, "table inet filter {\n\tchain input {\n\t\ttype filter hook input priority 0; policy drop;\n"},
+         ProgramResult{0,
+                       "table inet filter {\n\tchain input {\n\t\ttype filter hook input priority 0; policy drop;\n"},
          std::nullopt, profile("nftables", true), nullptr},
         {"nft reject rule", ProgramResult{0, "chain input { tcp dport 23 reject }"}, std::nullopt,
          profile("nftables", true), nullptr},
@@ -149,8 +150,10 @@ TEST_F(Machine, SecureBoot) {
 }
 
 TEST_F(Machine, SecureBootCertificatesFromTheDbVariable) {
-    const ojson unknown = {{"UEFICA2023Status", nullptr}, {"WindowsUEFICA2023Capable", nullptr},
-                           {"UEFICA2023Error", nullptr}, {"Db", nullptr}};
+    const ojson unknown = {{"UEFICA2023Status", nullptr},
+                           {"WindowsUEFICA2023Capable", nullptr},
+                           {"UEFICA2023Error", nullptr},
+                           {"Db", nullptr}};
     EXPECT_EQ(linux_secure_boot_certificates(live()), unknown);
     fs::create_directories(root_ / "sys/firmware/efi/efivars");
     EXPECT_EQ(linux_secure_boot_certificates(live()), unknown);
@@ -196,7 +199,8 @@ protected:
         link("sys/dev/block/254:1", "../../devices/virtual/block/dm-1");
         link("sys/block/sda", "../" + sda.substr(4));
         write("sys/block/nvme0n1/size", "100\n");
-        write("proc/self/mountinfo", "22 28 0:21 / /proc rw - proc proc rw\n28 1 254:1 / / rw - ext4 /dev/mapper/vg-root rw\n");
+        write("proc/self/mountinfo",
+              "22 28 0:21 / /proc rw - proc proc rw\n28 1 254:1 / / rw - ext4 /dev/mapper/vg-root rw\n");
     }
 };
 
@@ -311,7 +315,8 @@ TEST_F(Machine, DisksFromSmartctlElseTheDriveSensorElseNothing) {
     EXPECT_EQ(refused[0]["Counters"], "ok");
     EXPECT_EQ(refused[0]["Temperature"], 36);
     EXPECT_EQ(refused[1]["Counters"], "access_denied");
-    EXPECT_EQ(calls_.back(), (std::vector<std::string>{(root_ / "usr/sbin/smartctl").string(), "--json", "-a", "/dev/vda"}));
+    EXPECT_EQ(calls_.back(),
+              (std::vector<std::string>{(root_ / "usr/sbin/smartctl").string(), "--json", "-a", "/dev/vda"}));
 
     programs_["smartctl"] = {0, R"({"smart_status":{"passed":true},"temperature":{"current":40}})"};
     const ojson read = linux_disks(s_);
@@ -331,10 +336,9 @@ TEST_F(Machine, Battery) {
     write("sys/class/power_supply/BAT0/charge_full", "3300000\n");
     write("sys/class/power_supply/BAT0/voltage_min_design", "11000000\n");
     write("sys/class/power_supply/BAT0/cycle_count", "312\n");
-    EXPECT_EQ(linux_battery(live()), (ojson{{"Present", true},
-                                            {"DesignedCapacity", 48400},
-                                            {"FullChargedCapacity", 36300},
-                                            {"CycleCount", 312}}));
+    EXPECT_EQ(
+        linux_battery(live()),
+        (ojson{{"Present", true}, {"DesignedCapacity", 48400}, {"FullChargedCapacity", 36300}, {"CycleCount", 312}}));
     // energy_* in µWh wins; zero design stays zero for the decoder to judge.
     write("sys/class/power_supply/BAT0/energy_full_design", "0\n");
     write("sys/class/power_supply/BAT0/energy_full", "37800000\n");

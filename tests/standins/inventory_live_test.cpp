@@ -66,12 +66,13 @@ TEST(DpkgStatus, InstalledStanzasOnlyWithTheirFields) {
         "Installed-Size: many\n"
         "Maintainer: GNU Libc Maintainers <debian-glibc@lists.debian.org>\n");  // no blank line at the end
     std::vector<std::pair<std::string, std::string>> asked;
-    const auto programs = dpkg_programs(status, [&](const std::string& p, const std::string& a) -> std::optional<std::string> {
-        asked.emplace_back(p, a);
-        if (p == "adduser")
-            return "20250520";
-        return std::nullopt;
-    });
+    const auto programs = dpkg_programs(status,
+                                        [&](const std::string& p, const std::string& a) -> std::optional<std::string> {
+                                            asked.emplace_back(p, a);
+                                            if (p == "adduser")
+                                                return "20250520";
+                                            return std::nullopt;
+                                        });
     ASSERT_EQ(programs.size(), 2u);
     EXPECT_EQ(programs[0].dump(),
               R"({"DisplayName":"adduser","DisplayVersion":"3.134","Publisher":"Debian Adduser Developers",)"
@@ -85,30 +86,41 @@ TEST(DpkgStatus, InstalledStanzasOnlyWithTheirFields) {
 TEST_F(Tree, EnabledUnitsAndAutostartEntries) {
     write(under_root("lib/systemd/system/ssh.service"), "[Service]\nExecStart=-/usr/sbin/sshd -D $SSHD_OPTS\n");
     write(under_root("lib/systemd/system/getty@.service"), "[Service]\nExecStart=/sbin/agetty %I\nUser=\n");
-    write(under_root("lib/systemd/system/pg.service"), "[Service]\nUser=postgres\nExecStart=/usr/bin/pg\nExecStart=/second\n");
+    write(under_root("lib/systemd/system/pg.service"),
+          "[Service]\nUser=postgres\nExecStart=/usr/bin/pg\nExecStart=/second\n");
     fs::create_directories(under_root("etc/systemd/system/multi-user.target.wants"));
     fs::create_directories(under_root("etc/systemd/system/getty.target.wants"));
-    fs::create_symlink("/lib/systemd/system/ssh.service", under_root("etc/systemd/system/multi-user.target.wants/ssh.service"));
+    fs::create_symlink("/lib/systemd/system/ssh.service",
+                       under_root("etc/systemd/system/multi-user.target.wants/ssh.service"));
     fs::create_symlink("../../../../lib/systemd/system/pg.service",
                        under_root("etc/systemd/system/multi-user.target.wants/pg.service"));
-    fs::create_symlink("/lib/systemd/system/getty@.service", under_root("etc/systemd/system/getty.target.wants/getty@tty1.service"));
-    fs::create_symlink("/lib/systemd/system/missing.timer", under_root("etc/systemd/system/multi-user.target.wants/missing.timer"));
+    fs::create_symlink("/lib/systemd/system/getty@.service",
+                       under_root("etc/systemd/system/getty.target.wants/getty@tty1.service"));
+    fs::create_symlink("/lib/systemd/system/missing.timer",
+                       under_root("etc/systemd/system/multi-user.target.wants/missing.timer"));
     write(under_root("etc/systemd/system/not-a-wants-folder/x.service"), "[Service]\nExecStart=/x\n");
 
     const auto units = systemd_startup(r_.live);
     ASSERT_EQ(units.size(), 4u);
-    EXPECT_EQ(units[0].dump(), R"({"Name":"getty@tty1.service","Command":"/sbin/agetty %I","Location":"/etc/systemd/system/getty.target.wants","User":"root"})");
-    EXPECT_EQ(units[1].dump(), R"({"Name":"missing.timer","Command":null,"Location":"/etc/systemd/system/multi-user.target.wants","User":"root"})");
+    EXPECT_EQ(
+        units[0].dump(),
+        R"({"Name":"getty@tty1.service","Command":"/sbin/agetty %I","Location":"/etc/systemd/system/getty.target.wants","User":"root"})");
+    EXPECT_EQ(
+        units[1].dump(),
+        R"({"Name":"missing.timer","Command":null,"Location":"/etc/systemd/system/multi-user.target.wants","User":"root"})");
     EXPECT_EQ(units[2]["Command"], "/usr/bin/pg");
     EXPECT_EQ(units[2]["User"], "postgres");
     EXPECT_EQ(units[3]["Command"], "/usr/sbin/sshd -D $SSHD_OPTS");
 
-    write(under_root("etc/xdg/autostart/at-spi.desktop"), "[Desktop Entry]\nName=AT-SPI\nName[es]=AT-SPI es\nExec=/usr/libexec/at-spi\n");
+    write(under_root("etc/xdg/autostart/at-spi.desktop"),
+          "[Desktop Entry]\nName=AT-SPI\nName[es]=AT-SPI es\nExec=/usr/libexec/at-spi\n");
     write(under_root("etc/xdg/autostart/tracker.desktop"), "[Desktop Entry]\nName=Tracker\nExec=/usr/bin/tracker\n");
-    write(under_root("etc/xdg/autostart/off.desktop"), "[Desktop Entry]\nName=Off\nExec=/off\nX-GNOME-Autostart-enabled=false\n");
+    write(under_root("etc/xdg/autostart/off.desktop"),
+          "[Desktop Entry]\nName=Off\nExec=/off\nX-GNOME-Autostart-enabled=false\n");
     write(under_root("etc/xdg/autostart/readme.txt"), "not an entry");
     write(r_.home / ".config/autostart/tracker.desktop", "[Desktop Entry]\nHidden=true\n");
-    write(r_.home / ".config/autostart/notes.desktop", "[Other Group]\nName=Wrong\n[Desktop Entry]\nExec=notes --hidden\n");
+    write(r_.home / ".config/autostart/notes.desktop",
+          "[Other Group]\nName=Wrong\n[Desktop Entry]\nExec=notes --hidden\n");
     const auto xdg = xdg_startup(r_);
     ASSERT_EQ(xdg.size(), 2u);
     EXPECT_EQ(xdg[0].dump(), "{\"Name\":\"AT-SPI\",\"Command\":\"/usr/libexec/at-spi\",\"Location\":\"" +
@@ -118,7 +130,8 @@ TEST_F(Tree, EnabledUnitsAndAutostartEntries) {
 }
 
 TEST_F(Tree, ServicingAndLastUpdate) {
-    write(under_root("etc/os-release"), "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\nVERSION_ID=\"12\"\n");
+    write(under_root("etc/os-release"),
+          "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\nVERSION_ID=\"12\"\n");
     write(under_root("proc/sys/kernel/osrelease"), "6.1.0-18-amd64\n");
     write(under_root("proc/stat"), "cpu 1 2 3\nbtime 1797341472\nprocesses 9\n");
     const auto s = linux_servicing(r_.live);
@@ -131,7 +144,8 @@ TEST_F(Tree, ServicingAndLastUpdate) {
     EXPECT_TRUE(s["InstallDate"].is_null());
 
     EXPECT_TRUE(linux_last_update(r_.live).is_null());
-    write(under_root("var/log/dpkg.log"), "2026-12-01 10:00:00 status installed a:amd64 1\n2026-12-02 11:30:00 startup archives unpack\n");
+    write(under_root("var/log/dpkg.log"),
+          "2026-12-01 10:00:00 status installed a:amd64 1\n2026-12-02 11:30:00 startup archives unpack\n");
     // As WMI writes InstalledOn: M/d/yyyy.
     EXPECT_EQ(linux_last_update(r_.live)[0]["InstalledOn"], "12/2/2026");
     write(under_root("var/log/apt/history.log"),

@@ -70,7 +70,8 @@ TEST(LiveProcessor, CountsTheFirstPackageOnlyFromTopology) {
 
 TEST(LiveProcessor, FallsBackToCpuinfoWithoutTopologyOrFrequencyDriver) {
     TempDir t;
-    t.write("proc/cpuinfo", "processor\t: 0\nmodel name\t: AMD EPYC\ncpu MHz\t\t: 2096.513\ncpu cores\t: 2\nsiblings\t: 4\n");
+    t.write("proc/cpuinfo",
+            "processor\t: 0\nmodel name\t: AMD EPYC\ncpu MHz\t\t: 2096.513\ncpu cores\t: 2\nsiblings\t: 4\n");
     EXPECT_EQ(convert_to_json(processor(LiveRoot{t.path()})),
               "{\"Name\":\"AMD EPYC\",\"NumberOfCores\":2,\"NumberOfLogicalProcessors\":4,\"MaxClockSpeed\":2097}\n");
 }
@@ -121,8 +122,8 @@ TEST(LiveMemory, ParsesMemoryDevicesOfTheSmbiosTable) {
                               smbios(17, memory_device(0, 1, 0, 0), {"DIMM B"}) +  // empty slot
                               smbios(17, memory_device(0x7FFF, 0, 0xFFFF, 0, 65536, 4800), {}) +
                               smbios(17, memory_device(0x8000 | 512, 1, 0xFFFF, 0, 0, 0), {"CHIP"}) +
-                              smbios(17, memory_device(0xFFFF, 1, 2400, 0), {"DIMM C"}) +
-                              smbios(127, "", {}) + smbios(17, memory_device(8192, 0, 0, 0), {});
+                              smbios(17, memory_device(0xFFFF, 1, 2400, 0), {"DIMM C"}) + smbios(127, "", {}) +
+                              smbios(17, memory_device(8192, 0, 0, 0), {});
     const auto devices = parse_memory_devices(table);
     ASSERT_EQ(devices.size(), 5u);
     EXPECT_EQ(devices[0].locator, "DIMM A");
@@ -145,8 +146,9 @@ TEST(LiveMemory, KeepsOnlyModulesWithACapacity) {
     t.write("sys/firmware/dmi/tables/DMI", smbios(17, memory_device(8192, 1, 2666, 2), {"ChannelA-DIMM0", "Micron"}) +
                                                smbios(17, memory_device(0, 1, 0, 0), {"ChannelB-DIMM0"}) +
                                                smbios(127, "", {}));
-    EXPECT_EQ(convert_to_json(physical_memory(LiveRoot{t.path()})),
-              "{\"DeviceLocator\":\"ChannelA-DIMM0\",\"Capacity\":8589934592,\"Speed\":2666,\"Manufacturer\":\"Micron\"}\n");
+    EXPECT_EQ(
+        convert_to_json(physical_memory(LiveRoot{t.path()})),
+        "{\"DeviceLocator\":\"ChannelA-DIMM0\",\"Capacity\":8589934592,\"Speed\":2666,\"Manufacturer\":\"Micron\"}\n");
 }
 
 TEST(LiveMemory, TruncatedTableEndsTheList) {
@@ -172,12 +174,13 @@ TEST(LiveDisks, ListsWholeDisksOnly) {
         disk(skipped, "1000", "0", "x");
     disk("nvme0c0n1", "1000215216", "0", "hidden path");
     t.write("sys/block/nvme0c0n1/hidden", "1\n");
-    EXPECT_EQ(convert_to_json(physical_disks(LiveRoot{t.path()})),
-              "[{\"FriendlyName\":\"Samsung SSD 970 EVO Plus 500GB\",\"MediaType\":\"SSD\",\"Size\":512110190592,"
-              "\"HealthStatus\":\"Unknown\"},"
-              "{\"FriendlyName\":\"ST1000DM010-2EP102\",\"MediaType\":\"HDD\",\"Size\":1000204886016,"
-              "\"HealthStatus\":\"Unknown\"},"
-              "{\"FriendlyName\":null,\"MediaType\":\"Unspecified\",\"Size\":274877906944,\"HealthStatus\":\"Unknown\"}]\n");
+    EXPECT_EQ(
+        convert_to_json(physical_disks(LiveRoot{t.path()})),
+        "[{\"FriendlyName\":\"Samsung SSD 970 EVO Plus 500GB\",\"MediaType\":\"SSD\",\"Size\":512110190592,"
+        "\"HealthStatus\":\"Unknown\"},"
+        "{\"FriendlyName\":\"ST1000DM010-2EP102\",\"MediaType\":\"HDD\",\"Size\":1000204886016,"
+        "\"HealthStatus\":\"Unknown\"},"
+        "{\"FriendlyName\":null,\"MediaType\":\"Unspecified\",\"Size\":274877906944,\"HealthStatus\":\"Unknown\"}]\n");
 }
 
 const char* PCI_IDS =
@@ -207,12 +210,13 @@ TEST(LiveVideo, NamesCardsThroughThePciDatabaseAndReadsVram) {
     card("renderD128", "0x1002", "0x67df");
     card("card10", "0x10de", "0x2504");
     t.write("sys/class/drm/card10/device/mem_info_vram_total", "1073741824\n");
-    EXPECT_EQ(convert_to_json(video_controllers(LiveRoot{t.path()})),
-              "[{\"Name\":\"Intel Corporation WhiskeyLake-U GT2 [UHD Graphics 620]\",\"AdapterRAM\":null},"
-              "{\"Name\":\"Advanced Micro Devices, Inc. [AMD/ATI] Ellesmere [Radeon RX 470/480/570/570X/580/580X/590]\","
-              "\"AdapterRAM\":4294967295},"
-              "{\"Name\":null,\"AdapterRAM\":null},"
-              "{\"Name\":\"NVIDIA Corporation GA106 [GeForce RTX 3060 Lite Hash Rate]\",\"AdapterRAM\":1073741824}]\n");
+    EXPECT_EQ(
+        convert_to_json(video_controllers(LiveRoot{t.path()})),
+        "[{\"Name\":\"Intel Corporation WhiskeyLake-U GT2 [UHD Graphics 620]\",\"AdapterRAM\":null},"
+        "{\"Name\":\"Advanced Micro Devices, Inc. [AMD/ATI] Ellesmere [Radeon RX 470/480/570/570X/580/580X/590]\","
+        "\"AdapterRAM\":4294967295},"
+        "{\"Name\":null,\"AdapterRAM\":null},"
+        "{\"Name\":\"NVIDIA Corporation GA106 [GeForce RTX 3060 Lite Hash Rate]\",\"AdapterRAM\":1073741824}]\n");
 }
 
 TEST(LiveVideo, PciLookupStaysInsideTheVendor) {
@@ -335,8 +339,10 @@ TEST_F(StandinProcess, OnlyTheExactCommandIsAccepted) {
         {"powershell", extra_blank, ""},
         {"powershell", with(ps, 0, "-noprofile"), ""},
         {"powershell", joined, ""},
-        {"powershell", {"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command",
-                        "Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion"}, ""},
+        {"powershell",
+         {"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command",
+          "Get-CimInstance Win32_BIOS | Select-Object SMBIOSBIOSVersion"},
+         ""},
         {"powershell", av_with_policy, ""},
         {"wmic", {"os", "get", "caption"}, ""},
         {"wmic", {"os get Caption"}, ""},

@@ -25,7 +25,7 @@ ojson read_json(const fs::path& p) {
 
 struct SlowCase {
     std::string name;
-    std::string fixture_pointer;  // the answer that comes too late
+    std::string fixture_pointer;                                  // the answer that comes too late
     std::vector<std::pair<std::string, ojson>> expected_changes;  // record pointer → fallback
 };
 
@@ -34,7 +34,8 @@ void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.fixture_pointer; }
 class SlowStandin : public ::testing::TestWithParam<SlowCase> {
 protected:
     static void SetUpTestSuite() {
-        const std::string path = std::string(NORVESTA_STANDINS_DIR) + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+        const std::string path = std::string(NORVESTA_STANDINS_DIR) + ":" +
+                                 (std::getenv("PATH") ? std::getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
         norvesta::set_command_time_limit(std::chrono::milliseconds(400));
     }
@@ -69,11 +70,12 @@ TEST_P(SlowStandin, FallsBackAndTheScanCompletes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SlowStandin,
-    ::testing::Values(SlowCase{"Bios", "/powershell/Win32_BIOS", {{"/system/bios", ojson::object()}}},
-                      SlowCase{"Wmic", "/wmic", {{"/os/name", "@os:description"}}},
-                      // nvidia-smi too slow: the video-controller query answers instead.
-                      SlowCase{"NvidiaSmi", "/nvidia-smi", {{"/gpu/0/name", "NVIDIA GeForce RTX 3060"}, {"/gpu/0/vram_gb", 4.0}}},
-                      SlowCase{"Antivirus", "/powershell/AntivirusProduct", {{"/antivirus", ojson::array({"No detectado"})}}}),
+    ::testing::Values(
+        SlowCase{"Bios", "/powershell/Win32_BIOS", {{"/system/bios", ojson::object()}}},
+        SlowCase{"Wmic", "/wmic", {{"/os/name", "@os:description"}}},
+        // nvidia-smi too slow: the video-controller query answers instead.
+        SlowCase{"NvidiaSmi", "/nvidia-smi", {{"/gpu/0/name", "NVIDIA GeForce RTX 3060"}, {"/gpu/0/vram_gb", 4.0}}},
+        SlowCase{"Antivirus", "/powershell/AntivirusProduct", {{"/antivirus", ojson::array({"No detectado"})}}}),
     [](const auto& p) { return p.param.name; });
 
 // Machines that need shortened limits (their expectations carry
@@ -95,7 +97,8 @@ TEST_P(LimitedMachine, PrintsTheExpectedRecordAfterTheExpectedCalls) {
     const ojson expected = read_json(machine / "expected.json");
     const ojson& limits = expected.at("time_limits");
 
-    const std::string path = std::string(NORVESTA_STANDINS_DIR) + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    const std::string path = std::string(NORVESTA_STANDINS_DIR) + ":" +
+                             (std::getenv("PATH") ? std::getenv("PATH") : "");
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", path.c_str(), 1);
     norvesta::set_command_time_limit(std::chrono::milliseconds(limits.at("command_ms").get<int>()));

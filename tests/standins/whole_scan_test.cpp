@@ -83,8 +83,9 @@ TEST_P(MachineScan, PrintsTheExpectedRecordAfterTheExpectedCalls) {
         std::string templ = (fs::temp_directory_path() / "norvesta-scan-XXXXXX").string();
         const fs::path work = mkdtemp(templ.data());
         const fs::path log = work / "calls.log";
-        result = run_process(scan_command(), {{"NORVESTA_FIXTURE", prefix + fs::absolute(machine / "fixture.json").string()},
-                                              {"NORVESTA_STANDIN_LOG", prefix + log.string()}});
+        result = run_process(scan_command(),
+                             {{"NORVESTA_FIXTURE", prefix + fs::absolute(machine / "fixture.json").string()},
+                              {"NORVESTA_STANDIN_LOG", prefix + log.string()}});
         calls_text = read_file(log);
         fs::remove_all(work);
         if (result.err.find(WINE_START_FAILURE) == std::string::npos || attempt == 3)
@@ -95,8 +96,8 @@ TEST_P(MachineScan, PrintsTheExpectedRecordAfterTheExpectedCalls) {
     ASSERT_EQ(result.exit_status, 0) << result.err;
     ojson record;
     ASSERT_NO_THROW(record = ojson::parse(result.out)) << result.out;
-    const auto differences =
-        compare_record(expected.at("record"), record, CompareOptions{.os_name_form_only = system_wmic()});
+    const auto differences = compare_record(expected.at("record"), record,
+                                            CompareOptions{.os_name_form_only = system_wmic()});
     for (const auto& d : differences)
         ADD_FAILURE() << d;
 
@@ -231,8 +232,8 @@ TEST(VerboseScan, OneLinePerCommandOnStandardErrorAndTheSameRecord) {
         argv.push_back("--verbose");
         const fs::path log = work / "calls.log";
         fs::remove(log);
-        const auto verbose =
-            run_process(argv, {{"NORVESTA_FIXTURE", c.fixture.string()}, {"NORVESTA_STANDIN_LOG", log.string()}});
+        const auto verbose = run_process(
+            argv, {{"NORVESTA_FIXTURE", c.fixture.string()}, {"NORVESTA_STANDIN_LOG", log.string()}});
         ASSERT_EQ(plain.exit_status, 0) << c.name << ": " << plain.err;
         ASSERT_EQ(verbose.exit_status, 0) << c.name << ": " << verbose.err;
 
@@ -288,9 +289,7 @@ std::optional<std::string> sys_value(const fs::path& p) {
     return std::string(norvesta::trim(*line));
 }
 
-double tenths_of_gib(long double bytes) {
-    return static_cast<double>(std::nearbyint(bytes / (1ull << 30) * 10) / 10);
-}
+double tenths_of_gib(long double bytes) { return static_cast<double>(std::nearbyint(bytes / (1ull << 30) * 10) / 10); }
 
 class LiveScan : public ::testing::Test {
 protected:
@@ -371,7 +370,8 @@ TEST_F(LiveScan, EveryWholeDiskOfSysBlockIsListed) {
             type = "SSD";
         else if (rotational == "1" || lower_model.rfind("st", 0) == 0)
             type = "HDD";
-        want.push_back(ojson{{"model", model.value_or("No detectado")}, {"type", type}, {"size_gb", gib}, {"status", "Unknown"}});
+        want.push_back(
+            ojson{{"model", model.value_or("No detectado")}, {"type", type}, {"size_gb", gib}, {"status", "Unknown"}});
     }
     if (want.empty())
         GTEST_SKIP() << "no whole disk in /sys/block";

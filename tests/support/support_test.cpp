@@ -28,9 +28,7 @@ TEST(RecordFixtures, EachLoadsAndSurvivesARoundTrip) {
     }
 }
 
-TEST(RecordFixtures, UnknownNameIsAnError) {
-    EXPECT_THROW(fixtures::record("no-such-machine"), std::out_of_range);
-}
+TEST(RecordFixtures, UnknownNameIsAnError) { EXPECT_THROW(fixtures::record("no-such-machine"), std::out_of_range); }
 
 TEST(RecordFixtures, LongListsKeepTheTypicalMachineAndLoadBack) {
     const ScanRecord typical = fixtures::record("typical");

@@ -32,10 +32,12 @@ history::KeptScan kept_scan(int programs, int n) {
     inventory::ExtendedInventory e;
     e.programs.status = inventory::PartStatus::ok_status();
     for (int i = 0; i < programs; ++i)
-        e.programs.items.push_back({"Programa de prueba " + std::to_string(i), "1.2." + std::to_string(i + n),
-                                    "Editor " + std::to_string(i % 30), inventory::Date{std::chrono::year(2024),
-                                    std::chrono::month(1 + static_cast<unsigned>(i % 12)), std::chrono::day(1)},
-                                    static_cast<std::uint64_t>(i) * 1337});
+        e.programs.items.push_back(
+            {"Programa de prueba " + std::to_string(i), "1.2." + std::to_string(i + n),
+             "Editor " + std::to_string(i % 30),
+             inventory::Date{std::chrono::year(2024), std::chrono::month(1 + static_cast<unsigned>(i % 12)),
+                             std::chrono::day(1)},
+             static_cast<std::uint64_t>(i) * 1337});
     e.startup.status = inventory::PartStatus::ok_status();
     for (int i = 0; i < 12; ++i)
         e.startup.items.push_back({"inicio" + std::to_string(i), "C:\\Programas\\inicio.exe /silencioso",

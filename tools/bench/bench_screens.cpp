@@ -64,11 +64,12 @@ void BM_SoftwareWithPrograms(benchmark::State& state) {
     inventory::ExtendedInventory ext;
     ext.programs.status = inventory::PartStatus::ok_status();
     for (int i = 0; i < state.range(0); ++i)
-        ext.programs.items.push_back({"Programa de prueba " + std::to_string((i * 7919) % 100000), "1.2." + std::to_string(i),
-                                      "Editor " + std::to_string(i % 300),
-                                      std::chrono::year_month_day{std::chrono::year(2020 + i % 6), std::chrono::month(1 + i % 12),
-                                                                  std::chrono::day(1 + i % 28)},
-                                      static_cast<std::uint64_t>(i) * 1337});
+        ext.programs.items.push_back(
+            {"Programa de prueba " + std::to_string((i * 7919) % 100000), "1.2." + std::to_string(i),
+             "Editor " + std::to_string(i % 300),
+             std::chrono::year_month_day{std::chrono::year(2020 + i % 6), std::chrono::month(1 + i % 12),
+                                         std::chrono::day(1 + i % 28)},
+             static_cast<std::uint64_t>(i) * 1337});
     ext.startup.status = inventory::PartStatus::ok_status();
     for (int i = 0; i < 50; ++i)
         ext.startup.items.push_back({"inicio" + std::to_string(i), "C:\\Programas\\inicio.exe /silencioso",
@@ -99,8 +100,9 @@ void BM_HistoryCards(benchmark::State& state) {
     const ScanRecord& record = record_of(200);
     HistoryData kept;
     for (int i = 0; i < 100; ++i)
-        kept.entries.push_back({"scan-" + std::to_string(i) + ".json",
-                                {"15/12/2026 10:30:00", 60 + i % 30, GibFigure::from_tenths(1200 - i), "ESCRITORIO-01"}});
+        kept.entries.push_back(
+            {"scan-" + std::to_string(i) + ".json",
+             {"15/12/2026 10:30:00", 60 + i % 30, GibFigure::from_tenths(1200 - i), "ESCRITORIO-01"}});
     history::ChangesSince since;
     since.since = "02/12/2026";
     since.heading = "Cambios desde el escaneo del 02/12/2026";

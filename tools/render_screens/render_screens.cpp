@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::cout << "content width " << cf->width() << " (scrollbar " << area.verticalScrollBar()->width()
               << "), content height " << cf->height() << ", minimum width " << cf->minimumSizeHint().width() << "\n";
     // Grab at the content's own height so that nothing below the fold is lost.
-    cf->resize(cf->width(), cf->heightForWidth(cf->width()) > 0 ? cf->heightForWidth(cf->width())
-                                                                : cf->sizeHint().height());
+    cf->resize(cf->width(),
+               cf->heightForWidth(cf->width()) > 0 ? cf->heightForWidth(cf->width()) : cf->sizeHint().height());
     return cf->grab().save(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
 }
