@@ -15,6 +15,10 @@ std::size_t space_length_at(std::string_view text, std::size_t i);
 
 // White space trimmed from both ends, Unicode blanks included (UTF-8).
 std::string_view trim(std::string_view text);
+// Only the C locale's blanks (space, \t \n \v \f \r) trimmed: for figures and
+// names compared as Windows writes them, where any other byte is part of the
+// text.
+std::string_view trim_ascii(std::string_view text);
 
 // "1 programa", "0 programas", "12 programas".
 std::string count_text(std::int64_t n, std::string_view one, std::string_view many);

@@ -88,7 +88,7 @@ GibFigure GibFigure::from_bytes(std::uint64_t bytes) {
 }
 
 std::optional<GibFigure> GibFigure::from_mib_text(std::string_view text) {
-    text = trim(text);
+    text = trim_ascii(text);
     const std::size_t point = text.find('.');
     const std::string_view whole_digits = text.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);

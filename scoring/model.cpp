@@ -76,7 +76,7 @@ std::string month_year(const Date& date) {
 
 WindowsReading read_windows(const std::string& os_name) {
     WindowsReading r;
-    const std::string_view name = trim(os_name);
+    const std::string_view name = trim_ascii(os_name);
     if (name.empty() || name == NOT_DETECTED)
         return r;  // NotDetected
     // A caption has words; the platform's own line ("Linux-6.1.0-18-amd64-x86_64",
@@ -265,7 +265,7 @@ std::string disk_kind_of(const inventory::DiskHealth& disk, const std::vector<Di
     if (disk.name.empty())
         return {};
     for (const auto& d : disks)
-        if (trim(d.model) == trim(disk.name) && disk_kind_value(d.type))
+        if (trim_ascii(d.model) == trim_ascii(disk.name) && disk_kind_value(d.type))
             return d.type;
     return {};
 }
@@ -289,7 +289,7 @@ ScanRecord with_second_look(const ScanRecord& record, const inventory::ExtendedI
             if (h.kind.empty() || h.name.empty())
                 continue;
             for (auto& d : out.disks)
-                if (trim(d.model) == trim(h.name))
+                if (trim_ascii(d.model) == trim_ascii(h.name))
                     d.type = h.kind;
         }
     for (auto& g : out.gpu)
@@ -320,7 +320,7 @@ const Disk* system_disk_of(const std::vector<Disk>& disks, const inventory::Disk
     // their kinds agree.
     const Disk* found = nullptr;
     for (const auto& d : disks)
-        if (trim(d.model) == trim(system->name)) {
+        if (trim_ascii(d.model) == trim_ascii(system->name)) {
             if (found != nullptr && found->type != d.type)
                 return nullptr;
             found = &d;

@@ -22,7 +22,7 @@ Score not_measurable(std::string reason) { return Score{std::nullopt, std::move(
 // A clock text such as "3600" or "3600.0" in whole MHz; nothing for the
 // marker or any other text.
 std::optional<long long> clock_mhz(std::string_view text) {
-    text = trim(text);
+    text = trim_ascii(text);
     long long whole = 0;
     bool digit = false, point = false;
     for (char c : text) {

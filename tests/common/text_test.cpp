@@ -3,6 +3,7 @@
 #include "common/date.h"
 #include "common/file.h"
 #include "common/text.h"
+#include "scan/record.h"
 #include "support/files.h"
 
 namespace norvesta {
@@ -23,6 +24,24 @@ TEST(Trim, AsciiAndUnicodeBlanksAtBothEndsOnly) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(trim(c.text), c.trimmed) << c.text;
+}
+
+// Figures and names keep every byte but the C locale's blanks: "90 \x1c" is no
+// figure of 90 MiB.
+TEST(Trim, AsciiBlanksOnlyForFigures) {
+    const struct {
+        const char* text;
+        const char* trimmed;
+    } cases[] = {
+        {" \t\r\n\v\f", ""},
+        {"  3600.0\r\n", "3600.0"},
+        {"90  \x1c", "90  \x1c"},
+        {"\xC2\xA0Intel", "\xC2\xA0Intel"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trim_ascii(c.text), c.trimmed) << c.text;
+    EXPECT_FALSE(GibFigure::from_mib_text("90  \x1c"));
+    EXPECT_EQ(GibFigure::from_mib_text(" 8192 \n")->tenths(), 80);
 }
 
 TEST(CountText, OneAndOthers) {
