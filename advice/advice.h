@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "inventory/inventory.h"
 #include "scan/record.h"
 #include "scoring/model.h"
@@ -93,8 +94,6 @@ std::optional<int> battery_percent(const inventory::Battery& battery);
 std::string problem_device_text(const inventory::ProblemDevice& device);
 // The problem alone: "código 28: sin controlador instalado"
 std::string device_problem(const inventory::ProblemDevice& device);
-// A whole number with a narrow no-break space every three digits: "12 340".
-std::string thousands(std::uint64_t n);
 // A battery below this share of its design capacity is worth replacing.
 inline constexpr int BATTERY_REPLACE_BELOW = 60;
 

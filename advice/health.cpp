@@ -8,8 +8,6 @@ namespace norvesta::advice {
 
 namespace {
 
-constexpr const char* NARROW_NBSP = "\u202F";
-
 std::string one_decimal(double value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", value);
@@ -17,16 +15,6 @@ std::string one_decimal(double value) {
 }
 
 }  // namespace
-
-std::string thousands(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    std::string out;
-    const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    out = digits.substr(0, first);
-    for (std::size_t i = first; i < digits.size(); i += 3)
-        out += NARROW_NBSP + digits.substr(i, 3);
-    return out;
-}
 
 std::string disk_health_text(const inventory::DiskHealth& d) {
     std::string out = scoring::disk_label(d);

@@ -54,6 +54,15 @@ std::size_t space_length_at(std::string_view s, std::size_t i) {
     return 0;
 }
 
+std::string thousands(std::uint64_t n) {
+    const std::string digits = std::to_string(n);
+    const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    std::string out = digits.substr(0, first);
+    for (std::size_t i = first; i < digits.size(); i += 3)
+        out += "\u202F" + digits.substr(i, 3);
+    return out;
+}
+
 std::string_view trim_ascii(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty() && blank(text.front()))

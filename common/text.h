@@ -20,6 +20,9 @@ std::string_view trim(std::string_view text);
 // text.
 std::string_view trim_ascii(std::string_view text);
 
+// A whole number with a narrow no-break space every three digits: "12 340".
+std::string thousands(std::uint64_t n);
+
 // "1 programa", "0 programas", "12 programas".
 std::string count_text(std::int64_t n, std::string_view one, std::string_view many);
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "common/text.h"
 #include "history/history.h"
 #include "scoring/model.h"
 
@@ -20,15 +21,11 @@ using inventory::ExtendedInventory;
 
 std::string gb(const GibFigure& figure) { return figure.text() + " GB"; }
 
-// A whole number with a narrow no-break space every three digits: "39 500".
+// "39 500", and "-39 500" below zero.
 std::string grouped(long long n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out;
-    const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    out = digits.substr(0, first);
-    for (std::size_t i = first; i < digits.size(); i += 3)
-        out += "\u202F" + digits.substr(i, 3);
-    return n < 0 ? "-" + out : out;
+    const std::string digits = thousands(n < 0 ? 0 - static_cast<unsigned long long>(n)
+                                               : static_cast<unsigned long long>(n));
+    return n < 0 ? "-" + digits : digits;
 }
 
 std::string one_decimal(double v) {

@@ -5,6 +5,7 @@
 
 #include "inventory/inventory.h"
 
+#include "common/text.h"
 #include "inventory/answer_fields.h"
 #include "inventory/checks.h"
 #include "inventory/script.h"
@@ -63,23 +64,10 @@ std::optional<bool> bool_of(const Json& object, const char* key) {
 // Names listed in one sentence of a check; more read "A, B y 49 998 más".
 constexpr std::size_t MAX_LISTED_NAMES = 3;
 
-// 49 998 with a narrow no-break space between thousands, as the report
-// writes counts.
-std::string grouped(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += "\u202F";
-        out += digits[i];
-    }
-    return out;
-}
-
 // "A", "A y B", "A, B y C"; "A, B y 49 998 más" past MAX_LISTED_NAMES.
 std::string spanish_list(const std::vector<std::string>& names) {
     if (names.size() > MAX_LISTED_NAMES)
-        return names[0] + ", " + names[1] + " y " + grouped(names.size() - 2) + " más";
+        return names[0] + ", " + names[1] + " y " + thousands(names.size() - 2) + " más";
     return and_list(names);
 }
 
