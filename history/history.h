@@ -162,9 +162,4 @@ std::filesystem::path user_data_folder();
 // dashboard.
 std::filesystem::path default_folder();
 
-// Writes `text` to a temporary file beside `target`, flushes it to the disk
-// and renames it over `target`: the file is whole or as it was. False with
-// the system's reason.
-bool write_file_atomically(const std::filesystem::path& target, std::string_view text, std::error_code& error);
-
 }  // namespace norvesta::history

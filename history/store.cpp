@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/atomic_file.h"
 #include "history/history.h"
 
 namespace norvesta::history {
@@ -109,7 +110,7 @@ std::optional<std::string> Store::save(const KeptScan& scan, const std::string& 
                 break;  // a name of another shape: order by ours alone
         }
     }
-    if (!write_file_atomically(folder_ / name, kept_scan_text(scan), ec)) {
+    if (!write_file_atomically(folder_ / name, kept_scan_text(scan), ec, FileAccess::owner_only)) {
         error = where + reason_text(ec);
         return std::nullopt;
     }

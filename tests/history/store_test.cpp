@@ -114,23 +114,5 @@ TEST(Store, FolderThatCannotBeWrittenSaysWhy) {
     EXPECT_TRUE(under_a_file.list().entries.empty());
 }
 
-TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {
-    TempDir dir("norvesta-history");
-    std::error_code ec;
-    const fs::path target = dir.path() / "scan.json";
-    ASSERT_TRUE(write_file_atomically(target, "first", ec)) << ec.message();
-    ASSERT_TRUE(write_file_atomically(target, "second", ec)) << ec.message();
-    EXPECT_EQ(testing::read_file(target), "second");
-    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"scan.json"});
-
-    // A rename that fails (a folder stands where the file goes) leaves what
-    // was there and no temporary file.
-    const fs::path blocked = dir.path() / "blocked.json";
-    fs::create_directory(blocked);
-    EXPECT_FALSE(write_file_atomically(blocked, "third", ec));
-    EXPECT_TRUE(fs::is_directory(blocked));
-    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"blocked.json", "scan.json"}));
-}
-
 }  // namespace
 }  // namespace norvesta::history
