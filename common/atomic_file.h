@@ -32,5 +32,7 @@ bool is_temporary_of(std::string_view file_name, std::string_view target_name);
 // disco", "otro programa tiene abierto el archivo"); for an uncommon code
 // the system's own text, as UTF-8.
 std::string error_text(const std::error_code& error);
+// The same for a C library errno value.
+std::string errno_text(int value);
 
 }  // namespace norvesta

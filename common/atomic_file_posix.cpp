@@ -71,24 +71,7 @@ bool write_file_atomically(const std::filesystem::path& target, std::string_view
 std::string error_text(const std::error_code& error) {
     if (error.category() != std::system_category() && error.category() != std::generic_category())
         return error.message();
-    switch (error.value()) {
-    case ENOSPC:
-    case EDQUOT: return "no queda espacio en el disco";
-    case EROFS: return "el disco o la carpeta es de solo lectura";
-    case EACCES:
-    case EPERM: return "no tenés permiso para escribir ahí";
-    case ENOENT:
-    case ENOTDIR: return "la carpeta no existe";
-    case EISDIR: return "ya hay una carpeta con ese nombre";
-    case ENAMETOOLONG: return "el nombre o la ruta es demasiado largo";
-    case EFBIG: return "el archivo supera el tamaño que el sistema permite";
-    case EIO: return "error de lectura o escritura del disco";
-    case ELOOP: return "la ruta tiene demasiados enlaces";
-    case EEXIST: return "ya existe un archivo con ese nombre";
-    case EMFILE:
-    case ENFILE: return "hay demasiados archivos abiertos";
-    default: return "error del sistema " + std::to_string(error.value());
-    }
+    return errno_text(error.value());
 }
 
 }  // namespace norvesta

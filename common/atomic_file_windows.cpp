@@ -86,6 +86,9 @@ bool write_file_atomically(const std::filesystem::path& target, std::string_view
 }
 
 std::string error_text(const std::error_code& error) {
+    // The C library's codes (std::errc, std::filesystem's errors): errno values.
+    if (error.category() == std::generic_category())
+        return errno_text(error.value());
     if (error.category() != std::system_category())
         return error.message();
     switch (static_cast<DWORD>(error.value())) {
