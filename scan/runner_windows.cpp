@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "common/windows_child.h"
 #include "scan/command_observer.h"
 #include "scan/command_output.h"
 #include "scan/platform.h"
@@ -119,21 +120,7 @@ std::wstring shell_command_line(std::wstring_view cmd_exe, std::string_view comm
 
 namespace {
 
-// Handles that are closed when they go out of scope.
-struct Handle {
-    HANDLE h = nullptr;
-    Handle() = default;
-    explicit Handle(HANDLE v) : h(v == INVALID_HANDLE_VALUE ? nullptr : v) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { reset(); }
-    void reset(HANDLE v = nullptr) {
-        if (h)
-            CloseHandle(h);
-        h = v == INVALID_HANDLE_VALUE ? nullptr : v;
-    }
-    explicit operator bool() const { return h != nullptr; }
-};
+using windows::Handle;
 
 // Jobs of the commands being waited for. The lock is a static SRW lock, which
 // needs no constructor or destructor, so kill_running_commands() also works
@@ -219,11 +206,7 @@ std::wstring system_directory() {
     return dir;
 }
 
-Handle open_nul(DWORD access) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    return Handle(CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-}
+Handle open_nul(DWORD access) { return Handle(windows::open_nul(access)); }
 
 DWORD wait_ms(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -279,36 +262,13 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
 
     // Only these three handles reach the child, so that a command started
     // by another thread at the same time cannot hold our pipe open.
-    std::array<HANDLE, 3> inherit{nul_in.h, out_write.h, nul_err.h};
-    SIZE_T attr_size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &attr_size);
-    std::unique_ptr<char[]> attr_buf(new char[attr_size]);
-    auto* attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attr_buf.get());
-    if (!InitializeProcThreadAttributeList(attrs, 1, 0, &attr_size))
+    windows::ChildHandles child(nul_in.h, out_write.h, nul_err.h);
+    if (!child.ok())
         return {};
-    struct AttrGuard {
-        LPPROC_THREAD_ATTRIBUTE_LIST a;
-        ~AttrGuard() { DeleteProcThreadAttributeList(a); }
-    } attr_guard{attrs};
-    if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit.data(),
-                                   sizeof(HANDLE) * inherit.size(), nullptr, nullptr))
-        return {};
-
-    STARTUPINFOEXW si{};
-    si.StartupInfo.cb = sizeof si;
-    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    si.StartupInfo.hStdInput = nul_in.h;
-    si.StartupInfo.hStdOutput = out_write.h;
-    si.StartupInfo.hStdError = nul_err.h;
-    si.lpAttributeList = attrs;
 
     // Closing the job (also when this program ends) ends all that is in it.
-    Handle job(CreateJobObjectW(nullptr, nullptr));
+    Handle job(windows::kill_on_close_job());
     if (!job)
-        return {};
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof limits))
         return {};
 
     // Started suspended and put in the job before it runs, so that all it
@@ -332,7 +292,7 @@ std::string run_command(const std::string& command_line, std::chrono::millisecon
         }
         if (!CreateProcessW(cmd_exe.c_str(), line.data(), nullptr, nullptr, TRUE,
                             CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, sysdir.c_str(),
-                            &si.StartupInfo, &pi))
+                            child.startup(), &pi))
             return {};
         if (!AssignProcessToJobObject(job.h, pi.hProcess)) {
             TerminateProcess(pi.hProcess, KILLED_EXIT_CODE);

@@ -1,20 +1,21 @@
 // norvesta-scan: runs one machine scan and prints the record as one JSON
 // object on one line (or the report), and writes the report as HTML or PDF.
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <fstream>
-#include <iostream>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "advice/advice.h"
 #include "history/history.h"
 #include "advice/anonymize.h"
 #include "advice/documents.h"
 #include "advice/history_mentions.h"
+#include "common/atomic_file.h"
+#include "common/program_io.h"
 #include "inventory/inventory.h"
 #include "scan/command_observer.h"
 #include "scan/platform.h"
@@ -27,7 +28,8 @@ namespace {
 
 constexpr const char* USAGE =
     "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose] [--save] [--anonymize]\n"
-    "                    [--html ARCHIVO] [--pdf ARCHIVO] | --changes [--json]]\n"
+    "                    [--html ARCHIVO] [--pdf ARCHIVO] [--output ARCHIVO]\n"
+    "                    | --changes [--json] [--output ARCHIVO]]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -48,7 +50,30 @@ constexpr const char* USAGE =
     "(con --extended, también el inventario ampliado) como página HTML o como\n"
     "PDF, los dos sin necesitar pantalla; la salida estándar no cambia.\n"
     "Con --anonymize reemplaza el nombre del equipo, el del usuario y su\n"
-    "carpeta por palabras neutras en todo lo que escribe, y lo dice.\n";
+    "carpeta por palabras neutras en todo lo que escribe, y lo dice.\n"
+    "Con --output ARCHIVO escribe en ese archivo, en UTF-8, lo que iría a la\n"
+    "salida estándar; sirve también desde PowerShell, cuyo > cambia la\n"
+    "codificación.\n";
+
+// Standard output and error as UTF-8 text (on a Windows console, as the
+// console's own characters).
+bool print(std::string_view text) { return norvesta::write_standard(norvesta::StandardStream::output, text); }
+void print_error(std::string_view text) { norvesta::write_standard(norvesta::StandardStream::error, text); }
+
+// The file of --output, or standard output without it.
+std::optional<std::string> g_output_path;
+
+// Writes what the command prints: into --output's file, whole or not at
+// all, else to standard output. False, with the reason said, when it failed.
+bool emit(const std::string& text) {
+    if (!g_output_path)
+        return print(text);
+    std::error_code error;
+    if (norvesta::write_file_atomically(norvesta::path_from_utf8(*g_output_path), text, error))
+        return true;
+    print_error("No se pudo escribir en " + *g_output_path + ": " + norvesta::error_text(error) + "\n");
+    return false;
+}
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
@@ -63,7 +88,7 @@ void note_command(const norvesta::CommandOutcome& outcome) noexcept {
     if (!g_verbose.load())
         return;
     try {
-        std::cerr << norvesta::command_outcome_line(outcome) << '\n' << std::flush;
+        print_error(norvesta::command_outcome_line(outcome) + "\n");
     } catch (...) {
         // A line that cannot be written changes nothing in the scan.
     }
@@ -72,24 +97,21 @@ void note_command(const norvesta::CommandOutcome& outcome) noexcept {
 void warn_if_fixture_unreadable() {
     const char* fixture = std::getenv("NORVESTA_FIXTURE");
     if (g_fixture_unreadable.load() && fixture && *fixture)
-        std::cerr << "Aviso: las herramientas sustitutas no pudieron leer NORVESTA_FIXTURE=" << fixture
-                  << " (estado de salida 3); el resultado no es el de ese equipo.\n";
+        print_error(std::string("Aviso: las herramientas sustitutas no pudieron leer NORVESTA_FIXTURE=") + fixture +
+                    " (estado de salida 3); el resultado no es el de ese equipo.\n");
 }
 
 // The changes between the newest two kept scans, as text or JSON.
 int print_changes(bool json) {
     const norvesta::history::Store store(norvesta::history::default_folder());
     for (const auto& name : store.list().damaged)
-        std::cerr << "Aviso: se saltó el archivo dañado del historial " << name << '\n';
+        print_error("Aviso: se saltó el archivo dañado del historial " + name + "\n");
     const auto changes = norvesta::history::latest_changes(store);
-    if (json)
-        std::cout << norvesta::history::changes_to_json(changes).dump(-1, ' ', false,
-                                                                      norvesta::Json::error_handler_t::replace)
-                  << '\n';
-    else
-        std::cout << norvesta::history::changes_text(changes);
-    std::cout << std::flush;
-    return std::cout ? 0 : 1;
+    const std::string text = json ? norvesta::history::changes_to_json(changes).dump(
+                                        -1, ' ', false, norvesta::Json::error_handler_t::replace) +
+                                        "\n"
+                                  : norvesta::history::changes_text(changes);
+    return emit(text) ? 0 : 1;
 }
 
 // Keeps the scan in the history; the scan itself stands whatever happens.
@@ -100,7 +122,7 @@ void save_scan(const norvesta::ScanRecord& record, const norvesta::inventory::Ex
         kept.extended = *more;
     std::string error;
     if (!store.save(kept, error))
-        std::cerr << "Aviso: " << error << '\n';
+        print_error("Aviso: " + error + "\n");
 }
 
 // The changes since the newest kept scan, for the saved report; nothing
@@ -122,33 +144,35 @@ std::optional<norvesta::advice::ReportChanges> changes_for_documents(
 bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring::Scores& scores,
                      const norvesta::inventory::ExtendedInventory* more, bool anonymize,
                      const std::optional<std::string>& html_path, const std::optional<std::string>& pdf_path,
-                     const norvesta::advice::ReportChanges* changes) {
+                     const std::filesystem::path& pdf_program, const norvesta::advice::ReportChanges* changes) {
     const auto anonymizer = norvesta::advice::Anonymizer::of(record);
     norvesta::advice::DocumentOptions options;
     options.changes = changes;
     if (anonymize)
         options.anonymizer = &anonymizer;
     const std::string html = norvesta::advice::report_html(record, scores, more, options);
-    if (html_path) {
-        std::ofstream out(*html_path, std::ios::binary | std::ios::trunc);
-        if (out)
-            out << html;
-        if (out)
-            out.close();
-        if (!out) {
-            std::cerr << "No se pudo escribir el informe en " << *html_path << ": " << std::strerror(errno) << '\n';
-            return false;
-        }
-    }
+    // Each file whole or not at all, never through a link at its name; the
+    // name as given, in any script (wide paths on Windows).
+    const auto write = [](const std::string& path, const std::string& bytes) {
+        std::error_code error;
+        if (norvesta::write_file_atomically(norvesta::path_from_utf8(path), bytes, error))
+            return true;
+        print_error("No se pudo escribir el informe en " + path + ": " + norvesta::error_text(error) + "\n");
+        return false;
+    };
+    if (html_path && !write(*html_path, html))
+        return false;
     if (pdf_path) {
         const std::string title = "Informe de Norvesta Dashboard — " +
                                   (anonymize ? anonymizer.apply(record.system.computer_name)
                                              : record.system.computer_name);
-        const std::string error = norvesta::scan_tool::write_pdf(html, *pdf_path, title);
-        if (!error.empty()) {
-            std::cerr << "No se pudo escribir el informe en PDF: " << error << '\n';
+        std::string pdf, error;
+        if (!norvesta::scan_tool::render_pdf(pdf_program, html, title, pdf, error)) {
+            print_error("No se pudo escribir el informe en PDF: " + error + "\n");
             return false;
         }
+        if (!write(*pdf_path, pdf))
+            return false;
     }
     return true;
 }
@@ -159,10 +183,10 @@ int main(int argc, char** argv) {
     // Ended from outside (a time limit), it leaves none of its commands behind.
     norvesta::platform::stop_commands_on_termination();
     norvesta::put_standins_on_path();
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::cout << USAGE;
-        return 0;
-    }
+    // UTF-8 from here on, whatever the system's code page.
+    const std::vector<std::string> args = norvesta::program_arguments(argc, argv);
+    if (args.size() == 2 && args[1] == "--help")
+        return print(USAGE) ? 0 : 1;
     bool extended = false;
     bool report = false;
     bool verbose = false;
@@ -172,28 +196,30 @@ int main(int argc, char** argv) {
     bool json = false;
     std::optional<std::string> html_path;
     std::optional<std::string> pdf_path;
-    for (int i = 1; i < argc; ++i) {
-        std::optional<std::string>* file = std::strcmp(argv[i], "--html") == 0  ? &html_path
-                                           : std::strcmp(argv[i], "--pdf") == 0 ? &pdf_path
-                                                                                : nullptr;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::optional<std::string>* file = arg == "--html"     ? &html_path
+                                           : arg == "--pdf"    ? &pdf_path
+                                           : arg == "--output" ? &g_output_path
+                                                               : nullptr;
         if (file) {
-            if (*file || i + 1 >= argc || argv[i + 1][0] == '\0') {
-                std::cerr << USAGE;
+            if (*file || i + 1 >= args.size() || args[i + 1].empty()) {
+                print_error(USAGE);
                 return 2;
             }
-            *file = argv[++i];
+            *file = args[++i];
             continue;
         }
-        bool* flag = std::strcmp(argv[i], "--extended") == 0    ? &extended
-                     : std::strcmp(argv[i], "--report") == 0    ? &report
-                     : std::strcmp(argv[i], "--verbose") == 0   ? &verbose
-                     : std::strcmp(argv[i], "--anonymize") == 0 ? &anonymize
-                     : std::strcmp(argv[i], "--save") == 0      ? &save
-                     : std::strcmp(argv[i], "--changes") == 0   ? &changes
-                     : std::strcmp(argv[i], "--json") == 0      ? &json
-                                                                : nullptr;
+        bool* flag = arg == "--extended"    ? &extended
+                     : arg == "--report"    ? &report
+                     : arg == "--verbose"   ? &verbose
+                     : arg == "--anonymize" ? &anonymize
+                     : arg == "--save"      ? &save
+                     : arg == "--changes"   ? &changes
+                     : arg == "--json"      ? &json
+                                            : nullptr;
         if (!flag || *flag) {
-            std::cerr << USAGE;
+            print_error(USAGE);
             return 2;
         }
         *flag = true;
@@ -201,14 +227,15 @@ int main(int argc, char** argv) {
     // --changes reads the history and scans nothing; --json is its form.
     if ((changes && (extended || report || verbose || save || anonymize || html_path || pdf_path)) ||
         (json && !changes)) {
-        std::cerr << USAGE;
+        print_error(USAGE);
         return 2;
     }
     if (changes)
         return print_changes(json);
     // Said before a scan that would be of no use.
-    if (pdf_path && !norvesta::scan_tool::pdf_available()) {
-        std::cerr << norvesta::scan_tool::pdf_unavailable_text() << '\n';
+    std::optional<std::filesystem::path> pdf_program;
+    if (pdf_path && !(pdf_program = norvesta::scan_tool::pdf_program())) {
+        print_error(norvesta::scan_tool::pdf_unavailable_text() + "\n");
         return 1;
     }
     g_verbose.store(verbose);
@@ -229,28 +256,22 @@ int main(int argc, char** argv) {
             save_scan(record, more);
         const auto scores = norvesta::scoring::score_record(record, more);
         if ((html_path || pdf_path) && !write_documents(record, scores, more, anonymize, html_path, pdf_path,
+                                                        pdf_program ? *pdf_program : std::filesystem::path(),
                                                         document_changes ? &*document_changes : nullptr))
             return 1;
-        if (report) {
-            // The text of "Copiar informe": the record, its scores, the advice.
-            std::cout << (anonymize ? norvesta::advice::anonymized_report_text(record, scores, more)
-                          : more    ? norvesta::advice::report_text(record, scores, *more)
-                                    : norvesta::advice::report_text(record, scores))
-                      << '\n'
-                      << std::flush;
-        } else {
-            // The text of "Copiar JSON": the record, then "extended".
-            std::cout << (anonymize ? norvesta::advice::anonymized_scan_json_text(record, more)
-                                    : norvesta::advice::scan_json_text(record, more))
-                      << '\n'
-                      << std::flush;
-        }
-        return std::cout ? 0 : 1;
+        // The text of "Copiar informe" (the record, its scores, the advice),
+        // else that of "Copiar JSON" (the record, then "extended").
+        const std::string text = report ? (anonymize ? norvesta::advice::anonymized_report_text(record, scores, more)
+                                           : more    ? norvesta::advice::report_text(record, scores, *more)
+                                                     : norvesta::advice::report_text(record, scores))
+                                        : (anonymize ? norvesta::advice::anonymized_scan_json_text(record, more)
+                                                     : norvesta::advice::scan_json_text(record, more));
+        return emit(text + "\n") ? 0 : 1;
     } catch (const std::exception& e) {
         warn_if_fixture_unreadable();
-        std::cerr << "Error en el escaneo: " << e.what() << '\n';
+        print_error(std::string("Error en el escaneo: ") + e.what() + "\n");
     } catch (...) {
-        std::cerr << "Error en el escaneo: error desconocido\n";
+        print_error("Error en el escaneo: error desconocido\n");
     }
     return 1;
 }

@@ -1,16 +1,24 @@
-// norvesta-scan's PDF output: written through Qt where the program is built
-// with it (scan_pdf_qt.cpp), refused where it is not (scan_pdf_none.cpp).
+// norvesta-scan's PDF: written by norvesta-pdf, a program of its own beside
+// norvesta-scan, so that the scan never loads Qt. The title and the page go
+// to its standard input; the PDF comes back on its standard output.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace norvesta::scan_tool {
 
-// Whether this build can write a PDF; when not, the text that says so.
-bool pdf_available();
+// norvesta-pdf in this program's own folder (never looked up on PATH);
+// nothing when it is not there.
+std::optional<std::filesystem::path> pdf_program();
+
+// Why --pdf cannot be served when pdf_program() is nothing (Spanish).
 std::string pdf_unavailable_text();
 
-// Writes the report's HTML as a PDF; empty on success, else why not (Spanish).
-std::string write_pdf(const std::string& html, const std::string& path, const std::string& title);
+// The report's page as a PDF, through `program`: true with the file's bytes
+// in `pdf`, else false with why in `error` (Spanish).
+bool render_pdf(const std::filesystem::path& program, const std::string& html, const std::string& title,
+                std::string& pdf, std::string& error);
 
 }  // namespace norvesta::scan_tool
