@@ -47,13 +47,15 @@ inline const std::vector<ScriptPart>& extended_inventory_parts() {
          "if($b -is [byte[]] -and $b.Length -gt 0){ $on=(($b[0] -band 1) -eq 0) } }catch{ "
          "if(Test-Path ($h+$a+$w)){ $on=$null } } }; "
          "[ordered]@{Name=$c.Name;Command=$c.Command;Location=$l;User=$c.User;UserSID=$c.UserSID;Enabled=$on} })"},
+        // The release from the registry; the two dates from CIM, which a
+        // company may close to Users (then null, the release still read).
         {"servicing",
          "$v=Get-ItemProperty 'HKLM:\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion' -ErrorAction Stop; "
-         "$o=Get-CimInstance Win32_OperatingSystem -ErrorAction Stop; "
+         "$i=$null; $b=$null; try{ $o=Get-CimInstance Win32_OperatingSystem -ErrorAction Stop; "
+         "$i=$o.InstallDate.ToString('s'); $b=$o.LastBootUpTime.ToString('s') }catch{}; "
          "$r['servicing']=[ordered]@{ProductName=$v.ProductName;EditionID=$v.EditionID;"
          "DisplayVersion=$v.DisplayVersion;ReleaseId=$v.ReleaseId;CurrentBuild=$v.CurrentBuild;UBR=$v.UBR;"
-         "InstallationType=$v.InstallationType;InstallDate=$o.InstallDate.ToString('s');"
-         "LastBootUpTime=$o.LastBootUpTime.ToString('s')}"},
+         "InstallationType=$v.InstallationType;InstallDate=$i;LastBootUpTime=$b}"},
         // Every update's InstalledOn as WMI gives it (M/d/yyyy whatever the
         // locale, or a FILETIME in hex on older systems): Get-HotFix would
         // parse it in the user's date format and move or drop dates on a d/M
