@@ -174,7 +174,7 @@ struct DiskHealth {
     // "Healthy", "Warning", "Unhealthy" (smartctl's passed/failed mapped to
     // Healthy/Unhealthy); empty when unknown.
     std::string health_status;
-    // "NVMe", "SSD", "HDD" from BusType / MediaType; empty when unknown.
+    // "NVMe", "SSD", "HDD", "SCM" from BusType / MediaType; empty when unknown.
     std::string kind = {};
     // Why this disk's counters are missing when others were read ("sin
     // respuesta en 20 s"); empty otherwise.

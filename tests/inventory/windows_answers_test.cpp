@@ -49,7 +49,7 @@ TEST(LastUpdateDates, NewestOfEveryFormWindowsWrites) {
          PartStatus::ok_status(), "KB8", d(2026, 12, 9)},
         {"only_future", R"([{"HotFixID":"KB9","InstalledOn":"1/1/2199"}])",
          PartStatus::not_available(FUTURE_UPDATE_TEXT), "", std::nullopt},
-        {"today", R"({"HotFixID":"KB7","InstalledOn":"12/15/2026"})", PartStatus::ok_status(), "KB7", TODAY},
+        {"today", R"([{"HotFixID":"KB7","InstalledOn":"12/15/2026"}])", PartStatus::ok_status(), "KB7", TODAY},
         {"none_readable", R"([{"HotFixID":"KB2","InstalledOn":""}])", PartStatus::not_available(UNREADABLE_TEXT), "",
          std::nullopt},
         {"empty", "[]", PartStatus::not_available(NO_UPDATE_RECORD_TEXT), "", std::nullopt},
