@@ -196,7 +196,7 @@ TEST(AnsibleFactScript, NoErrorIsSwallowedAndStandardErrorStaysRedirected) {
     const std::regex empty_catch(R"(catch\s*\{\s*\})");
     std::vector<std::string> around;
     for (std::sregex_iterator it(s.begin(), s.end(), empty_catch), end; it != end; ++it)
-        around.push_back(s.substr(static_cast<std::size_t>(std::max<long>(0, it->position(0) - 30)), 30));
+        around.push_back(s.substr(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it->position(0) - 30)), 30));
     ASSERT_EQ(around.size(), 1u) << joined(around);
     EXPECT_NE(around[0].find("Kill()"), std::string::npos) << around[0];
 }
