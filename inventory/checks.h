@@ -98,13 +98,18 @@ inline constexpr std::array<CheckRow, 7> SECURITY_CHECKS = {{
      [](const Json& a) { return decode_firewall(answer_part(a, "firewall"), answer_part(a, "firewall_products")); },
      Urgency::high,
      "Activá el firewall"},
-    // Without the State key the machine started from a BIOS, not UEFI.
+    // UEFI or BIOS from the firmware type Windows gives the session, and
+    // from Confirm-SecureBootUEFI ("not supported" on a BIOS; denied to a
+    // standard user): the State key alone is also there on some BIOS PCs.
     {"secure_boot",
      "Arranque seguro (Secure Boot)",
      {{{"secure_boot",
-        "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State'; if(Test-Path $k){ "
-        "$r['secure_boot']=[ordered]@{Uefi=$true;UEFISecureBootEnabled=(Get-ItemProperty $k -ErrorAction Stop)"
-        ".UEFISecureBootEnabled} }else{ $r['secure_boot']=[ordered]@{Uefi=$false} }"},
+        "$e=$null; try{ $e=(Get-ItemProperty 'HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\State' "
+        "-ErrorAction Stop).UEFISecureBootEnabled }catch{}; $c=$null; try{ $c=Confirm-SecureBootUEFI -ErrorAction Stop "
+        "}"
+        "catch{ if(([string]$_.CategoryInfo.Reason+' '+$_.FullyQualifiedErrorId) -match 'NotSupported'){ "
+        "$c='not_supported' } }; $r['secure_boot']=[ordered]@{FirmwareType=$env:firmware_type;"
+        "UEFISecureBootEnabled=$e;ConfirmSecureBootUEFI=$c}"},
        {}}},
      [](const Json& a) { return decode_secure_boot(answer_part(a, "secure_boot")); },
      Urgency::low,
@@ -115,13 +120,12 @@ inline constexpr std::array<CheckRow, 7> SECURITY_CHECKS = {{
     {"secure_boot_certificates",
      "Certificados de arranque seguro 2023",
      {{{"secure_boot_certificates",
-        "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\Servicing'; "
-        "$o=[ordered]@{UEFICA2023Status=$null;WindowsUEFICA2023Capable=$null;UEFICA2023Error=$null;Db=$null}; "
-        "if(Test-Path $k){ $s=Get-ItemProperty $k -ErrorAction Stop; $o.UEFICA2023Status=$s.UEFICA2023Status; "
-        "$o.WindowsUEFICA2023Capable=$s.WindowsUEFICA2023Capable; $o.UEFICA2023Error=$s.UEFICA2023Error }; "
+        "$k='HKLM:\\SYSTEM\\CurrentControlSet\\Control\\SecureBoot\\Servicing'; $s=$null; "
+        "if(Test-Path $k){ $s=Get-ItemProperty $k -ErrorAction Stop }; $b=$null; "
         "try{ $d=Get-SecureBootUEFI -Name db -ErrorAction Stop; "
-        "$o.Db=[Text.Encoding]::ASCII.GetString($d.Bytes).Contains('Windows UEFI CA 2023') }catch{}; "
-        "$r['secure_boot_certificates']=$o"},
+        "$b=(-join [char[]]$d.Bytes).Contains('Windows UEFI CA 2023') }catch{}; "
+        "$r['secure_boot_certificates']=[ordered]@{UEFICA2023Status=$s.UEFICA2023Status;"
+        "WindowsUEFICA2023Capable=$s.WindowsUEFICA2023Capable;UEFICA2023Error=$s.UEFICA2023Error;Db=$b}"},
        {}}},
      [](const Json& a) {
          return decode_secure_boot_certificates(answer_part(a, "secure_boot_certificates"),
@@ -129,16 +133,18 @@ inline constexpr std::array<CheckRow, 7> SECURITY_CHECKS = {{
      },
      Urgency::medium,
      "Instalá los certificados de arranque seguro de 2023"},
-    // Win32_Tpm gives the version; Get-Tpm is the fallback where the class is
-    // missing.
+    // Win32_Tpm (administrators) gives the version and whether it is on.
+    // Without it, the TPM as Device Manager lists it under Security devices,
+    // which a standard user may read: its hardware and compatible IDs tell the
+    // version (the names are translated).
     {"tpm",
      "TPM",
      {{{"tpm",
-        "try{ $t=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftTpm -ClassName Win32_Tpm -ErrorAction Stop | "
-        "Select-Object -First 1; if($t){ $r['tpm']=[ordered]@{Present=$true;Enabled=$t.IsEnabled_InitialValue;"
-        "SpecVersion=$t.SpecVersion} }else{ $r['tpm']=[ordered]@{Present=$false} } }catch{ "
-        "if((F $_).error -eq 'access_denied'){ throw }; $g=Get-Tpm -ErrorAction Stop; "
-        "$r['tpm']=[ordered]@{Present=$g.TpmPresent;Enabled=$g.TpmEnabled;SpecVersion=$null} }"},
+        "$t=$null; try{ $t=Get-CimInstance -Namespace root/cimv2/Security/MicrosoftTpm -ClassName Win32_Tpm "
+        "-ErrorAction Stop | Select-Object -First 1 }catch{}; if($t){ $r['tpm']=[ordered]@{Present=$true;"
+        "Enabled=$t.IsEnabled_InitialValue;SpecVersion=$t.SpecVersion} }else{ $r['tpm']=[ordered]@{Devices=@("
+        "Get-CimInstance Win32_PnPEntity -Filter 'PNPClass=''SecurityDevices''' -ErrorAction Stop | "
+        "Select-Object Name,HardwareID,CompatibleID,ConfigManagerErrorCode)} }"},
        {}}},
      [](const Json& a) { return decode_tpm(answer_part(a, "tpm")); },
      Urgency::low,

@@ -30,6 +30,7 @@ constexpr std::int64_t MAX_BATTERY_MWH = 1'000'000;
 constexpr double MAX_CAPACITY_SHARE = 1.5;
 
 const char* const NOT_UEFI_TEXT = "no es UEFI";
+const char* const UNKNOWN_FIRMWARE_TEXT = "no se pudo saber si el equipo arranca en modo UEFI";
 const char* const UNKNOWN_PROTECTION_TEXT = "estado de protección desconocido";
 
 // A whole number in [lo, hi], else nothing.
@@ -228,33 +229,38 @@ std::string profile_name(const std::string& name) {
 
 bool is_windows_profile(const std::string& name) { return name == "Domain" || name == "Private" || name == "Public"; }
 
-// BusType 17 is NVMe; otherwise MediaType 4 SSD, 3 HDD (numbers, or the
-// names Get-PhysicalDisk shows).
+// A field as lower-case text, or empty when it is no text.
+std::string word_of(const Json& value) {
+    return value.is_string() ? ascii_lower(trim(value.get_ref<const std::string&>())) : std::string();
+}
+
+// MSFT_PhysicalDisk's numbers (BusType 17 NVMe; MediaType 3 HDD, 4 SSD, 5 SCM,
+// 0 unspecified), or the words the Storage module shows for them in older
+// answers. NVMe whatever the media says.
 std::string disk_kind_word(const Json& disk) {
-    const auto bus = disk.find("BusType");
-    if (bus != disk.end()) {
-        if (to_whole_number(*bus) == 17)
+    if (const auto bus = disk.find("BusType"); bus != disk.end())
+        if (strict_whole(*bus) == 17 || word_of(*bus) == "nvme")
             return "NVMe";
-        if (bus->is_string() && ascii_lower(trim(bus->get_ref<const std::string&>())) == "nvme")
-            return "NVMe";
-    }
     const auto media = disk.find("MediaType");
     if (media == disk.end())
         return {};
-    if (const auto n = to_whole_number(*media))
-        return *n == 4 ? "SSD" : *n == 3 ? "HDD" : std::string();
-    if (media->is_string()) {
-        const std::string w = ascii_lower(trim(media->get_ref<const std::string&>()));
-        return w == "ssd" ? "SSD" : w == "hdd" ? "HDD" : std::string();
-    }
+    const auto n = strict_whole(*media);
+    const std::string w = word_of(*media);
+    if (n == 4 || w == "ssd")
+        return "SSD";
+    if (n == 3 || w == "hdd")
+        return "HDD";
+    if (n == 5 || w == "scm")
+        return "SCM";
     return {};
 }
 
+// HealthStatus 0 Healthy, 1 Warning, 2 Unhealthy (5 is Unknown), or those
+// words; smartctl's passed/failed on Linux.
 std::string disk_health_word(const Json& disk) {
     const auto it = disk.find("HealthStatus");
     if (it == disk.end())
         return {};
-    // MSFT_PhysicalDisk's numbers, or their names.
     if (const auto n = strict_whole(*it)) {
         switch (*n) {
         case 0: return "Healthy";
@@ -263,9 +269,7 @@ std::string disk_health_word(const Json& disk) {
         default: return {};
         }
     }
-    if (!it->is_string())
-        return {};
-    const std::string w = ascii_lower(trim(it->get_ref<const std::string&>()));
+    const std::string w = word_of(*it);
     if (w == "healthy" || w == "passed")
         return "Healthy";
     if (w == "warning")
@@ -432,16 +436,52 @@ SecurityCheck decode_windows_firewall(const std::optional<Json>& part) {
 
 }  // namespace
 
+namespace {
+
+// What the secure_boot part says: whether the PC started through UEFI and
+// whether Secure Boot is on; nothing where it does not tell.
+struct SecureBootFacts {
+    std::optional<bool> uefi, enabled;
+};
+
+SecureBootFacts secure_boot_facts(const Json& part) {
+    SecureBootFacts f;
+    // Confirm-SecureBootUEFI: true or false where it may answer (UEFI),
+    // "not_supported" on a BIOS.
+    const auto confirm = bool_of(part, "ConfirmSecureBootUEFI");
+    const std::string confirm_word = ascii_lower(text_of(part, "ConfirmSecureBootUEFI"));
+    const std::string firmware = ascii_lower(text_of(part, "FirmwareType"));
+    if (const auto uefi = bool_of(part, "Uefi"))  // older answers; the Linux stand-in
+        f.uefi = uefi;
+    else if (firmware == "uefi")
+        f.uefi = true;
+    else if (firmware == "legacy" || firmware == "bios")
+        f.uefi = false;
+    else if (confirm)
+        f.uefi = true;
+    else if (confirm_word == "not_supported")
+        f.uefi = false;
+    f.enabled = bool_of(part, "UEFISecureBootEnabled");
+    if (!f.enabled)
+        f.enabled = confirm;
+    return f;
+}
+
+}  // namespace
+
 SecurityCheck decode_secure_boot(const std::optional<Json>& part) {
     if (auto bad = unusable_object(SECURE_BOOT, part))
         return *bad;
-    if (bool_of(*part, "Uefi") == false)
+    const SecureBootFacts f = secure_boot_facts(*part);
+    if (f.uefi == false)
         return not_known(SECURE_BOOT, NOT_UEFI_TEXT);
-    const auto on = bool_of(*part, "UEFISecureBootEnabled");
-    if (!on)
-        return not_known(SECURE_BOOT, UNREADABLE_TEXT);
-    if (*on)
+    // On implies UEFI; off means something only on a PC known to be UEFI.
+    if (f.enabled == true)
         return passed(SECURE_BOOT, "activado");
+    if (!f.uefi)
+        return not_known(SECURE_BOOT, UNKNOWN_FIRMWARE_TEXT);
+    if (!f.enabled)
+        return not_known(SECURE_BOOT, UNREADABLE_TEXT);
     return failed(SECURE_BOOT, "desactivado en el firmware",
                   "Activá el arranque seguro (Secure Boot) en la configuración UEFI del equipo.");
 }
@@ -449,9 +489,10 @@ SecurityCheck decode_secure_boot(const std::optional<Json>& part) {
 SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, const std::optional<Json>& secure_boot) {
     // Without Secure Boot the boot-time certificates do not apply.
     if (part_status(secure_boot).ok() && secure_boot->is_object()) {
-        if (bool_of(*secure_boot, "Uefi") == false)
+        const SecureBootFacts f = secure_boot_facts(*secure_boot);
+        if (f.uefi == false)
             return not_known(SECURE_BOOT_CERTIFICATES, "no aplica: el equipo no arranca en modo UEFI");
-        if (bool_of(*secure_boot, "UEFISecureBootEnabled") == false)
+        if (f.enabled == false)
             return not_known(SECURE_BOOT_CERTIFICATES, "no aplica: el arranque seguro está desactivado");
     }
     if (auto bad = unusable_object(SECURE_BOOT_CERTIFICATES, part))
@@ -483,21 +524,109 @@ SecurityCheck decode_secure_boot_certificates(const std::optional<Json>& part, c
     return not_known(SECURE_BOOT_CERTIFICATES, "Windows no informa el estado de los certificados");
 }
 
+namespace {
+
+// "ACPI\MSFT0101", "*MSFT0101" and "ACPI\MSFT0101\1" all name msft0101.
+std::string device_id_name(std::string_view text) {
+    std::string id = ascii_lower(trim(text));
+    if (id.rfind("acpi\\", 0) == 0)
+        id.erase(0, 5);
+    else if (!id.empty() && id[0] == '*')
+        id.erase(0, 1);
+    return id.substr(0, id.find('\\'));
+}
+
+// The TPM's version from one Security device's IDs; empty when none of them
+// is a TPM's.
+std::string tpm_version_of(const Json& device) {
+    std::string version;
+    for (const char* key : {"HardwareID", "CompatibleID", "PNPDeviceID"}) {
+        const auto it = device.find(key);
+        if (it == device.end())
+            continue;
+        const auto ids = items_of(*it);
+        auto match = [&](const Json& id) {
+            if (!id.is_string())
+                return;
+            const std::string name = device_id_name(id.get<std::string>());
+            if (name == "msft0101")
+                version = "2.0";
+            else if (name == "pnp0c31" && version.empty())
+                version = "1.2";
+        };
+        if (ids)
+            for (const auto& id : *ids)
+                match(id);
+        else
+            match(*it);
+    }
+    return version;
+}
+
+}  // namespace
+
+TpmState decode_tpm_state(const std::optional<Json>& part) {
+    TpmState t;
+    t.status = part_status(part);
+    if (!t.status.ok())
+        return t;
+    if (!part->is_object()) {
+        t.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return t;
+    }
+    if (const auto devices = part->find("Devices"); devices != part->end()) {
+        const auto items = items_of(*devices);
+        if (!items) {
+            t.status = PartStatus::not_available(UNREADABLE_TEXT);
+            return t;
+        }
+        // Windows lists no TPM device when there is none, or when the
+        // firmware hides it.
+        t.from_devices = true;
+        t.present = false;
+        for (const auto& d : *items) {
+            if (!d.is_object())
+                continue;
+            const std::string version = tpm_version_of(d);
+            if (version.empty() || (t.version == "2.0" && version != "2.0"))
+                continue;
+            t.present = true;
+            t.version = version;
+            t.device_problem = int_in(d, "ConfigManagerErrorCode", 0, 1000).value_or(0);
+            t.enabled = t.device_problem == 22 || t.device_problem == 29 ? std::optional<bool>(false) : std::nullopt;
+        }
+        return t;
+    }
+    t.present = bool_of(*part, "Present");
+    if (!t.present) {
+        t.status = PartStatus::not_available(UNREADABLE_TEXT);
+        return t;
+    }
+    if (*t.present) {
+        t.enabled = bool_of(*part, "Enabled");
+        // SpecVersion: "2.0, 0, 1.38"; its first field is the version.
+        const std::string spec = text_of(*part, "SpecVersion");
+        t.version = std::string(trim(spec.substr(0, spec.find(','))));
+    }
+    return t;
+}
+
 SecurityCheck decode_tpm(const std::optional<Json>& part) {
-    if (auto bad = unusable_object(TPM, part))
-        return *bad;
-    const auto present = bool_of(*part, "Present");
-    if (!present)
-        return not_known(TPM, UNREADABLE_TEXT);
-    if (!*present)
+    const TpmState t = decode_tpm_state(part);
+    if (!t.status.ok())
+        return check_of(TPM, t.status);
+    if (!*t.present)
         return failed(TPM, "no se encontró un TPM",
                       "Activá el TPM (fTPM o PTT) en la configuración UEFI del equipo, si lo tiene.");
-    if (bool_of(*part, "Enabled") == false)
+    if (t.device_problem == 22)
+        return failed(TPM, "TPM presente pero deshabilitado en el Administrador de dispositivos",
+                      "Habilitá el TPM en el Administrador de dispositivos (Dispositivos de seguridad).");
+    if (t.enabled == false)
         return failed(TPM, "TPM presente pero desactivado", "Activá el TPM en la configuración UEFI del equipo.");
-    // SpecVersion: "2.0, 0, 1.38"; its first field is the version.
-    std::string version = text_of(*part, "SpecVersion");
-    version = std::string(trim(version.substr(0, version.find(','))));
-    return passed(TPM, version.empty() ? "TPM presente" : "TPM " + version);
+    const std::string what = t.version.empty() ? "TPM" : "TPM " + t.version;
+    if (t.from_devices)
+        return passed(TPM, what + " presente (detalle con permisos de administrador)");
+    return passed(TPM, t.version.empty() ? "TPM presente" : what);
 }
 
 SecurityCheck decode_encryption(const std::optional<Json>& part) {
@@ -672,6 +801,7 @@ void decode_health(std::string_view output, ExtendedInventory& inv) {
     inv.security.items.clear();
     for (const auto& check : SECURITY_CHECKS)
         inv.security.items.push_back(check.decode(a));
+    inv.tpm = decode_tpm_state(answer_part(a, "tpm"));
     inv.disk_health = decode_disk_health(answer_part(a, "disks"), answer_part(a, "system_disk"));
     inv.battery = decode_battery(answer_part(a, "battery"));
     inv.devices = decode_problem_devices(answer_part(a, "devices"));
@@ -681,10 +811,15 @@ void decode_health(std::string_view output, ExtendedInventory& inv) {
 GpuMemory decode_gpu_memory(const std::optional<Json>& part) {
     return decode_list_part<GpuMemory>(part, [](const Json& e) -> std::optional<GpuMemoryEntry> {
         std::string name = text_of(e, "DriverDesc");
-        // The 64-bit size where the driver writes it, else the 32-bit one.
+        // The 64-bit size where the driver writes it, else the 32-bit one. A
+        // REG_DWORD of 2 GiB or more arrives negative in older answers, read
+        // as PowerShell's Int32: its 32 bits are the size.
         auto bytes = count_of(e, "qwMemorySize");
-        if (!bytes || *bytes == 0)
+        if (!bytes || *bytes == 0) {
             bytes = count_of(e, "MemorySize");
+            if (const auto dword = whole_of(e, "MemorySize"); dword && *dword < 0 && *dword >= INT32_MIN)
+                bytes = static_cast<std::uint64_t>(*dword) & 0xFFFFFFFFu;
+        }
         if (name.empty() || !bytes || *bytes == 0)
             return std::nullopt;
         return GpuMemoryEntry{std::move(name), *bytes};

@@ -148,6 +148,21 @@ struct SecurityChecks {
     const SecurityCheck* find(std::string_view key) const;
 };
 
+// The TPM as the tpm part tells it, for the check and for what else needs it.
+struct TpmState {
+    PartStatus status;
+    // Nothing when the part gives no answer to it.
+    std::optional<bool> present;
+    // False where Windows says it is off: Win32_Tpm's IsEnabled, or the
+    // device disabled in the firmware (code 29) or by the user (code 22).
+    std::optional<bool> enabled;
+    std::string version;  // "2.0", "1.2"; empty when not known
+    // Read from Device Manager's list (a standard user): presence and version
+    // only, and the device's problem code where it has one.
+    bool from_devices = false;
+    int device_problem = 0;
+};
+
 struct DiskHealth {
     std::optional<int> number;  // the physical disk's number (Get-PhysicalDisk DeviceId), where known
     std::string name;
@@ -159,7 +174,7 @@ struct DiskHealth {
     // "Healthy", "Warning", "Unhealthy" (smartctl's passed/failed mapped to
     // Healthy/Unhealthy); empty when unknown.
     std::string health_status;
-    // "NVMe", "SSD", "HDD" from BusType / MediaType; empty when unknown.
+    // "NVMe", "SSD", "HDD", "SCM" from BusType / MediaType; empty when unknown.
     std::string kind = {};
     // Why this disk's counters are missing when others were read ("sin
     // respuesta en 20 s"); empty otherwise.
@@ -223,6 +238,7 @@ struct ExtendedInventory {
     LastUpdate last_update;
     SupportStatus support;
     SecurityChecks security;
+    TpmState tpm;
     DiskHealthPart disk_health;
     Battery battery;
     ProblemDevices devices;
@@ -262,6 +278,11 @@ ExtendedInventory decode_extended(std::string_view output, Date today);
 ExtendedInventory decode_extended(std::string_view output, std::string_view health_output, Date today);
 
 // The security checks' decoders: inventory/checks.h.
+
+// The tpm part: Win32_Tpm's {Present, Enabled, SpecVersion} (administrators;
+// Linux), or {Devices: [...]} from the Security devices of Device Manager,
+// matched by ID (ACPI\MSFT0101 is TPM 2.0, PNP0C31 TPM 1.2).
+TpmState decode_tpm_state(const std::optional<Json>& part);
 
 // `disks`: the reliability readings per physical disk; `system_disk`: the
 // number of the disk that holds C:.

@@ -1,6 +1,7 @@
 // Runs a command line through the Windows command processor:
-//   "<system directory>\cmd.exe" /d /c "<command line>"
-// (/d: no AutoRun command of the registry runs first and adds its output) with
+//   "<system directory>\cmd.exe" /d /v:off /c "<command line>"
+// (/d: no AutoRun command of the registry runs first and adds its output;
+// /v:off: a "!" stays a "!" where the registry turns delayed expansion on) with
 // no window, standard input and error on NUL, standard output through a pipe,
 // and the whole process tree in a job object that dies at the time limit, when
 // the command ends, on kill_running_commands() and with this program.
@@ -115,7 +116,7 @@ std::string decode_command_output(std::string_view bytes, unsigned code_page) {
 // ---------------------------------------------------------------- runner
 
 std::wstring shell_command_line(std::wstring_view cmd_exe, std::string_view command_line) {
-    return L"\"" + std::wstring(cmd_exe) + L"\" /d /c \"" + utf8_to_utf16(command_line) + L"\"";
+    return L"\"" + std::wstring(cmd_exe) + L"\" /d /v:off /c \"" + utf8_to_utf16(command_line) + L"\"";
 }
 
 namespace {

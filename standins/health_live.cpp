@@ -263,15 +263,26 @@ ojson linux_firewall(const HealthSources& s) {
     return profile("netfilter", false);
 }
 
+namespace {
+
+// As Windows answers a standard user: the firmware type, the State value;
+// Confirm-SecureBootUEFI is refused (null).
+ojson secure_boot_answer(const char* firmware, ojson enabled) {
+    return ojson{
+        {"FirmwareType", firmware}, {"UEFISecureBootEnabled", std::move(enabled)}, {"ConfirmSecureBootUEFI", nullptr}};
+}
+
+}  // namespace
+
 ojson linux_secure_boot(const LiveRoot& r) {
     if (!there(r.root / "sys/firmware/efi"))
-        return ojson{{"Uefi", false}};
+        return secure_boot_answer("Legacy", nullptr);
     const fs::path var = r.root / "sys/firmware/efi/efivars" / SECURE_BOOT_VARIABLE;
     if (!there(var)) {
         if (!there(r.root / "sys/firmware/efi/efivars"))
             throw PartError{"failed"};
         // Firmware without the variable has no Secure Boot to turn on.
-        return ojson{{"Uefi", true}, {"UEFISecureBootEnabled", 0}};
+        return secure_boot_answer("UEFI", 0);
     }
     // Four bytes of attributes, then the value.
     const auto bytes = read_file(var);
@@ -279,7 +290,7 @@ ojson linux_secure_boot(const LiveRoot& r) {
         throw PartError{errno == EACCES || errno == EPERM ? "access_denied" : "failed"};
     if (bytes->size() < 5)
         throw PartError{"failed"};
-    return ojson{{"Uefi", true}, {"UEFISecureBootEnabled", (*bytes)[4] == 1 ? 1 : 0}};
+    return secure_boot_answer("UEFI", (*bytes)[4] == 1 ? 1 : 0);
 }
 
 ojson linux_secure_boot_certificates(const LiveRoot& r) {
@@ -362,7 +373,7 @@ ojson smartctl_readings(const std::string& json_text, int exit_status) {
     out["Counters"] = "ok";
     if (const auto st = doc.find("smart_status");
         st != doc.end() && st->is_object() && st->contains("passed") && (*st)["passed"].is_boolean())
-        out["HealthStatus"] = (*st)["passed"].get<bool>() ? "Healthy" : "Unhealthy";
+        out["HealthStatus"] = (*st)["passed"].get<bool>() ? 0 : 2;  // MSFT_PhysicalDisk: Healthy, Unhealthy
     if (const auto t = doc.find("temperature"); t != doc.end() && t->is_object()) {
         out["Temperature"] = number_or_null(*t, "current");
         out["TemperatureMax"] = number_or_null(*t, "lifetime_max");

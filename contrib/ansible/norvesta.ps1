@@ -97,16 +97,30 @@ function Get-NorvestaRecord {
         return New-NorvestaError $invalid
     }
     if ($KeepHistory -eq 'yes') {
-        $changes = New-NorvestaError 'norvesta-scan --changes no devolvió los cambios.'
+        # Standard error stays redirected: .NET refuses StandardErrorEncoding
+        # on a stream that is not, and it says why the changes are missing.
         try {
             $info.Arguments = '--changes --json'
-            $info.RedirectStandardError = $false
             $second = [System.Diagnostics.Process]::Start($info)
-            $changesText = $second.StandardOutput.ReadToEnd()
-            $second.WaitForExit()
+            try {
+                $outTask = $second.StandardOutput.ReadToEndAsync()
+                $errTask = $second.StandardError.ReadToEndAsync()
+                $second.WaitForExit()
+                $changesText = $outTask.Result
+                $said = ($errTask.Result -replace '\s+', ' ').Trim()
+                $status = $second.ExitCode
+            }
+            finally {
+                $second.Dispose()
+            }
+            if ($status -ne 0) {
+                throw ("$said (norvesta-scan --changes terminó con el código $status)").Trim()
+            }
             $changes = ConvertFrom-Json -InputObject $changesText.Trim() -ErrorAction Stop
         }
-        catch { }
+        catch {
+            $changes = New-NorvestaError ("norvesta-scan --changes no devolvió los cambios: {0}" -f $_.Exception.Message)
+        }
         $record | Add-Member -NotePropertyName changes -NotePropertyValue $changes
     }
     return $record

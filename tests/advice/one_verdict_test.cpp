@@ -52,7 +52,8 @@ std::vector<SecondLook> second_looks() {
     // Cut after the software answer: the checklist and health never came.
     out.push_back({"cut", inventory::decode_extended(answer("win11_typical", "ExtendedInventory"), "", TODAY)});
     for (const char* m : {"win11_laptop_healthy", "desktop_firewall_off_av_outdated", "standard_user_admin_denied",
-                          "server_without_security_center", "win10_22h2_unsupported", "script_failed"})
+                          "server_without_security_center", "win10_22h2_unsupported", "script_failed",
+                          "win11_company_clm_standard_user", "home_laptop_standard_user"})
         out.push_back(
             {m, inventory::decode_extended(answer(m, "ExtendedInventory"), answer(m, "HealthInventory"), TODAY)});
     return out;

@@ -24,6 +24,14 @@ const PartStatus OK = PartStatus::ok_status();
 const PartStatus ADMIN = PartStatus::needs_admin();
 PartStatus na(const char* why) { return PartStatus::not_available(why); }
 
+const char* const SECURE_BOOT_ACTION = "Activá el arranque seguro (Secure Boot) en la configuración UEFI del equipo.";
+
+// A discrete TPM as a standard user's answer lists it: its own hardware ID,
+// TPM 2.0's ACPI ID as the compatible one, the name in the display language.
+const char* const TPM_DEVICE_NUVOTON =
+    R"({"Devices":[{"Name":"M\u00f3dulo de plataforma segura 2.0","HardwareID":["ACPI\\NTC0702","*NTC0702"],)"
+    R"("CompatibleID":["ACPI\\MSFT0101","*MSFT0101"],"ConfigManagerErrorCode":0}]})";
+
 // ---- antivirus --------------------------------------------------------------
 
 TEST(ProductState, EnabledAndDefinitionBits) {
@@ -167,19 +175,63 @@ INSTANTIATE_TEST_SUITE_P(
                   part(R"([{"Name":"Public","Enabled":"NotConfigured"}])"), na(UNREADABLE_TEXT), CheckResult::unknown,
                   "", ""},
         CheckCase{"FirewallDenied", decode_firewall, denied, ADMIN, CheckResult::unknown, "", ""},
-        CheckCase{"SecureBootOn", decode_secure_boot, part(R"({"Uefi":true,"UEFISecureBootEnabled":1})"), OK,
+        // FirmwareType is what Windows gives the session; Confirm-SecureBootUEFI
+        // answers administrators on UEFI, says "not supported" on a BIOS.
+        CheckCase{"SecureBootOn", decode_secure_boot,
+                  part(R"({"FirmwareType":"UEFI","UEFISecureBootEnabled":1,"ConfirmSecureBootUEFI":null})"), OK,
                   CheckResult::pass, "activado", ""},
-        CheckCase{"SecureBootOff", decode_secure_boot, part(R"({"Uefi":true,"UEFISecureBootEnabled":0})"), OK,
-                  CheckResult::fail, "desactivado en el firmware",
-                  "Activá el arranque seguro (Secure Boot) en la configuración UEFI del equipo."},
-        CheckCase{"SecureBootBios", decode_secure_boot, part(R"({"Uefi":false})"), na("no es UEFI"),
-                  CheckResult::unknown, "", ""},
-        CheckCase{"SecureBootValueMissing", decode_secure_boot, part(R"({"Uefi":true,"UEFISecureBootEnabled":null})"),
+        CheckCase{"SecureBootOff", decode_secure_boot,
+                  part(R"({"FirmwareType":"UEFI","UEFISecureBootEnabled":0,"ConfirmSecureBootUEFI":null})"), OK,
+                  CheckResult::fail, "desactivado en el firmware", SECURE_BOOT_ACTION},
+        CheckCase{"SecureBootOffAdmin", decode_secure_boot,
+                  part(R"({"FirmwareType":null,"UEFISecureBootEnabled":0,"ConfirmSecureBootUEFI":false})"), OK,
+                  CheckResult::fail, "desactivado en el firmware", SECURE_BOOT_ACTION},
+        // A BIOS PC with the State key: no Secure Boot to turn on.
+        CheckCase{"SecureBootBiosWithStateKey", decode_secure_boot,
+                  part(R"({"FirmwareType":"Legacy","UEFISecureBootEnabled":0,"ConfirmSecureBootUEFI":null})"),
+                  na("no es UEFI"), CheckResult::unknown, "", ""},
+        CheckCase{"SecureBootBiosByConfirm", decode_secure_boot,
+                  part(R"({"FirmwareType":null,"UEFISecureBootEnabled":null,"ConfirmSecureBootUEFI":"not_supported"})"),
+                  na("no es UEFI"), CheckResult::unknown, "", ""},
+        // Off, and nothing tells UEFI from BIOS: not a fault to report.
+        CheckCase{"SecureBootOffFirmwareUnknown", decode_secure_boot,
+                  part(R"({"FirmwareType":null,"UEFISecureBootEnabled":0,"ConfirmSecureBootUEFI":null})"),
+                  na("no se pudo saber si el equipo arranca en modo UEFI"), CheckResult::unknown, "", ""},
+        CheckCase{"SecureBootNothingRead", decode_secure_boot,
+                  part(R"({"FirmwareType":null,"UEFISecureBootEnabled":null,"ConfirmSecureBootUEFI":null})"),
+                  na("no se pudo saber si el equipo arranca en modo UEFI"), CheckResult::unknown, "", ""},
+        CheckCase{"SecureBootValueMissing", decode_secure_boot,
+                  part(R"({"FirmwareType":"UEFI","UEFISecureBootEnabled":null,"ConfirmSecureBootUEFI":null})"),
                   na(UNREADABLE_TEXT), CheckResult::unknown, "", ""},
+        // Older answers and the Linux stand-in: Uefi as a flag.
+        CheckCase{"SecureBootOnOlderAnswer", decode_secure_boot, part(R"({"Uefi":true,"UEFISecureBootEnabled":1})"), OK,
+                  CheckResult::pass, "activado", ""},
+        CheckCase{"SecureBootBiosOlderAnswer", decode_secure_boot, part(R"({"Uefi":false})"), na("no es UEFI"),
+                  CheckResult::unknown, "", ""},
         CheckCase{"SecureBootNotAnObject", decode_secure_boot, part("1"), na(UNREADABLE_TEXT), CheckResult::unknown, "",
                   ""},
         CheckCase{"Tpm20", decode_tpm, part(R"({"Present":true,"Enabled":true,"SpecVersion":"2.0, 0, 1.38"})"), OK,
                   CheckResult::pass, "TPM 2.0", ""},
+        // A standard user: the Security devices of Device Manager, by ID.
+        CheckCase{"Tpm20FromDevices", decode_tpm, part(TPM_DEVICE_NUVOTON), OK, CheckResult::pass,
+                  "TPM 2.0 presente (detalle con permisos de administrador)", ""},
+        CheckCase{"TpmNoDeviceListed", decode_tpm, part(R"({"Devices":[]})"), OK, CheckResult::fail,
+                  "no se encontró un TPM",
+                  "Activá el TPM (fTPM o PTT) en la configuración UEFI del equipo, si lo tiene."},
+        CheckCase{
+            "TpmDisabledByTheFirmware", decode_tpm,
+            part(R"({"Devices":[{"Name":"Trusted Platform Module 2.0","HardwareID":["ACPI\\MSFT0101","*MSFT0101"],)"
+                 R"("CompatibleID":null,"ConfigManagerErrorCode":29}]})"),
+            OK, CheckResult::fail, "TPM presente pero desactivado",
+            "Activá el TPM en la configuración UEFI del equipo."},
+        CheckCase{
+            "TpmDisabledInDeviceManager", decode_tpm,
+            part(R"({"Devices":[{"Name":"Trusted Platform Module 2.0","HardwareID":["ACPI\\MSFT0101","*MSFT0101"],)"
+                 R"("CompatibleID":null,"ConfigManagerErrorCode":22}]})"),
+            OK, CheckResult::fail, "TPM presente pero deshabilitado en el Administrador de dispositivos",
+            "Habilitá el TPM en el Administrador de dispositivos (Dispositivos de seguridad)."},
+        CheckCase{"TpmDevicesMalformed", decode_tpm, part(R"({"Devices":"TPM"})"), na(UNREADABLE_TEXT),
+                  CheckResult::unknown, "", ""},
         CheckCase{"TpmFromGetTpm", decode_tpm, part(R"({"Present":true,"Enabled":true,"SpecVersion":null})"), OK,
                   CheckResult::pass, "TPM presente", ""},
         CheckCase{"TpmDisabled", decode_tpm, part(R"({"Present":true,"Enabled":false,"SpecVersion":"1.2, 2, 3"})"), OK,
@@ -213,15 +265,68 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UacLinux", decode_uac, unsupported, na(NOT_ON_THIS_SYSTEM_TEXT), CheckResult::unknown, "", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// ---- the TPM as other checks read it ---------------------------------------
+
+TEST(TpmState, PresenceVersionAndWhereItWasRead) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        std::optional<bool> present, enabled;
+        const char* version;
+        bool from_devices;
+    };
+    const Case cases[] = {
+        {"administrator", R"({"Present":true,"Enabled":true,"SpecVersion":"2.0, 0, 1.59"})", true, true, "2.0", false},
+        {"administrator, off", R"({"Present":true,"Enabled":false,"SpecVersion":"1.2, 2, 3"})", true, false, "1.2",
+         false},
+        {"by the compatible ID", TPM_DEVICE_NUVOTON, true, std::nullopt, "2.0", true},
+        // A firmware TPM names itself MSFT0101 and has no compatible ID.
+        {"by the hardware ID",
+         R"({"Devices":[{"Name":"TPM","HardwareID":["ACPI\\MSFT0101","*MSFT0101"],"CompatibleID":null,)"
+         R"("ConfigManagerErrorCode":0}]})",
+         true, std::nullopt, "2.0", true},
+        {"TPM 1.2",
+         R"({"Devices":[{"Name":"TPM","HardwareID":["ACPI\\IFX0102","*IFX0102"],"CompatibleID":["ACPI\\PNP0C31",)"
+         R"("*PNP0C31"],"ConfigManagerErrorCode":0}]})",
+         true, std::nullopt, "1.2", true},
+        // Matched by ID: a name says nothing (it is translated, and another
+        // security device may carry any).
+        {"a name alone",
+         R"({"Devices":[{"Name":"Trusted Platform Module 2.0","HardwareID":["ACPI\\ABCD0001"],"CompatibleID":null,)"
+         R"("ConfigManagerErrorCode":0}]})",
+         false, std::nullopt, "", true},
+        {"another device beside it",
+         R"({"Devices":[{"Name":"Otro","HardwareID":["ACPI\\ABCD0001"],"CompatibleID":null,"ConfigManagerErrorCode":0},)"
+         R"({"Name":"TPM","HardwareID":["ACPI\\MSFT0101"],"CompatibleID":null,"ConfigManagerErrorCode":29}]})",
+         true, false, "2.0", true},
+        {"none listed", R"({"Devices":[]})", false, std::nullopt, "", true},
+    };
+    for (const auto& c : cases) {
+        const TpmState t = decode_tpm_state(part(c.answer));
+        EXPECT_EQ(t.status, OK) << c.name;
+        EXPECT_EQ(t.present, c.present) << c.name;
+        EXPECT_EQ(t.enabled, c.enabled) << c.name;
+        EXPECT_EQ(t.version, c.version) << c.name;
+        EXPECT_EQ(t.from_devices, c.from_devices) << c.name;
+    }
+    EXPECT_EQ(decode_tpm_state(denied).status, ADMIN);
+    EXPECT_FALSE(decode_tpm_state(denied).present);
+    // The whole answer keeps it for what else needs the TPM.
+    ExtendedInventory inv;
+    decode_health(std::string(R"({"tpm":)") + TPM_DEVICE_NUVOTON + "}", inv);
+    EXPECT_EQ(inv.tpm.version, "2.0");
+    EXPECT_TRUE(inv.tpm.from_devices);
+}
+
 // ---- disks ------------------------------------------------------------------
 
 TEST(DiskHealthDecoder, ReadingsNullsAndTheSystemDisk) {
     const auto disks = part(R"([
-        {"DeviceId":"0","FriendlyName":"Samsung SSD 980","HealthStatus":"Healthy","Counters":"ok",
+        {"DeviceId":"0","FriendlyName":"Samsung SSD 980","HealthStatus":0,"BusType":17,"MediaType":4,"Counters":"ok",
          "Temperature":38,"TemperatureMax":51,"Wear":7,"PowerOnHours":12340,"ReadErrorsUncorrected":0},
-        {"DeviceId":"1","FriendlyName":"WDC WD10EZEX","HealthStatus":1,"Counters":"ok",
+        {"DeviceId":"1","FriendlyName":"WDC WD10EZEX","HealthStatus":1,"BusType":11,"MediaType":3,"Counters":"ok",
          "Temperature":0,"TemperatureMax":null,"Wear":null,"PowerOnHours":"40000","ReadErrorsUncorrected":12},
-        {"DeviceId":"2","FriendlyName":"USB","HealthStatus":"Unknown","Counters":"ok",
+        {"DeviceId":"2","FriendlyName":"USB","HealthStatus":5,"BusType":7,"MediaType":0,"Counters":"ok",
          "Temperature":-5,"TemperatureMax":999,"Wear":300,"PowerOnHours":-1,"ReadErrorsUncorrected":"x"}
     ])");
     const DiskHealthPart p = decode_disk_health(disks, part("1"));
@@ -229,12 +334,13 @@ TEST(DiskHealthDecoder, ReadingsNullsAndTheSystemDisk) {
     EXPECT_EQ(p.counters, OK);
     EXPECT_EQ(p.system_disk, 1);
     ASSERT_EQ(p.disks.size(), 3u);
-    DiskHealth a{0, "Samsung SSD 980", false, 38, 51, 7, 12340u, 0u, "Healthy"};
+    DiskHealth a{0, "Samsung SSD 980", false, 38, 51, 7, 12340u, 0u, "Healthy", "NVMe"};
     EXPECT_EQ(p.disks[0], a);
     // 0 °C is no sensor; the hours came as text; HealthStatus 1 is Warning.
-    DiskHealth b{1, "WDC WD10EZEX", true, std::nullopt, std::nullopt, std::nullopt, 40000u, 12u, "Warning"};
+    DiskHealth b{1, "WDC WD10EZEX", true, std::nullopt, std::nullopt, std::nullopt, 40000u, 12u, "Warning", "HDD"};
     EXPECT_EQ(p.disks[1], b);
-    // Out-of-range readings are not obtained, never shown as they came.
+    // Out-of-range readings are not obtained, never shown as they came;
+    // HealthStatus 5 is Unknown.
     DiskHealth c{2, "USB", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""};
     EXPECT_EQ(p.disks[2], c);
     ASSERT_NE(p.system_entry(), nullptr);
@@ -249,7 +355,7 @@ TEST(DiskHealthDecoder, CountersStatusFromEveryDisk) {
     };
     const Case cases[] = {
         {"all denied",
-         R"([{"DeviceId":"0","FriendlyName":"A","HealthStatus":"Healthy","Counters":"access_denied","Temperature":40}])",
+         R"([{"DeviceId":"0","FriendlyName":"A","HealthStatus":0,"Counters":"access_denied","Temperature":40}])",
          ADMIN},
         {"one read", R"([{"DeviceId":"0","Counters":"access_denied"},{"DeviceId":"1","Counters":"ok"}])", OK},
         {"no source", R"({"DeviceId":"0","FriendlyName":"vda","Counters":"unsupported"})", na(NOT_ON_THIS_SYSTEM_TEXT)},
@@ -350,8 +456,10 @@ TEST(HealthAnswer, AMalformedPartLeavesTheOthersAndJsonCarriesEveryReading) {
     ExtendedInventory inv;
     decode_health(R"("{\"antivirus\":\"broken\",\"firewall\":[{\"Name\":\"Public\",\"Enabled\":\"False\"}],)"
                   R"(\"tpm\":{\"error\":\"access_denied\"},\"disks\":[{\"DeviceId\":\"0\",\"FriendlyName\":\"D\",)"
-                  R"(\"Counters\":\"ok\",\"Temperature\":41}],\"system_disk\":0,)"
-                  R"(\"battery\":{\"Present\":true,\"DesignedCapacity\":50000,\"FullChargedCapacity\":40000},)"
+                  R"(\"HealthStatus\":0,\"BusType\":11,\"MediaType\":4,\"Counters\":\"ok\",\"Temperature\":41,)"
+                  R"(\"TemperatureMax\":null,\"Wear\":null,\"PowerOnHours\":null,\"ReadErrorsUncorrected\":null}],)"
+                  R"(\"system_disk\":0,\"battery\":{\"Present\":true,\"DesignedCapacity\":50000,)"
+                  R"(\"FullChargedCapacity\":40000,\"CycleCount\":null},)"
                   R"(\"devices\":[]}")",
                   inv);
     ASSERT_EQ(inv.security.items.size(), SECURITY_CHECKS.size());
@@ -375,9 +483,9 @@ TEST(HealthAnswer, AMalformedPartLeavesTheOthersAndJsonCarriesEveryReading) {
     EXPECT_EQ(j["disk_health"]["system_disk"], 0);
     EXPECT_EQ(j["disk_health"]["disks"][0], (Json{{"number", 0},
                                                   {"name", "D"},
-                                                  {"kind", nullptr},
+                                                  {"kind", "SSD"},
                                                   {"system", true},
-                                                  {"health_status", nullptr},
+                                                  {"health_status", "Healthy"},
                                                   {"temperature_c", 41},
                                                   {"max_temperature_c", nullptr},
                                                   {"wear_percent", nullptr},

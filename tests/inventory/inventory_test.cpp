@@ -184,24 +184,28 @@ TEST(Servicing, OlderWindowsLinuxAndBrokenValues) {
 }
 
 TEST(LastUpdate, DateOrWhyNot) {
-    const auto ok = decode_last_update(part(R"({"HotFixID":"KB5048685","InstalledOn":"2024-12-10T00:00:00"})"),
+    // WMI's M/d/yyyy is December 10, whatever the user's locale; the script
+    // always writes a list.
+    const auto ok = decode_last_update(part(R"([{"HotFixID":"KB5048685","InstalledOn":"12/10/2024"}])"),
                                        d(2026, 12, 15));
     EXPECT_TRUE(ok.status.ok());
     EXPECT_EQ(ok.id, "KB5048685");
     EXPECT_EQ(ok.installed, d(2024, 12, 10));
     EXPECT_EQ(decode_last_update(part("null"), d(2026, 12, 15)).status,
               PartStatus::not_available(NO_UPDATE_RECORD_TEXT));
-    // WMI's M/d/yyyy is December 10, whatever the user's locale.
-    EXPECT_EQ(decode_last_update(part(R"({"HotFixID":"KB1","InstalledOn":"12/10/2024"})"), d(2026, 12, 15)).installed,
+    EXPECT_EQ(
+        decode_last_update(part(R"([{"HotFixID":"KB1","InstalledOn":"10 de diciembre"}])"), d(2026, 12, 15)).status,
+        PartStatus::not_available(UNREADABLE_TEXT));
+    // Older kept answers: one object, an ISO date.
+    EXPECT_EQ(decode_last_update(part(R"({"HotFixID":"KB1","InstalledOn":"2024-12-10T00:00:00"})"), d(2026, 12, 15))
+                  .installed,
               d(2024, 12, 10));
-    EXPECT_EQ(decode_last_update(part(R"({"HotFixID":"KB1","InstalledOn":"10 de diciembre"})"), d(2026, 12, 15)).status,
-              PartStatus::not_available(UNREADABLE_TEXT));
 }
 
 TEST(DecodeExtended, ABrokenPartLeavesTheOthers) {
     const auto inv = decode_extended(
         R"({"programs":{"DisplayName":"Solo"},"startup":"garbage","servicing":{"error":"access_denied"},)"
-        R"("last_update":{"HotFixID":"KB2","InstalledOn":"2026-11-12T00:00:00"}})",
+        R"("last_update":[{"HotFixID":"KB2","InstalledOn":"11/12/2026"}]})",
         d(2026, 12, 15));
     EXPECT_EQ(inv.programs.items.size(), 1u);
     EXPECT_EQ(inv.startup.status, PartStatus::not_available(UNREADABLE_TEXT));

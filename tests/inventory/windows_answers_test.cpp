@@ -49,7 +49,7 @@ TEST(LastUpdateDates, NewestOfEveryFormWindowsWrites) {
          PartStatus::ok_status(), "KB8", d(2026, 12, 9)},
         {"only_future", R"([{"HotFixID":"KB9","InstalledOn":"1/1/2199"}])",
          PartStatus::not_available(FUTURE_UPDATE_TEXT), "", std::nullopt},
-        {"today", R"({"HotFixID":"KB7","InstalledOn":"12/15/2026"})", PartStatus::ok_status(), "KB7", TODAY},
+        {"today", R"([{"HotFixID":"KB7","InstalledOn":"12/15/2026"}])", PartStatus::ok_status(), "KB7", TODAY},
         {"none_readable", R"([{"HotFixID":"KB2","InstalledOn":""}])", PartStatus::not_available(UNREADABLE_TEXT), "",
          std::nullopt},
         {"empty", "[]", PartStatus::not_available(NO_UPDATE_RECORD_TEXT), "", std::nullopt},
@@ -269,30 +269,64 @@ TEST(SecurityChecklist, EveryCheckOfTheTableInItsOrder) {
 
 // ---- component health ------------------------------------------------------
 
-TEST(DisksOnWindows, KindTimeoutAndWearPastItsLife) {
+// One disk as the health script prints it: MSFT_PhysicalDisk's raw values.
+std::string disk_answer(const std::string& health, const std::string& bus, const std::string& media) {
+    return R"({"DeviceId":"0","FriendlyName":"Disco","HealthStatus":)" + health + R"(,"BusType":)" + bus +
+           R"(,"MediaType":)" + media +
+           R"(,"Counters":"access_denied","Temperature":null,"TemperatureMax":null,"Wear":null,)"
+           R"("PowerOnHours":null,"ReadErrorsUncorrected":null})";
+}
+
+TEST(DisksOnWindows, HealthAndKindFromTheRawNumbersAndOlderWords) {
+    struct Case {
+        const char* health;
+        const char* bus;
+        const char* media;
+        const char* want_health;
+        const char* want_kind;
+    };
+    const Case cases[] = {
+        {"0", "17", "4", "Healthy", "NVMe"},
+        {"1", "11", "3", "Warning", "HDD"},
+        {"2", "11", "4", "Unhealthy", "SSD"},
+        {"5", "7", "0", "", ""},  // Unknown health; USB, media unspecified: not guessed
+        {"0", "11", "5", "Healthy", "SCM"},
+        {"0", "17", "0", "Healthy", "NVMe"},  // NVMe whatever the media says
+        {"0", "10", "0", "Healthy", ""},      // Hyper-V's virtual disk
+        // Older kept answers: the words the Storage module shows.
+        {R"("Healthy")", R"("NVMe")", R"("SSD")", "Healthy", "NVMe"},
+        {R"("Warning")", R"("SATA")", R"("HDD")", "Warning", "HDD"},
+        {R"("Unknown")", R"("USB")", R"("Unspecified")", "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = disk_answer(c.health, c.bus, c.media);
+        const auto h = decode_disk_health(part(answer.c_str()), part("0"));
+        ASSERT_EQ(h.disks.size(), 1u) << answer;
+        EXPECT_EQ(h.disks[0].health_status, c.want_health) << answer;
+        EXPECT_EQ(h.disks[0].kind, c.want_kind) << answer;
+    }
+}
+
+TEST(DisksOnWindows, TimeoutAndWearPastItsLife) {
     const auto h = decode_disk_health(part(R"([
-        {"DeviceId":"0","FriendlyName":"Samsung SSD 980 PRO 1TB","HealthStatus":"Healthy","BusType":17,"MediaType":4,"Counters":"ok","Temperature":52,"Wear":3},
-        {"DeviceId":"1","FriendlyName":"Virtual Disk","HealthStatus":"Healthy","BusType":8,"MediaType":0,"Counters":"ok","Temperature":0},
-        {"DeviceId":"2","FriendlyName":"ST2000DM008","HealthStatus":"Healthy","BusType":11,"MediaType":3,"Counters":"timeout"},
-        {"DeviceId":"3","FriendlyName":"Old NVMe","HealthStatus":"Warning","BusType":"NVMe","MediaType":"SSD","Counters":"ok","Wear":131},
-        {"DeviceId":"4","FriendlyName":"SATA SSD","BusType":11,"MediaType":4,"Counters":"ok","Wear":300}
+        {"DeviceId":"0","FriendlyName":"Samsung SSD 980 PRO 1TB","HealthStatus":0,"BusType":17,"MediaType":4,"Counters":"ok","Temperature":52,"TemperatureMax":70,"Wear":3,"PowerOnHours":812,"ReadErrorsUncorrected":0},
+        {"DeviceId":"2","FriendlyName":"ST2000DM008","HealthStatus":0,"BusType":11,"MediaType":3,"Counters":"timeout","Temperature":null,"TemperatureMax":null,"Wear":null,"PowerOnHours":null,"ReadErrorsUncorrected":null},
+        {"DeviceId":"3","FriendlyName":"Old NVMe","HealthStatus":1,"BusType":17,"MediaType":4,"Counters":"ok","Temperature":44,"TemperatureMax":70,"Wear":131,"PowerOnHours":41000,"ReadErrorsUncorrected":0},
+        {"DeviceId":"4","FriendlyName":"SATA SSD","HealthStatus":0,"BusType":11,"MediaType":4,"Counters":"ok","Temperature":null,"TemperatureMax":null,"Wear":300,"PowerOnHours":null,"ReadErrorsUncorrected":null}
     ])"),
                                       part("0"));
-    ASSERT_EQ(h.disks.size(), 5u);
-    EXPECT_EQ(h.disks[0].kind, "NVMe");
-    EXPECT_EQ(h.disks[1].kind, "");  // Unspecified: not guessed
-    EXPECT_EQ(h.disks[2].kind, "HDD");
-    EXPECT_EQ(h.disks[3].kind, "NVMe");
-    EXPECT_EQ(h.disks[4].kind, "SSD");
+    ASSERT_EQ(h.disks.size(), 4u);
     // The slow disk says it was cut by the deadline; the others are read.
-    EXPECT_EQ(h.disks[2].counters_note, "sin respuesta en 20 s");
-    EXPECT_FALSE(h.disks[2].temperature_c);
+    EXPECT_EQ(h.disks[1].counters_note, "sin respuesta en 20 s");
+    EXPECT_FALSE(h.disks[1].temperature_c);
     EXPECT_TRUE(h.counters.ok());
-    EXPECT_EQ(h.disks[3].wear_percent, 131);
-    EXPECT_FALSE(h.disks[4].wear_percent);  // past what NVMe can count: broken
+    EXPECT_EQ(h.disks[2].wear_percent, 131);
+    EXPECT_FALSE(h.disks[3].wear_percent);  // past what NVMe can count: broken
 
-    const auto all_slow = decode_disk_health(part(R"([{"DeviceId":"0","FriendlyName":"USB","Counters":"timeout"}])"),
-                                             std::nullopt);
+    const auto all_slow = decode_disk_health(
+        part(
+            R"([{"DeviceId":"0","FriendlyName":"USB","HealthStatus":0,"BusType":7,"MediaType":0,"Counters":"timeout"}])"),
+        std::nullopt);
     EXPECT_EQ(all_slow.counters, PartStatus::not_available("sin respuesta en 20 s"));
     EXPECT_NE(health_inventory_script().find("-Timeout " + std::to_string(DISK_COUNTERS_SECONDS)), std::string::npos);
 }
@@ -309,20 +343,24 @@ TEST(DevicesOnWindows, DisabledByTheUserIsAChoice) {
 }
 
 TEST(BatteryOnWindows, FullChargeWithoutStaticData) {
-    // BatteryStaticData "not supported": the full charge stays.
+    // BatteryStaticData failed both ways: the full charge stays.
     const auto b = decode_battery(
         part(R"({"Present":true,"DesignedCapacity":null,"FullChargedCapacity":41230,"CycleCount":null})"));
     ASSERT_TRUE(b.status.ok());
     EXPECT_EQ(b.full_wh, 41.23);
     EXPECT_FALSE(b.design_wh);
-    // Each class in a try of its own in the script.
+    // Each class on its own, WMI before CIM (whose BatteryStaticData fails
+    // with "Generic failure" on many laptops).
     const std::string& s = health_inventory_script();
-    const std::pair<const char*, const char*> tries[] = {
-        {"$s", "BatteryStaticData"}, {"$f", "BatteryFullChargedCapacity"}, {"$n", "BatteryCycleCount"}};
-    for (const auto& [var, cls] : tries)
-        EXPECT_NE(s.find(std::string("try{ ") + var + "=(Get-CimInstance -Namespace root/wmi -ClassName " + cls),
-                  std::string::npos)
-            << cls;
+    const auto wmi = s.find("Get-WmiObject -Namespace root\\wmi -Class $c");
+    const auto cim = s.find("Get-CimInstance -Namespace root/wmi -ClassName $c");
+    ASSERT_NE(wmi, std::string::npos);
+    ASSERT_NE(cim, std::string::npos);
+    EXPECT_LT(wmi, cim);
+    for (const char* cls :
+         {"(W 'BatteryStaticData' 'DesignedCapacity')", "(W 'BatteryFullChargedCapacity' 'FullChargedCapacity')",
+          "(W 'BatteryCycleCount' 'CycleCount')"})
+        EXPECT_NE(s.find(cls), std::string::npos) << cls;
 }
 
 TEST(GpuMemoryOnWindows, QwordFirstThenDword) {
@@ -330,10 +368,13 @@ TEST(GpuMemoryOnWindows, QwordFirstThenDword) {
         {"DriverDesc":"NVIDIA GeForce RTX 4060","qwMemorySize":8589934592,"MemorySize":4293918720},
         {"DriverDesc":"Intel(R) UHD Graphics 770","qwMemorySize":null,"MemorySize":134217728},
         {"DriverDesc":"Microsoft Basic Display Adapter","qwMemorySize":null,"MemorySize":null},
-        {"DriverDesc":null,"qwMemorySize":1024}
+        {"DriverDesc":null,"qwMemorySize":1024},
+        {"DriverDesc":"AMD Radeon RX 6500","qwMemorySize":null,"MemorySize":-1073741824}
     ])"));
     ASSERT_TRUE(g.status.ok());
-    ASSERT_EQ(g.items.size(), 2u);
+    ASSERT_EQ(g.items.size(), 3u);
+    // 3 GiB as a REG_DWORD, negative as PowerShell's Int32 in older answers.
+    EXPECT_EQ(g.items[2].bytes, 3221225472ULL);
     EXPECT_EQ(g.items[0], (GpuMemoryEntry{"NVIDIA GeForce RTX 4060", 8589934592ULL}));
     EXPECT_EQ(g.items[1].bytes, 134217728ULL);
     ASSERT_NE(g.find("  nvidia geforce rtx 4060 "), nullptr);
@@ -345,19 +386,42 @@ TEST(GpuMemoryOnWindows, QwordFirstThenDword) {
 
 TEST(ScriptsOnWindows, RawCultureFreeAnswers) {
     const std::string& sw = extended_inventory_script();
-    // InstalledOn exactly as WMI writes it; no Get-HotFix date parsing.
+    // InstalledOn exactly as WMI holds it; no Get-HotFix date parsing.
     EXPECT_EQ(sw.find("Get-HotFix"), std::string::npos);
-    EXPECT_NE(sw.find("CimInstanceProperties['InstalledOn'].Value"), std::string::npos);
-    for (const char* field : {"ParentKeyName", "ReleaseType", "StartupApproved", "UserSID", "Enabled="})
+    EXPECT_NE(sw.find("InstalledOn=[string](V $_ 'InstalledOn')"), std::string::npos);
+    for (const char* field : {"ParentKeyName", "ReleaseType", "StartupApproved", "UserSID", "Enabled=", "whoami /user"})
         EXPECT_NE(sw.find(field), std::string::npos) << field;
     // Lone surrogates become U+FFFD before the text is escaped.
     EXPECT_NE(sw.find("[char]0xFFFD"), std::string::npos);
     const std::string& health = health_inventory_script();
-    for (const char* field : {"BusType=", "MediaType=", "ConversionStatus=", "HardwareInformation.qwMemorySize",
-                              "SecureBoot\\Servicing", "Get-SecureBootUEFI", "FirewallProduct"})
+    // The disks' fields as MSFT_PhysicalDisk holds them: the Storage module's
+    // words would make [int] throw.
+    for (const char* field : {"HealthStatus=(V $d 'HealthStatus')", "BusType=(V $d 'BusType')",
+                              "MediaType=(V $d 'MediaType')", "ConversionStatus=", "HardwareInformation.qwMemorySize",
+                              "-band 0xFFFFFFFFL", "SecureBoot\\Servicing", "Get-SecureBootUEFI", "FirewallProduct",
+                              "$env:firmware_type", "Confirm-SecureBootUEFI", "PNPClass=''SecurityDevices''"})
         EXPECT_NE(health.find(field), std::string::npos) << field;
+    EXPECT_EQ(health.find("[int]$d."), std::string::npos);
     // No string formatting of dates or numbers in the user's culture.
     EXPECT_EQ(health.find(".ToString("), std::string::npos);
+    // A key that may not be opened (the display class's Properties, an
+    // Uninstall subkey) leaves the listing whole.
+    for (const std::string* s : {&sw, &health})
+        EXPECT_EQ(s->find("Get-ChildItem $k -ErrorAction Stop"), std::string::npos);
+    EXPECT_NE(health.find("{4d36e968-e325-11ce-bfc1-08002be10318}' -ErrorAction SilentlyContinue"), std::string::npos);
+}
+
+// The closing steps run after every part: the JSON and its escaping each in a
+// try of their own, and the text printed whatever became of them.
+TEST(ScriptsOnWindows, TheClosingStepsCannotTakeTheAnswer) {
+    for (const std::string* s : {&extended_inventory_script(), &health_inventory_script()}) {
+        const std::size_t close = s->find("$t=$null; try{ $t=$r | ConvertTo-Json");
+        ASSERT_NE(close, std::string::npos);
+        const std::string tail = s->substr(close);
+        EXPECT_NE(tail.find("$o[$k]=@{error='failed'}"), std::string::npos);
+        EXPECT_NE(tail.find("try{ $t=$t -creplace"), std::string::npos);
+        EXPECT_EQ(tail.substr(tail.size() - 14), "}catch{}; $t }") << tail;
+    }
 }
 
 }  // namespace

@@ -137,7 +137,34 @@ TEST(WindowsRunner, DecodesPlainOutputInTheOemCodePage) {
 TEST(WindowsRunner, ShellSkipsAutoRunAndKeepsTheCommandLineAsGiven) {
     EXPECT_EQ(
         norvesta::platform::shell_command_line(L"C:\\Windows\\system32\\cmd.exe", "powershell -Command \"a | b\""),
-        L"\"C:\\Windows\\system32\\cmd.exe\" /d /c \"powershell -Command \"a | b\"\"");
+        L"\"C:\\Windows\\system32\\cmd.exe\" /d /v:off /c \"powershell -Command \"a | b\"\"");
+}
+
+// Some users turn delayed expansion on for every cmd.exe in the registry; it
+// would take the "!" out of a script. The nested cmd.exe, started without
+// /v:off, shows that this cmd.exe honours the setting at all.
+TEST(WindowsRunner, ExclamationMarksSurviveDelayedExpansionInTheRegistry) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Command Processor", 0, nullptr, 0,
+                              KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD old = 0, old_size = sizeof old, type = 0;
+    const bool had_old = RegQueryValueExA(key, "DelayedExpansion", nullptr, &type, reinterpret_cast<BYTE*>(&old),
+                                          &old_size) == ERROR_SUCCESS;
+    const DWORD on = 1;
+    RegSetValueExA(key, "DelayedExpansion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    SetEnvironmentVariableA("NORVESTA_BANG", "expanded");
+    const std::string ours = run_command_line("echo a!NORVESTA_BANG!b", 60s);
+    const std::string nested = run_command_line("cmd /d /c echo a!NORVESTA_BANG!b", 60s);
+    SetEnvironmentVariableA("NORVESTA_BANG", nullptr);
+    if (had_old)
+        RegSetValueExA(key, "DelayedExpansion", 0, type, reinterpret_cast<const BYTE*>(&old), old_size);
+    else
+        RegDeleteValueA(key, "DelayedExpansion");
+    RegCloseKey(key);
+    EXPECT_EQ(ours, "a!NORVESTA_BANG!b\r\n");
+    if (nested != "aexpandedb\r\n")
+        GTEST_SKIP() << "this cmd.exe does not read DelayedExpansion from the registry: " << nested;
 }
 
 // cmd.exe runs the registry's AutoRun command before the command line unless

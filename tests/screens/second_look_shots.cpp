@@ -58,6 +58,12 @@ int main(int argc, char** argv) {
     laptop.system.model = "ThinkPad E14";
     laptop.gpu = {{"Intel(R) Iris(R) Xe Graphics", fixtures::gib(1.0)}};
     laptop.disks = {{"ST1000LM035-1RK172", "HDD", fixtures::gib(931.5), "Healthy"}};
+    // The company laptop in Constrained Language Mode, as its scan reads it.
+    ScanRecord company = fixtures::record("typical");
+    company.system.manufacturer = "Dell Inc.";
+    company.system.model = "Precision 7560";
+    company.gpu = {{"AMD Radeon Pro W6600M", fixtures::gib(4.0)}, {"Intel(R) UHD Graphics", fixtures::gib(1.0)}};
+    company.disks = {{"KXG80ZNV512G KIOXIA", "SSD", fixtures::gib(476.9), "Healthy"}};
     const struct {
         const char* name;
         ScanRecord record;
@@ -67,6 +73,7 @@ int main(int argc, char** argv) {
         {"laptop", laptop, "win11_laptop_healthy"},
         {"poor", fixtures::record("poor"), "standard_user_admin_denied"},
         {"allfail", fixtures::record("all_failed"), nullptr},
+        {"company", company, "win11_company_clm_standard_user"},
     };
     for (const auto& m : machines) {
         for (const QSize size : {QSize(1100, 720), QSize(1920, 1080), QSize(640, 480)}) {

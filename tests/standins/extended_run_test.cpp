@@ -126,6 +126,63 @@ INSTANTIATE_TEST_SUITE_P(Machines, ExtendedMachine, ::testing::ValuesIn(machine_
 
 TEST(ExtendedFolder, HoldsMachines) { EXPECT_GE(machine_names().size(), 4u) << MACHINES; }
 
+// The two standard users, one of them in Constrained Language Mode on a
+// company laptop: everything a standard user may read arrives, in the JSON
+// and in the report, and no part is "la consulta falló".
+TEST(StandardUserMachines, DiskHealthKindGraphicsMemoryBatteryAndTpm) {
+    struct Case {
+        const char* machine;
+        const char* disk;
+        const char* adapter;
+        const char* battery_line;
+    };
+    const Case cases[] = {
+        {"win11_company_clm_standard_user", "KXG80ZNV512G KIOXIA", "AMD Radeon Pro W6600M",
+         "Batería: 86 % de la capacidad original (81.3 de 95.0 Wh), 214 ciclos"},
+        {"home_laptop_standard_user", "Micron_2400_MTFDKBA512QFM", "AMD Radeon RX 7600S",
+         "Batería: 80 % de la capacidad original (72.2 de 90.0 Wh)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        const fs::path fixture = MACHINES / c.machine / "fixture.json";
+        const ScanRun json_run = scan(fixture);
+        ASSERT_EQ(json_run.result.exit_status, 0) << json_run.result.err;
+        EXPECT_EQ(json_run.result.out.find("la consulta falló"), std::string::npos) << json_run.result.out;
+        const ojson ext = ojson::parse(json_run.result.out)["extended"];
+        const ojson& disk = ext["disk_health"]["disks"].at(0);
+        EXPECT_EQ(disk["name"], c.disk);
+        EXPECT_EQ(disk["kind"], "NVMe");
+        EXPECT_EQ(disk["health_status"], "Healthy");
+        EXPECT_EQ(ext["disk_health"]["counters_reason"], "requiere permisos de administrador");
+        bool eight_gib = false;
+        for (const auto& g : ext["gpu_memory"]["items"])
+            eight_gib = eight_gib || (g["name"] == c.adapter && g["bytes"] == 8589934592ULL);
+        EXPECT_TRUE(eight_gib) << ext["gpu_memory"].dump();
+        EXPECT_TRUE(ext["battery"]["capacity_percent"].is_number()) << ext["battery"].dump();
+        const ojson& tpm = ext["security"].at(4);
+        EXPECT_EQ(tpm["key"], "tpm");
+        EXPECT_EQ(tpm["detail"], "TPM 2.0 presente (detalle con permisos de administrador)");
+
+        const ScanRun report = scan(fixture, {"--report", "--extended"});
+        ASSERT_EQ(report.result.exit_status, 0) << report.result.err;
+        const auto lines = lines_of(report.result.out);
+        const std::vector<std::string> want = {
+            std::string("Disco: ") + c.disk + " (disco del sistema) (NVMe)",
+            "VRAM: 4.0 GB (tamaño real: 8.0 GB)",
+            c.battery_line,
+            "TPM: ✓ TPM 2.0 presente (detalle con permisos de administrador)",
+            "Contadores de los discos: N/D — requiere permisos de administrador",
+            "DISCO: 100 / 100 — Disco NVMe; ",
+        };
+        for (const auto& w : want)
+            EXPECT_TRUE(
+                std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(w, 0) == 0; }))
+                << w << "\n---\n"
+                << report.result.out;
+        EXPECT_EQ(report.result.out.find("la consulta falló"), std::string::npos) << report.result.out;
+    }
+}
+
 // The record's text without what differs between two runs: its time stamp,
 // and the free space of this machine's disk, which tests running beside it
 // change.

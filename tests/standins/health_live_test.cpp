@@ -137,14 +137,18 @@ TEST_F(Machine, FirewallWithoutProgramsReadsWhatTheKernelShows) {
 // ---- Secure Boot, TPM -------------------------------------------------------
 
 TEST_F(Machine, SecureBoot) {
-    EXPECT_EQ(linux_secure_boot(live()), (ojson{{"Uefi", false}}));
+    auto answer = [](const char* firmware, ojson enabled) {
+        return ojson{
+            {"FirmwareType", firmware}, {"UEFISecureBootEnabled", enabled}, {"ConfirmSecureBootUEFI", nullptr}};
+    };
+    EXPECT_EQ(linux_secure_boot(live()), answer("Legacy", nullptr));
     fs::create_directories(root_ / "sys/firmware/efi/efivars");
-    EXPECT_EQ(linux_secure_boot(live()), (ojson{{"Uefi", true}, {"UEFISecureBootEnabled", 0}}));
+    EXPECT_EQ(linux_secure_boot(live()), answer("UEFI", 0));
     const std::string var = "sys/firmware/efi/efivars/SecureBoot-8be4df61-93ca-11d2-aa0d-00e098032b8c";
     write(var, std::string("\x06\x00\x00\x00\x01", 5));
-    EXPECT_EQ(linux_secure_boot(live()), (ojson{{"Uefi", true}, {"UEFISecureBootEnabled", 1}}));
+    EXPECT_EQ(linux_secure_boot(live()), answer("UEFI", 1));
     write(var, std::string("\x06\x00\x00\x00\x00", 5));
-    EXPECT_EQ(linux_secure_boot(live()), (ojson{{"Uefi", true}, {"UEFISecureBootEnabled", 0}}));
+    EXPECT_EQ(linux_secure_boot(live()), answer("UEFI", 0));
     write(var, std::string("\x06\x00", 2));
     EXPECT_EQ(error_of([&] { return linux_secure_boot(live()); }), "failed");
 }
@@ -242,20 +246,15 @@ TEST(Smartctl, ReadingsFromItsJson) {
         int status;
         ojson want;
     };
-    auto reading = [](const char* health, const char* counters, ojson t, ojson tmax, ojson wear, ojson hours,
-                      ojson errors) {
-        return ojson{{"HealthStatus", health ? ojson(health) : ojson(nullptr)},
-                     {"Counters", counters},
-                     {"Temperature", t},
-                     {"TemperatureMax", tmax},
-                     {"Wear", wear},
-                     {"PowerOnHours", hours},
+    auto reading = [](ojson health, const char* counters, ojson t, ojson tmax, ojson wear, ojson hours, ojson errors) {
+        return ojson{{"HealthStatus", health},         {"Counters", counters}, {"Temperature", t},
+                     {"TemperatureMax", tmax},         {"Wear", wear},         {"PowerOnHours", hours},
                      {"ReadErrorsUncorrected", errors}};
     };
     const Case cases[] = {
-        {"nvme", nvme, 0, reading("Healthy", "ok", 38, nullptr, 7, 12340, 0)},
+        {"nvme", nvme, 0, reading(0, "ok", 38, nullptr, 7, 12340, 0)},
         // Bit 3 (disk failing) still carries the readings.
-        {"ata failing", ata, 8, reading("Unhealthy", "ok", 44, 58, 7, 40000, 12)},
+        {"ata failing", ata, 8, reading(2, "ok", 44, 58, 7, 40000, 12)},
         {"as a user",
          R"({"smartctl":{"messages":[{"string":"Smartctl open device: /dev/sda failed: Permission denied"}]}})", 2,
          reading(nullptr, "access_denied", nullptr, nullptr, nullptr, nullptr, nullptr)},
@@ -321,7 +320,7 @@ TEST_F(Machine, DisksFromSmartctlElseTheDriveSensorElseNothing) {
     programs_["smartctl"] = {0, R"({"smart_status":{"passed":true},"temperature":{"current":40}})"};
     const ojson read = linux_disks(s_);
     EXPECT_EQ(read[0]["Temperature"], 40);
-    EXPECT_EQ(read[0]["HealthStatus"], "Healthy");
+    EXPECT_EQ(read[0]["HealthStatus"], 0);  // Healthy, as MSFT_PhysicalDisk numbers it
 }
 
 // ---- battery, devices, antivirus --------------------------------------------
