@@ -39,23 +39,8 @@ rm -f "$shots"/*.png
 work="$(mktemp -d)"
 started=$(date +%s)
 
-failures=0
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-check() {  # name expected actual
-  if [ "$2" == "$3" ]; then ok "$1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/gui-helpers.sh"
+trap norvesta_gui_cleanup EXIT
 
 # --- the account's prefix ---------------------------------------------------
 created=""
@@ -89,12 +74,10 @@ app_win='C:\users\José Muñoz\Descargas\Norvesta Dashboard'
 rm -rf "$profile/AppData/Local/Orrinvale"
 
 norvesta_wine_standins "$bin"
-# The scan answers as a desktop; the second look as a healthy laptop, its
-# answers a few seconds late so that a screenshot finds it running.
+# The second look's answers are 4 s late, so that a screenshot finds it
+# running.
 machine="$work/machine.json"
-jq -s '.[0] * {powershell: (.[0].powershell + (.[1].powershell | map_values(. + {delay_ms: 5000})))}' \
-  "$root/tests/standins/machines/desktop_nvidia/fixture.json" \
-  "$root/tests/standins/machines/extended/win11_laptop_healthy/fixture.json" >"$machine"
+norvesta_gui_machine "$machine" 4000
 export NORVESTA_FIXTURE
 NORVESTA_FIXTURE="$(norvesta_winpath "$machine")"
 
@@ -104,47 +87,22 @@ x86_64-w64-mingw32-g++ -O1 -municode -static -o "$probe" "$root/tests/wine/windo
 # key=value lines of the probe into shell variables named p_key.
 probe_into() { eval "$(wine "$probe" "$@" | tr -d '\r' | sed -n 's/^\([a-z_]*\)=\(.*\)$/p_\1="\2"/p')"; }
 
-wait_window() {  # title seconds -> X window id
-  local i id
-  for ((i = 0; i < $2 * 10; i++)); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-wait_gone() {
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 title="Norvesta Dashboard — Orrinvale"
 # A screen of W x H with a taskbar of T px and Windows' scaling at DPI:
 # the window opens, fits and scans.
 one_screen() {
   local w="$1" h="$2" taskbar="$3" dpi="$4" name="$5"
   local scale_pct=$((dpi * 100 / 96))
-  echo "--- $name: ${w} x ${h} at ${scale_pct} %, taskbar of ${taskbar} px"
+  echo "--- $name: ${w} x ${h} at ${scale_pct} %, taskbar of ${taskbar} px (at $(( $(date +%s) - started )) s)"
+  # The scaling, read as Wine starts, and a display of this size for a new
+  # server.
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
   # -noreset: the work area set on the root window outlives xprop's visit.
-  Xvfb -displayfd 3 -noreset -screen 0 "${w}x${h}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$work/display")"
-  : >"$work/display"
+  norvesta_xvfb "${w}x${h}" -noreset
   # The work area Wine gives Windows: the screen less a taskbar at the bottom.
   xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $w, $((h - taskbar))"
-  norvesta_wine_start
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-  # The scaling is read when a program starts: a server of its own for it.
-  wineserver -k
-  wineserver -w
   norvesta_wine_start
 
   probe_into system
@@ -258,6 +216,7 @@ one_screen 1920 1080 48 144 150pc-1920x1080
 one_screen 1366 768 40 96 100pc-1366x768
 
 # --- both programs carry the icon Qt looks for -------------------------------
+echo "--- the programs (at $(( $(date +%s) - started )) s)"
 for exe in norvesta-dashboard.exe norvesta-scan.exe; do
   check "$exe holds its icon as IDI_ICON1" IDI_ICON1 "$(wine "$probe" icon "$app_win\\$exe" | tr -d '\r' | sed 's/.*=//')"
 done
