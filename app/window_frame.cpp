@@ -1,6 +1,7 @@
 #include "app/window_frame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QEvent>
 #include <QGuiApplication>
