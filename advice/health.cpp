@@ -1,20 +1,10 @@
 #include <cmath>
-#include <cstdio>
 
 #include "advice/advice.h"
 #include "advice/tones.h"
+#include "common/text.h"
 
 namespace norvesta::advice {
-
-namespace {
-
-std::string one_decimal(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", value);
-    return buf;
-}
-
-}  // namespace
 
 std::string disk_health_text(const inventory::DiskHealth& d) {
     std::string out = scoring::disk_label(d);
@@ -55,10 +45,10 @@ std::string battery_text(const inventory::Battery& b) {
         return "Sin batería";
     std::string out;
     if (const auto percent = battery_percent(b))
-        out = std::to_string(*percent) + " % de la capacidad original (" + one_decimal(*b.full_wh) + " de " +
-              one_decimal(*b.design_wh) + " Wh)";
+        out = std::to_string(*percent) + " % de la capacidad original (" + decimal_text(*b.full_wh, 1) + " de " +
+              decimal_text(*b.design_wh, 1) + " Wh)";
     else if (b.full_wh)
-        out = "carga completa de " + one_decimal(*b.full_wh) + " Wh (capacidad original no informada)";
+        out = "carga completa de " + decimal_text(*b.full_wh, 1) + " Wh (capacidad original no informada)";
     else
         out = "capacidad no informada";
     if (b.cycles)

@@ -1,6 +1,7 @@
 #include "app/dashboard_window.h"
 
 #include "app/keyboard_navigation.h"
+#include "app/window_frame.h"
 #include "screens/live_usage.h"
 
 #include <algorithm>
@@ -626,7 +627,7 @@ void DashboardWindow::show_dialog(QMessageBox::Icon icon, const QString& title, 
 }
 
 int DashboardWindow::run() {
-    show();
+    show_fitted(*this);
     const int status = QApplication::exec();
     if (scanning() || *extended_running_ > 0) {
         // A worker is inside the scan or the extended inventory: end the

@@ -23,7 +23,9 @@ function(norvesta_twin_sources target)
 endfunction()
 
 # A Qt Test program run by ctest on the offscreen platform (no display needed)
-# and stopped after TIMEOUT seconds (default 120).
+# in a Spanish locale, as on a Spanish desktop (Qt hands it to the C library,
+# where printf's "%.1f" writes "2,0"), and stopped after TIMEOUT seconds
+# (default 120).
 #   norvesta_add_qt_test(NAME test-name TARGET program [TIMEOUT seconds] [ARGS ...])
 function(norvesta_add_qt_test)
   cmake_parse_arguments(ARG "" "NAME;TARGET;TIMEOUT" "ARGS" ${ARGN})
@@ -35,7 +37,7 @@ function(norvesta_add_qt_test)
   endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_TARGET} ${ARG_ARGS})
   set_tests_properties(${ARG_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=es_ES.UTF-8"
     TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 

@@ -1,5 +1,6 @@
 # Windows resources for a program: version information (product, version,
-# company), the application manifest and, optionally, the icon.
+# company), the application manifest and the icon (the program's own,
+# app/windows/norvesta.ico, unless ICON names another).
 #   norvesta_windows_resources(TARGET FILE_NAME DESCRIPTION [ICON path])
 # Does nothing outside Windows.
 function(norvesta_windows_resources target file_name description)
@@ -15,11 +16,9 @@ function(norvesta_windows_resources target file_name description)
   set(NORVESTA_RC_DESCRIPTION ${description})
   set(NORVESTA_RC_MANIFEST ${_out}/manifest.xml)
   if(ARG_ICON)
-    set(NORVESTA_RC_HAS_ICON 1)
     set(NORVESTA_RC_ICON ${ARG_ICON})
   else()
-    set(NORVESTA_RC_HAS_ICON 0)
-    set(NORVESTA_RC_ICON "")
+    set(NORVESTA_RC_ICON ${_dir}/norvesta.ico)
   endif()
   configure_file(${_dir}/manifest.xml ${_out}/manifest.xml @ONLY)
   configure_file(${_dir}/program.rc.in ${_out}/program.rc @ONLY)

@@ -16,8 +16,15 @@ std::error_code last_error() { return {errno, std::system_category()}; }
 
 std::filesystem::path temporary_beside(const std::filesystem::path& target) {
     static std::atomic<unsigned long> counter{0};
-    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + ".tmp";
+    // Appended piece by piece: GCC 12 takes `"." + std::string&&` for an
+    // overlapping copy at -O3 (-Wrestrict, a false positive).
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(counter.fetch_add(1));
+    name += ".tmp";
     return target.parent_path() / name;
 }
 

@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace norvesta {
@@ -95,6 +96,15 @@ std::string_view trim(std::string_view text) {
         end -= n;
     }
     return text.substr(begin, end - begin);
+}
+
+std::string decimal_text(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 17);
+    // The longest fixed text: a sign, 309 digits of DBL_MAX, the point and
+    // the decimals.
+    char buf[1 + 309 + 1 + 17];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
 std::string count_text(std::int64_t n, std::string_view one, std::string_view many) {

@@ -23,6 +23,12 @@ std::string_view trim_ascii(std::string_view text);
 // A whole number with a narrow no-break space every three digits: "12 340".
 std::string thousands(std::uint64_t n);
 
+// `value` rounded to `decimals` digits (0 to 17) after a point, whatever the
+// C locale: printf's "%.1f" writes "2,0" once Qt has set a Spanish one.
+// "2.0" for (2.0, 1), "1023" for (1023.4, 0); ties go to the even digit of
+// the exact binary value, as printf rounds on Linux.
+std::string decimal_text(double value, int decimals);
+
 // "1 programa", "0 programas", "12 programas".
 std::string count_text(std::int64_t n, std::string_view one, std::string_view many);
 

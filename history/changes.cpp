@@ -4,7 +4,6 @@
 // to 79 deserves a look, below that is a problem).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -26,12 +25,6 @@ std::string grouped(long long n) {
     const std::string digits = thousands(n < 0 ? 0 - static_cast<unsigned long long>(n)
                                                : static_cast<unsigned long long>(n));
     return n < 0 ? "-" + digits : digits;
-}
-
-std::string one_decimal(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
 }
 
 Weight weight_of_score(int value) {
@@ -374,7 +367,7 @@ constexpr int BATTERY_REPLACE_BELOW = 60;  // as the advice says
 std::string battery_words(const inventory::Battery& b) {
     std::string s = grouped(std::llround(*b.full_wh * 1000.0)) + " mWh";
     if (const auto p = b.capacity_percent())
-        s += " (" + one_decimal(*p) + " % de su capacidad original)";
+        s += " (" + decimal_text(*p, 1) + " % de su capacidad original)";
     return s;
 }
 

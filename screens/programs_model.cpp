@@ -1,6 +1,6 @@
 #include "screens/programs_model.h"
 
-#include <cstdio>
+#include "common/text.h"
 
 namespace norvesta {
 
@@ -16,14 +16,11 @@ QString size_text(const std::optional<std::uint64_t>& size_kb) {
     if (!size_kb)
         return {};
     const double kb = static_cast<double>(*size_kb);
-    char buf[32];
     if (kb < 1024.0)
-        std::snprintf(buf, sizeof buf, "%llu KB", static_cast<unsigned long long>(*size_kb));
-    else if (kb < 1024.0 * 1024.0)
-        std::snprintf(buf, sizeof buf, "%.0f MB", kb / 1024.0);
-    else
-        std::snprintf(buf, sizeof buf, "%.1f GB", kb / (1024.0 * 1024.0));
-    return QString::fromLatin1(buf);
+        return QString::number(*size_kb) + QStringLiteral(" KB");
+    if (kb < 1024.0 * 1024.0)
+        return QString::fromStdString(decimal_text(kb / 1024.0, 0)) + QStringLiteral(" MB");
+    return QString::fromStdString(decimal_text(kb / (1024.0 * 1024.0), 1)) + QStringLiteral(" GB");
 }
 
 ProgramsModel::ProgramsModel(const std::vector<inventory::InstalledProgram>& programs, QObject* parent)

@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fontconfig locales
   pci.ids
   xvfb xauth x11-utils xdotool imagemagick hyperfine
   g++-mingw-w64-x86-64-posix wine64 wine
@@ -28,4 +28,12 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the programs as on a Spanish desktop (es_ES.UTF-8: numbers
+# with a decimal comma in the C library) and Wine as a Spanish Windows.
+if ! locale -a 2>/dev/null | grep -qix 'es_ES.utf8'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i es_ES -c -f UTF-8 es_ES.UTF-8
 fi

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "advice/advice.h"
 #include "advice/tones.h"
 #include "advice/extended_records.h"
+#include "support/spanish_numbers.h"
 
 namespace norvesta::advice {
 namespace {
@@ -174,8 +176,16 @@ TEST(ComponentHealthText, BatteryDevicesAndThousands) {
         {gone, "Sin batería"},
         {denied, "N/D — requiere permisos de administrador"},
     };
-    for (const auto& [b, text] : batteries)
-        EXPECT_EQ(battery_text(b), text);
+    // The same texts where printf writes a comma (a Spanish desktop).
+    for (const bool spanish_numbers : {false, true}) {
+        std::optional<test::SpanishNumbers> spanish;
+        if (spanish_numbers) {
+            spanish.emplace();
+            ASSERT_EQ(test::SpanishNumbers::printf_two(), "2,0") << "no Spanish locale here";
+        }
+        for (const auto& [b, text] : batteries)
+            EXPECT_EQ(battery_text(b), text) << (spanish_numbers ? spanish->name() : "C locale");
+    }
     EXPECT_EQ(battery_percent(battery(0.0, 37.8, 3)), std::nullopt);
 
     const std::pair<inventory::ProblemDevice, std::string> devices[] = {

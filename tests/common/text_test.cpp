@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "scan/record.h"
 #include "support/files.h"
+#include "support/spanish_numbers.h"
 
 namespace norvesta {
 namespace {
@@ -42,6 +43,47 @@ TEST(Trim, AsciiBlanksOnlyForFigures) {
         EXPECT_EQ(trim_ascii(c.text), c.trimmed) << c.text;
     EXPECT_FALSE(GibFigure::from_mib_text("90  \x1c"));
     EXPECT_EQ(GibFigure::from_mib_text(" 8192 \n")->tenths(), 80);
+}
+
+// The same texts in the C locale and in a Spanish one, where printf writes
+// a comma.
+TEST(DecimalText, PointAndRoundingInEveryLocale) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.0, 1, "2.0"},
+        {1.25 * 1024, 1, "1280.0"},
+        {37.84, 1, "37.8"},
+        {37.86, 1, "37.9"},
+        {0.04, 1, "0.0"},
+        {-1.26, 1, "-1.3"},
+        // Ties of the exact binary value go to the even digit; 0.35 lies
+        // just below its tie.
+        {0.25, 1, "0.2"},
+        {0.75, 1, "0.8"},
+        {0.35, 1, "0.3"},
+        {2.5, 0, "2"},
+        {1023.5, 0, "1024"},
+        {114.2, 0, "114"},
+        {1e20, 1, "100000000000000000000.0"},
+        {3.14159, 3, "3.142"},
+        // Out-of-range counts of decimals are brought inside 0..17.
+        {2.5, -1, "2"},
+        {0.5, 40, "0.50000000000000000"},
+    };
+    const auto check_all = [&](const char* where) {
+        for (const auto& c : cases)
+            EXPECT_EQ(decimal_text(c.value, c.decimals), c.text) << c.value << " to " << c.decimals << ", " << where;
+    };
+    check_all("C locale");
+    const test::SpanishNumbers spanish;
+    ASSERT_FALSE(spanish.name().empty()) << "no Spanish locale here (scripts/install-deps.sh makes es_ES.UTF-8)";
+    ASSERT_EQ(test::SpanishNumbers::printf_two(), "2,0")
+        << spanish.name() << " writes no comma: the case shows nothing";
+    check_all(spanish.name().c_str());
 }
 
 TEST(CountText, OneAndOthers) {

@@ -27,6 +27,15 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// 'text' for sh. Appended piece by piece: GCC 12 takes `"'" + std::string&&`
+// for an overlapping copy at -O3 (-Wrestrict, a false positive).
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    out += text;
+    out += '\'';
+    return out;
+}
+
 std::string run(const std::string& line, milliseconds limit = milliseconds(20000)) {
     return platform::run_command_line(line, limit);
 }
@@ -179,7 +188,7 @@ TEST(RunnerPosix, OneSecondLimitTable) {
     for (const auto& c : cases) {
         std::string line = c.line;
         if (const auto at = line.find("{P}"); at != std::string::npos)
-            line.replace(at, 3, "'" + pid_file.string() + "'");
+            line.replace(at, 3, quoted(pid_file.string()));
         std::filesystem::remove(pid_file);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(run(line, milliseconds(1000)), c.expected) << c.name;

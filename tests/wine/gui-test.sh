@@ -24,28 +24,9 @@ done
 mkdir -p "$shots"
 work="$(mktemp -d)"
 
-failures=0
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-check() {  # name expected actual
-  if [ "$2" == "$3" ]; then ok "$1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-
-# A display of our own.
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/gui-helpers.sh"
+trap norvesta_gui_cleanup EXIT
+norvesta_xvfb 1280x800
 
 # Wine's desktop process starts with the first program and must see the display.
 norvesta_wine_start
@@ -55,33 +36,11 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Libe
 
 norvesta_wine_standins "$bin"
 
-# A desktop's scan answers with a healthy laptop's second look (installed and
-# start-up programs, servicing, security checks, component health).
 machine="$work/machine.json"
-jq -s '.[0] * {powershell: (.[0].powershell + .[1].powershell)}' \
-  "$NORVESTA_ROOT/tests/standins/machines/desktop_nvidia/fixture.json" \
-  "$NORVESTA_ROOT/tests/standins/machines/extended/win11_laptop_healthy/fixture.json" >"$machine"
+norvesta_gui_machine "$machine"
 export NORVESTA_FIXTURE
 NORVESTA_FIXTURE="$(norvesta_winpath "$machine")"
 
-# Waits up to $2 seconds for a visible window whose name is exactly $1.
-wait_window() {
-  local i id
-  for ((i = 0; i < $2 * 10; i++)); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-wait_gone() {
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
 # Where the controls are at 1100 x 720 (window-relative): the scan button and
 # the first of the nine section buttons, one below the other.
 scan_x=100 scan_y=109
