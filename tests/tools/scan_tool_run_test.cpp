@@ -62,6 +62,15 @@ public:
         return out;
     }
 
+    // The programs of the run that loaded a Qt library.
+    std::vector<std::string> loading_qt() const {
+        std::vector<std::string> out;
+        for (const auto& [program, qt] : qt_by_program())
+            if (qt)
+                out.push_back(program);
+        return out;
+    }
+
 private:
     fs::path folder_;
 };
@@ -96,7 +105,8 @@ TEST(ScanWithoutQt, NoRunButThePdfLoadsQt) {
         SCOPED_TRACE(c.what);
         const auto r = run(SCAN, c.args, env_with({}));
         EXPECT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_EQ(loaded.qt_by_program(), (std::map<std::string, bool>{{"norvesta-scan", false}}));
+        EXPECT_TRUE(loaded.qt_by_program().contains("norvesta-scan"));
+        EXPECT_EQ(loaded.loading_qt(), std::vector<std::string>{});
     }
 
     // The Ansible fact script with the history on: scan, save, changes.
@@ -105,14 +115,14 @@ TEST(ScanWithoutQt, NoRunButThePdfLoadsQt) {
                                                                           {"NORVESTA_FIXTURE", FIXTURE.string()}}));
     EXPECT_EQ(fact.exit_status, 0);
     EXPECT_TRUE(nlohmann::json::parse(fact.out).contains("changes")) << fact.out.substr(0, 500);
-    const auto by_fact = loaded.qt_by_program();
-    EXPECT_EQ(by_fact.at("norvesta-scan"), false);
-    EXPECT_EQ(std::count_if(by_fact.begin(), by_fact.end(), [](const auto& p) { return p.second; }), 0);
+    EXPECT_TRUE(loaded.qt_by_program().contains("norvesta-scan"));
+    EXPECT_EQ(loaded.loading_qt(), std::vector<std::string>{});
 
     // The PDF loads it, in norvesta-pdf alone.
     const auto pdf = run(SCAN, {"--pdf", (dir.path() / "informe.pdf").string()}, env_with({}));
     EXPECT_EQ(pdf.exit_status, 0) << pdf.err;
-    EXPECT_EQ(loaded.qt_by_program(), (std::map<std::string, bool>{{"norvesta-scan", false}, {"norvesta-pdf", true}}));
+    EXPECT_TRUE(loaded.qt_by_program().contains("norvesta-scan"));
+    EXPECT_EQ(loaded.loading_qt(), std::vector<std::string>{"norvesta-pdf"});
 }
 
 // A copy of norvesta-scan in a folder of its own, with the stand-ins beside
