@@ -125,7 +125,7 @@ private slots:
         const Case cases[] = {
             {"Página HTML (*.html)", "informe", "informe.html", "<!DOCTYPE html>"},
             {"Documento PDF (*.pdf)", "documento", "documento.pdf", "%PDF-"},
-            {"Programas instalados, CSV (*.csv)", "programas.csv", "programas.csv", "\xEF\xBB\xBFNombre;"},
+            {"Programas instalados, CSV (*.csv)", "programas.csv", "programas.csv", "\xEF\xBB\xBF\"Nombre\";"},
             // The extension typed wins over the filter left selected.
             {"Página HTML (*.html)", "copia.pdf", "copia.pdf", "%PDF-"},
         };
