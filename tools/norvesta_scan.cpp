@@ -11,6 +11,7 @@
 #include <string>
 
 #include "advice/advice.h"
+#include "common/atomic_file.h"
 #include "history/history.h"
 #include "advice/anonymize.h"
 #include "advice/documents.h"
@@ -130,13 +131,11 @@ bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring
         options.anonymizer = &anonymizer;
     const std::string html = norvesta::advice::report_html(record, scores, more, options);
     if (html_path) {
-        std::ofstream out(*html_path, std::ios::binary | std::ios::trunc);
-        if (out)
-            out << html;
-        if (out)
-            out.close();
-        if (!out) {
-            std::cerr << "No se pudo escribir el informe en " << *html_path << ": " << std::strerror(errno) << '\n';
+        // Whole or not at all, never through a link planted at the path.
+        std::error_code error;
+        if (!norvesta::write_file_atomically(std::u8string(html_path->begin(), html_path->end()), html, error)) {
+            std::cerr << "No se pudo escribir el informe en " << *html_path << ": " << norvesta::error_text(error)
+                      << '\n';
             return false;
         }
     }
