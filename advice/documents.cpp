@@ -98,6 +98,34 @@ std::string table_open(const char* cls) { return std::string("<table class=\"") 
 std::string body_table_open(const char* cls) { return table_open(cls) + "<tbody>\n"; }
 constexpr const char* BODY_TABLE_CLOSE = "</tbody></table>\n";
 
+// A window's or tab's title is read whole up to about 70 characters, as the
+// page writes them (an entity counts whole): a longer one (a long computer
+// name) is cut there, ending in "…". Escaped.
+std::string title_html(const std::string& raw) {
+    constexpr std::size_t MOST = 70;
+    const auto chars = [](const std::string& escaped) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < escaped.size(); i += std::max<std::size_t>(1, utf8_length(escaped, i)))
+            ++n;
+        return n;
+    };
+    const std::string whole = html_escape(raw);
+    if (chars(whole) <= MOST)
+        return whole;
+    std::string out;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t n = std::max<std::size_t>(1, utf8_length(raw, i));
+        const std::string piece = html_escape(std::string_view(raw).substr(i, n));
+        if (used + chars(piece) > MOST - 1)
+            break;
+        out += piece;
+        used += chars(piece);
+        i += n;
+    }
+    return out + "…";
+}
+
 struct Section {
     std::string heading;
     std::vector<std::string> lines;
@@ -148,6 +176,8 @@ public:
     std::string text(std::string_view s) const {
         return html_escape(anonymizer_ ? anonymizer_->apply(s) : std::string(s));
     }
+    // Machine or report text, anonymised when asked, not escaped.
+    std::string plain(std::string_view s) const { return anonymizer_ ? anonymizer_->apply(s) : std::string(s); }
     void raw(std::string_view s) { out_ += s; }
     void tag(const char* open, std::string_view s, const char* close) {
         out_ += open;
@@ -389,7 +419,7 @@ std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
     const std::string title = sections.front().lines.empty() ? std::string("Informe de Norvesta Dashboard")
                                                              : sections.front().lines.front();
     page.raw("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
-    page.raw(page.text(title + " — " + shown.system.computer_name));
+    page.raw(title_html(page.plain(title + " — " + shown.system.computer_name)));
     page.raw("</title>\n<style>");
     page.raw(STYLE);
     page.raw("</style>\n</head>\n<body>\n");
