@@ -128,21 +128,27 @@ void saving_row(SectionCard& parts, QPushButton* save, QLabel* done) {
 
     const QPointer<ReportSaving> saving(&ReportSaving::of(save->window()));
     const auto was_running = std::make_shared<bool>(saving->running());
+    // Only the bar moves while the work goes on: a text or a visibility that
+    // changes lays the whole screen out again.
     const auto refresh = [saving, panel, bar, what, save, done, was_running] {
         if (saving.isNull())
             return;
         const bool busy = saving->running();
-        panel->setVisible(busy);
-        save->setEnabled(!busy);
+        if (save->isEnabled() == busy || panel->isHidden() == busy) {
+            panel->setVisible(busy);
+            save->setEnabled(!busy);
+        }
         if (busy) {
-            const double share = saving->done();
-            bar->setValue(static_cast<int>(share * 1000));
-            const QString text = QStringLiteral("Guardando «%1»… %2 %")
-                                     .arg(QFileInfo(saving->target()).fileName())
-                                     .arg(static_cast<int>(share * 100));
-            what->setText(text);
-            bar->setAccessibleName(text);
-            done->clear();
+            const QString text = QStringLiteral("Guardando «%1»…").arg(QFileInfo(saving->target()).fileName());
+            if (what->text() != text) {
+                what->setText(text);
+                done->clear();
+            }
+            const int permille = static_cast<int>(saving->done() * 1000);
+            if (bar->value() != permille) {
+                bar->setValue(permille);
+                bar->setAccessibleName(QStringLiteral("%1 %2 %").arg(text).arg(permille / 10));
+            }
         } else if (*was_running) {
             done->setText(saving->outcome());
         }

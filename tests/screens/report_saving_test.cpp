@@ -349,8 +349,9 @@ private slots:
         QVERIFY(!row->isHidden());
         QVERIFY(!save->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 20000);
-        QVERIFY(text->text().startsWith(QStringLiteral("Guardando «grande.pdf»… ")));
-        QVERIFY(text->text().endsWith(QStringLiteral(" %")));
+        QCOMPARE(text->text(), QStringLiteral("Guardando «grande.pdf»…"));
+        QVERIFY(bar->accessibleName().startsWith(QStringLiteral("Guardando «grande.pdf»… ")));
+        QVERIFY(bar->accessibleName().endsWith(QStringLiteral(" %")));
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(!saving.running());
         QVERIFY(row->isHidden());
