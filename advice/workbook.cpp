@@ -30,7 +30,9 @@ namespace fs = std::filesystem;
 class CNumbers {
 public:
 #ifdef _WIN32
-    CNumbers() = default;
+    // Built with the library's own locale-free printing (scripts/build-xlsxwriter-windows.sh).
+    CNumbers() {}
+    ~CNumbers() {}
 #else
     CNumbers() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0))) {
         if (c_ != static_cast<locale_t>(0))
