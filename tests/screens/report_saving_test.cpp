@@ -28,6 +28,7 @@
 #include "advice/advice.h"
 #include "advice/workbook.h"
 #include "inventory/inventory.h"
+#include "modal_answers.h"
 #include "screens/report_saving.h"
 #include "sections_harness.h"
 #include "support/files.h"
@@ -63,34 +64,8 @@ ReportSource source_of(const ScanRecord& r, const inventory::ExtendedInventory& 
             std::make_shared<const inventory::ExtendedInventory>(ext), nullptr};
 }
 
-// Runs `answer` on the next modal window once it is up (the save dialog or
-// the message box), while the click that opens it waits.
-void when_modal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
-
-// Answers the save dialog as a person typing a whole path: the name box gets
-// the path itself (selectFile would first move to its folder, which the
-// dialog refuses for a folder that does not exist).
-bool answer_save_dialog(QWidget* modal, const QString& filter, const QString& path) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    if (!name)
-        return false;
-    dialog->selectNameFilter(filter);
-    name->setText(path);
-    QMetaObject::invokeMethod(dialog, "accept");
-    return true;
-}
+using testing::answer_save_dialog;
+using testing::when_modal;
 
 // Presses the button of a question box whose text is `button`; false when
 // the modal window is not such a box.

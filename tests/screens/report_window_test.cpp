@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "app/dashboard_window.h"
+#include "modal_answers.h"
 #include "run_process.h"
 #include "screens/report_saving.h"
 #include "support/files.h"
@@ -34,19 +35,6 @@ inventory::ExtendedInventory many_programs(std::size_t n) {
         ext.programs.items.push_back({"Programa de prueba " + std::to_string(i), "1.2." + std::to_string(i),
                                       "Compañía Española, S.L.", std::nullopt, 1000 + i});
     return ext;
-}
-
-void when_modal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
 }
 
 // The longest the window's thread kept a 5 ms timer waiting, while it runs.
@@ -85,16 +73,10 @@ private slots:
 
         w._nav("informes");
         const fs::path pdf = dir.path() / "informe.pdf";
-        when_modal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!name) {
+        testing::when_modal([&](QWidget* modal) {
+            if (!testing::answer_save_dialog(modal, QStringLiteral("Documento PDF (*.pdf)"),
+                                             QString::fromStdString(pdf.string())))
                 modal->close();
-                return;
-            }
-            dialog->selectNameFilter(QStringLiteral("Documento PDF (*.pdf)"));
-            name->setText(QString::fromStdString(pdf.string()));
-            QMetaObject::invokeMethod(dialog, "accept");
         });
         QTest::mouseClick(w.cf->findChild<QPushButton*>(QStringLiteral("save_report")), Qt::LeftButton);
         const ReportSaving& saving = ReportSaving::of(w.root);
