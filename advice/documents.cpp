@@ -37,29 +37,39 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
 
 // ---- Pieces of the page ------------------------------------------------------
 
-// Qt's layout (the PDF) takes every rule as it comes, media or not, reads
-// "margin: auto" on the body as indented tables and lays collapsed borders
-// out far slower: neither here (cellspacing 0 gives the same lines).
+// The page's look. The PDF (pdf/) does not read this style: it draws the same
+// classes in the same colours, and takes a column's width from its first
+// row's "wNN" class (NN per cent of the table).
 constexpr const char* STYLE = R"css(
 @page { size: A4; margin: 14mm; }
 body { font-family: "Segoe UI", Arial, "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 10pt;
-       color: #1f2937; background: #ffffff; max-width: 900px; padding: 16px; }
+       color: #1f2937; background: #ffffff; max-width: 900px; margin: 0 auto; padding: 16px; }
 h1 { font-size: 18pt; color: #062b63; margin: 0 0 4px 0; }
 h2 { font-size: 11pt; color: #062b63; margin: 18px 0 6px 0; padding-bottom: 2px;
-     border-bottom: 2px solid #062b63; }
+     border-bottom: 2px solid #062b63; break-after: avoid; page-break-after: avoid; }
 p { margin: 2px 0; }
 p.meta { color: #4b5563; }
 p.note { color: #1e3a8a; background-color: #e0ecff; padding: 4px 6px; margin: 6px 0; }
-p.count { margin: 4px 0; }
-table { width: 100%; margin: 0; }
-table.list { table-layout: fixed; }
+p.count { margin: 4px 0; break-after: avoid; page-break-after: avoid; }
+table { width: 100%; margin: 0; border-collapse: collapse; }
 th, td { text-align: left; vertical-align: top; padding: 3px 6px; border-bottom: 1px solid #e5e7eb; }
-table.fields th, table.scores th { width: 30%; font-weight: normal; color: #4b5563; }
-table.checks th { width: 30%; font-weight: normal; color: #374151; }
-table.scores td.good, table.scores td.fair, table.scores td.poor, table.scores td.unknown { width: 12%; }
+table.fields th, table.scores th { font-weight: normal; color: #4b5563; }
+table.checks th { font-weight: normal; color: #374151; }
 table.list td { overflow-wrap: anywhere; }
 table.list th { background-color: #eef2f7; color: #062b63; font-weight: bold; }
-tr { page-break-inside: avoid; }
+table.list td.ver, table.list td.date { overflow-wrap: normal; white-space: nowrap; }
+tr { break-inside: avoid; page-break-inside: avoid; }
+.w7 { width: 7%; }
+.w12 { width: 12%; }
+.w14 { width: 14%; }
+.w16 { width: 16%; }
+.w18 { width: 18%; }
+.w20 { width: 20%; }
+.w22 { width: 22%; }
+.w28 { width: 28%; }
+.w30 { width: 30%; }
+.w32 { width: 32%; }
+.w36 { width: 36%; }
 td.good { color: #166534; background-color: #dcfce7; font-weight: bold; white-space: nowrap; }
 td.fair { color: #92400e; background-color: #fef3c7; font-weight: bold; white-space: nowrap; }
 td.poor { color: #991b1b; background-color: #fee2e2; font-weight: bold; white-space: nowrap; }
@@ -83,9 +93,37 @@ constexpr std::string_view CHECKS_HEADING = "VERIFICACIONES DE SEGURIDAD";
 constexpr std::string_view STARTUP_HEADING = "PROGRAMAS DE INICIO";
 constexpr std::string_view PROGRAMS_HEADING = "PROGRAMAS INSTALADOS";
 
-// Qt's layout of the PDF reads the width and spacing as attributes, not CSS.
-std::string table_open(const char* cls) {
-    return std::string("<table class=\"") + cls + "\" width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">\n";
+std::string table_open(const char* cls) { return std::string("<table class=\"") + cls + "\">\n"; }
+// A table of rows without a header row.
+std::string body_table_open(const char* cls) { return table_open(cls) + "<tbody>\n"; }
+constexpr const char* BODY_TABLE_CLOSE = "</tbody></table>\n";
+
+// A window's or tab's title is read whole up to about 70 characters, as the
+// page writes them (an entity counts whole): a longer one (a long computer
+// name) is cut there, ending in "…". Escaped.
+std::string title_html(const std::string& raw) {
+    constexpr std::size_t MOST = 70;
+    const auto chars = [](const std::string& escaped) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < escaped.size(); i += std::max<std::size_t>(1, utf8_length(escaped, i)))
+            ++n;
+        return n;
+    };
+    const std::string whole = html_escape(raw);
+    if (chars(whole) <= MOST)
+        return whole;
+    std::string out;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t n = std::max<std::size_t>(1, utf8_length(raw, i));
+        const std::string piece = html_escape(std::string_view(raw).substr(i, n));
+        if (used + chars(piece) > MOST - 1)
+            break;
+        out += piece;
+        used += chars(piece);
+        i += n;
+    }
+    return out + "…";
 }
 
 struct Section {
@@ -138,6 +176,8 @@ public:
     std::string text(std::string_view s) const {
         return html_escape(anonymizer_ ? anonymizer_->apply(s) : std::string(s));
     }
+    // Machine or report text, anonymised when asked, not escaped.
+    std::string plain(std::string_view s) const { return anonymizer_ ? anonymizer_->apply(s) : std::string(s); }
     void raw(std::string_view s) { out_ += s; }
     void tag(const char* open, std::string_view s, const char* close) {
         out_ += open;
@@ -156,40 +196,45 @@ public:
     void field_rows(const std::vector<std::string>& lines) {
         if (lines.empty())
             return;
-        out_ += table_open("fields");
+        out_ += body_table_open("fields");
         for (const auto& line : lines) {
             const auto colon = line.find(": ");
             if (colon == std::string::npos) {
                 out_ += "<tr><td colspan=\"2\">" + text(line) + "</td></tr>\n";
             } else {
-                out_ += "<tr><th width=\"30%\">" + text(std::string_view(line).substr(0, colon)) + "</th><td>" +
-                        text(std::string_view(line).substr(colon + 2)) + "</td></tr>\n";
+                out_ += "<tr><th scope=\"row\" class=\"w30\">" + text(std::string_view(line).substr(0, colon)) +
+                        "</th><td>" + text(std::string_view(line).substr(colon + 2)) + "</td></tr>\n";
             }
         }
-        out_ += "</table>\n";
+        out_ += BODY_TABLE_CLOSE;
     }
 
-    // A table with a header row; each row's cells are texts. Long lists go
-    // as several tables of ROWS_PER_TABLE rows, each with the header and the
-    // same column widths: Qt lays one long table out far slower.
-    void list_table(const std::vector<std::pair<const char*, int>>& header,
+    // A table with a header row (its columns' width classes and, where
+    // given, a class for the column's cells) and one row per entry.
+    struct Column {
+        const char* name;
+        const char* width;
+        const char* cell_class = nullptr;
+    };
+    void list_table(const char* cls, const std::vector<Column>& columns,
                     const std::vector<std::vector<std::string>>& rows) {
-        for (std::size_t first = 0; first < rows.size(); first += ROWS_PER_TABLE) {
-            out_ += table_open("list") + "<thead><tr>";
-            for (const auto& [name, percent] : header)
-                out_ += "<th width=\"" + std::to_string(percent) + "%\">" + name + "</th>";
-            out_ += "</tr></thead>\n<tbody>\n";
-            for (std::size_t i = first; i < std::min(rows.size(), first + ROWS_PER_TABLE); ++i) {
-                out_ += "<tr>";
-                for (const auto& cell : rows[i])
-                    out_ += "<td>" + text(cell) + "</td>";
-                out_ += "</tr>\n";
+        out_ += table_open(cls);
+        out_ += "<thead><tr>";
+        for (const auto& c : columns)
+            out_ += std::string("<th scope=\"col\" class=\"") + c.width + "\">" + c.name + "</th>";
+        out_ += "</tr></thead>\n<tbody>\n";
+        for (const auto& row : rows) {
+            out_ += "<tr>";
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const char* cell = i < columns.size() ? columns[i].cell_class : nullptr;
+                out_ += cell ? std::string("<td class=\"") + cell + "\">" : std::string("<td>");
+                out_ += text(row[i]);
+                out_ += "</td>";
             }
-            out_ += "</tbody></table>\n";
+            out_ += "</tr>\n";
         }
+        out_ += "</tbody></table>\n";
     }
-
-    static constexpr std::size_t ROWS_PER_TABLE = 100;
 
     std::string& out() { return out_; }
 
@@ -200,20 +245,20 @@ private:
 
 void score_rows(Page& page, const scoring::Scores& scores) {
     const auto row = [&](std::string_view name, const scoring::Score& score) {
-        page.raw("<tr><th width=\"30%\">" + page.text(name) + "</th><td class=\"" +
-                 tone_class(scoring::tone_of(score)) + "\" width=\"12%\">" +
+        page.raw("<tr><th scope=\"row\" class=\"w30\">" + page.text(name) + "</th><td class=\"" +
+                 tone_class(scoring::tone_of(score)) + " w12\">" +
                  (score.value ? std::to_string(*score.value) + " / 100" : std::string("N/D")) + "</td><td>" +
                  page.text(score.reason) + "</td></tr>\n");
     };
-    page.raw(table_open("scores"));
+    page.raw(body_table_open("scores"));
     row("Puntaje general", scores.overall);
     for (const auto c : scoring::CATEGORIES)
         row(scoring::category_name(c), scores.of(c));
-    page.raw("</table>\n");
+    page.raw(BODY_TABLE_CLOSE);
 }
 
 void check_rows(Page& page, const inventory::SecurityChecks& checks) {
-    page.raw(table_open("checks"));
+    page.raw(body_table_open("checks"));
     for (const auto& c : checks.items) {
         std::string mark = "N/D", cls = "nd", detail;
         if (!c.status.ok() || c.result == inventory::CheckResult::unknown) {
@@ -227,10 +272,10 @@ void check_rows(Page& page, const inventory::SecurityChecks& checks) {
             cls = "fail";
             detail = c.detail + (c.action.empty() ? std::string() : " — " + c.action);
         }
-        page.raw("<tr><td class=\"" + cls + "\" width=\"7%\">" + mark + "</td><th width=\"30%\">" + page.text(c.name) +
-                 "</th><td>" + page.text(detail) + "</td></tr>\n");
+        page.raw("<tr><td class=\"" + cls + " w7\">" + mark + "</td><th scope=\"row\" class=\"w30\">" +
+                 page.text(c.name) + "</th><td>" + page.text(detail) + "</td></tr>\n");
     }
-    page.raw("</table>\n");
+    page.raw(BODY_TABLE_CLOSE);
 }
 
 void advice_list(Page& page, const std::vector<Recommendation>& recs) {
@@ -281,7 +326,8 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
         for (const auto& s : ext->startup.items)
             rows.push_back({s.name, s.command, s.location, s.user});
         if (!rows.empty())
-            page.list_table({{"Nombre", 22}, {"Comando", 36}, {"Origen", 28}, {"Usuario", 14}}, rows);
+            page.list_table("list startup",
+                            {{"Nombre", "w22"}, {"Comando", "w36"}, {"Origen", "w28"}, {"Usuario", "w14"}}, rows);
         return true;
     }
     if (section.heading == PROGRAMS_HEADING && ext->programs.status.ok()) {
@@ -294,21 +340,28 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
                             p.installed ? inventory::display_date(*p.installed) : std::string(),
                             p.size_kb ? program_size_text(*p.size_kb) : std::string()});
         if (!rows.empty())
-            page.list_table({{"Nombre", 32}, {"Versión", 18}, {"Editor", 20}, {"Instalado el", 16}, {"Tamaño", 14}},
+            page.list_table("list programs",
+                            {{"Nombre", "w32"},
+                             {"Versión", "w18", "ver"},
+                             {"Editor", "w20"},
+                             {"Instalado el", "w16", "date"},
+                             {"Tamaño", "w14"}},
                             rows);
         return true;
     }
     return false;
 }
 
-// One CSV field as it is written.
-std::string csv_field(std::string field) {
+// A text field of the CSV: always quoted, so that a spreadsheet splits
+// nothing at a comma or a line break inside it and, told to, takes it as
+// text. One starting with = + - @ (or a tab or carriage return) gets a
+// leading apostrophe: some spreadsheets run such a field as a formula even
+// when it is quoted.
+std::string csv_text(std::string_view field) {
+    std::string out = "\"";
     if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@' ||
                            field[0] == '\t' || field[0] == '\r'))
-        field.insert(0, 1, '\'');
-    if (field.find_first_of(";\"\r\n") == std::string::npos)
-        return field;
-    std::string out = "\"";
+        out += '\'';
     for (char c : field) {
         if (c == '"')
             out += '"';
@@ -366,7 +419,7 @@ std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
     const std::string title = sections.front().lines.empty() ? std::string("Informe de Norvesta Dashboard")
                                                              : sections.front().lines.front();
     page.raw("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
-    page.raw(page.text(title + " — " + shown.system.computer_name));
+    page.raw(title_html(page.plain(title + " — " + shown.system.computer_name)));
     page.raw("</title>\n<style>");
     page.raw(STYLE);
     page.raw("</style>\n</head>\n<body>\n");
@@ -391,9 +444,9 @@ std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
 }
 
 std::string programs_csv(const inventory::InstalledPrograms& programs, const Anonymizer* anonymizer) {
-    const auto text = [anonymizer](const std::string& s) { return csv_field(anonymizer ? anonymizer->apply(s) : s); };
+    const auto text = [anonymizer](const std::string& s) { return csv_text(anonymizer ? anonymizer->apply(s) : s); };
     std::string out = "\xEF\xBB\xBF";
-    out += "Nombre;Versión;Editor;Instalado el;Tamaño (KB)\r\n";
+    out += "\"Nombre\";\"Versión\";\"Editor\";\"Instalado el\";\"Tamaño (KB)\"\r\n";
     for (const auto& p : programs.items) {
         out += text(p.name) + ';' + text(p.version) + ';' + text(p.publisher) + ';' +
                (p.installed ? inventory::display_date(*p.installed) : std::string()) + ';' +

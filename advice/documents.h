@@ -36,15 +36,21 @@ struct DocumentOptions {
 // The whole report (every section of report_text, the lists whole) as one
 // UTF-8 HTML page with its style inline: light and printable, the scores in
 // the colours of their band, the security checks with ✓ / ✗ / N/D, the
-// start-up and installed programs as tables.
+// start-up and installed programs as tables. Table headers carry `scope`;
+// the look is all in the style sheet (column widths as "wNN" classes, which
+// the PDF reads too).
 std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
                         const inventory::ExtendedInventory* extended, const DocumentOptions& options = {});
 
 // The installed programs for a spreadsheet: UTF-8 with a byte-order mark,
-// fields separated by ';', lines ended by CRLF, a header line first. A field
-// holding ';', '"' or a line break is quoted; one starting with = + - @ (or a
-// tab or carriage return) gets a leading apostrophe, so that a spreadsheet
-// takes it as text and not as a formula. Sizes in KB as whole numbers.
+// fields separated by ';', lines ended by CRLF, a header line first. Every
+// text field (name, version, publisher, the header's) is quoted, so that a
+// comma or a line break inside it splits nothing and a spreadsheet told to
+// take quoted fields as text keeps "1.10" and "007" as they are; one starting
+// with = + - @ (or a tab or carriage return) gets a leading apostrophe inside
+// the quotes, so that it is never run as a formula. The date (dd/mm/yyyy) and
+// the size in KB (a whole number) are left unquoted, for the spreadsheet to
+// read as a date and a number.
 std::string programs_csv(const inventory::InstalledPrograms& programs, const Anonymizer* anonymizer = nullptr);
 
 // Text for HTML: & < > " ' as entities, bytes that are not UTF-8 and control

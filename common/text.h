@@ -20,6 +20,9 @@ std::string_view trim(std::string_view text);
 // text.
 std::string_view trim_ascii(std::string_view text);
 
+// Appends the code point as UTF-8 (callers pass valid scalar values).
+void append_utf8(std::string& out, char32_t cp);
+
 // A whole number with a narrow no-break space every three digits: "12 340".
 std::string thousands(std::uint64_t n);
 

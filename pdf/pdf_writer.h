@@ -1,13 +1,37 @@
-// Writes an HTML page (the report of advice/documents.h) as an A4 PDF file.
+// Writes the report's HTML page (advice/documents.h) as an A4 PDF: the page is
+// read back into its blocks (pdf/page_reader.h) and typeset here with Qt's
+// text layout, each piece once, page by page. A heading is never left alone
+// at the foot of a page, a table's header row is repeated on each page it
+// goes on to, and a version or a date is never broken inside.
+//
+// Needs a QGuiApplication (fonts); may run on any thread.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 namespace norvesta::pdf {
 
-// Lays `html` out on A4 pages and writes them to `path`, with `title` in the
-// document's properties. Needs a QGuiApplication (fonts). Returns an empty
-// text on success, else why the file could not be written, in Spanish.
+struct Control {
+    // Called on the rendering thread with the share done so far, 0 to 1, a
+    // few hundred times at most.
+    std::function<void(double)> progress;
+    // When set (from any thread), rendering stops at the next piece.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// The PDF of the page `html` (UTF-8), with `title` in its properties; nothing
+// when cancelled.
+std::optional<QByteArray> render_pdf(std::string_view html, const QString& title, const Control& control = {});
+
+// Renders the PDF and writes it to `path` whole or not at all (a temporary
+// file beside it, renamed over it; a link at `path` is replaced, never
+// followed). An empty text on success, else why not, in Spanish.
 QString write_pdf(const QString& html, const QString& path, const QString& title);
 
 }  // namespace norvesta::pdf

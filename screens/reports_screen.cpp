@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -13,6 +16,7 @@
 #include <memory>
 
 #include "advice/history_mentions.h"
+#include "advice/workbook.h"
 #include "screens/history_view.h"
 #include "screens/parts.h"
 #include "screens/report_saving.h"
@@ -92,6 +96,72 @@ QCheckBox* privacy_check(QWidget* parent) {
     return check;
 }
 
+// While a document is written in the background: a bar of its progress, what
+// is being written and "Cancelar"; the window stays usable meanwhile. The
+// row follows the window's ReportSaving, which outlives this screen.
+void saving_row(SectionCard& parts, QPushButton* save, QLabel* done) {
+    const QColor bg = role_colour(Role::card);
+    auto* panel = new Panel(parts.card, bg);
+    panel->setObjectName(QStringLiteral("saving"));
+    auto* r = row(panel);
+    auto* bar = new QProgressBar(panel);
+    bar->setObjectName(QStringLiteral("saving_progress"));
+    bar->setRange(0, 1000);
+    bar->setTextVisible(false);
+    bar->setFixedSize(160, 8);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background-color: %1; border: none; }"
+                                      "QProgressBar::chunk { background-color: %2; }")
+                           .arg(role_name(Role::border), role_name(Role::accent)));
+    auto* what = shrinkable(label(panel, QString(), text_style::body(), role_colour(Role::text), bg));
+    what->setObjectName(QStringLiteral("saving_text"));
+    auto* stop = action_button(panel, QStringLiteral("Cancelar"));
+    stop->setObjectName(QStringLiteral("cancel_saving"));
+    r->addWidget(bar, 0, Qt::AlignVCenter);
+    r->addSpacing(10);
+    r->addWidget(what, 1, Qt::AlignVCenter);
+    r->addSpacing(10);
+    r->addWidget(stop, 0, Qt::AlignVCenter);
+    add_stacked(parts.body, panel, Place::Stretch, 0, 8);
+    save->setStyleSheet(sheets::action_button() +
+                        QStringLiteral("QPushButton:disabled { color: %1; border: 1px solid %2; }")
+                            .arg(role_name(Role::text_muted), role_name(Role::border)));
+
+    const QPointer<ReportSaving> saving(&ReportSaving::of(save->window()));
+    const auto was_running = std::make_shared<bool>(saving->running());
+    // Only the bar moves while the work goes on: a text or a visibility that
+    // changes lays the whole screen out again.
+    const auto refresh = [saving, panel, bar, what, save, done, was_running] {
+        if (saving.isNull())
+            return;
+        const bool busy = saving->running();
+        if (save->isEnabled() == busy || panel->isHidden() == busy) {
+            panel->setVisible(busy);
+            save->setEnabled(!busy);
+        }
+        if (busy) {
+            const QString text = QStringLiteral("Guardando «%1»…").arg(QFileInfo(saving->target()).fileName());
+            if (what->text() != text) {
+                what->setText(text);
+                done->clear();
+            }
+            const int permille = static_cast<int>(saving->done() * 1000);
+            if (bar->value() != permille) {
+                bar->setValue(permille);
+                bar->setAccessibleName(QStringLiteral("%1 %2 %").arg(text).arg(permille / 10));
+            }
+        } else if (*was_running) {
+            done->setText(saving->outcome());
+        }
+        *was_running = busy;
+    };
+    saving->watch(panel, refresh);
+    QObject::connect(stop, &QPushButton::clicked, panel, [saving] {
+        if (!saving.isNull())
+            saving->cancel();
+    });
+    refresh();
+}
+
 }  // namespace
 
 void _screen_informes(Panel* screen, const SectionData& data) {
@@ -109,9 +179,10 @@ void _screen_informes(Panel* screen, const SectionData& data) {
     auto parts = section_card(screen, QStringLiteral("Informe del escaneo"), "report_card");
     paragraph(parts,
               QStringLiteral("Escaneo del %1. Copialo para pegarlo donde lo necesites, o guardalo como página HTML o "
-                             "PDF para tenerlo o mandarlo (los programas instalados, también como CSV para una "
+                             "PDF para tenerlo o mandarlo (los programas instalados, también como %2 para una "
                              "planilla).")
-                  .arg(qs(data.record->fecha)),
+                  .arg(qs(data.record->fecha),
+                       advice::workbook_available() ? QStringLiteral("CSV o libro de Excel") : QStringLiteral("CSV")),
               role_colour(Role::text), 0, 6);
     if (data.extended_pending) {
         analyzing_note(parts.body, parts.card);
@@ -157,11 +228,9 @@ void _screen_informes(Panel* screen, const SectionData& data) {
         QGuiApplication::clipboard()->setText(json_copy_text(source, private_data->isChecked()));
         done->setText(QStringLiteral("✓ JSON copiado al portapapeles."));
     });
-    QObject::connect(save, &QPushButton::clicked, done, [done, save, source, private_data] {
-        const QString saved = save_report(save->window(), source, private_data->isChecked());
-        if (!saved.isEmpty())
-            done->setText(saved);
-    });
+    QObject::connect(save, &QPushButton::clicked, done,
+                     [save, source, private_data] { save_report(save->window(), source, private_data->isChecked()); });
+    saving_row(parts, save, done);
 
     auto* frame = card(parts.card, role_colour(Role::headline_card));
     auto* f = stack(frame, 10, 8);

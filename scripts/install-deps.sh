@@ -12,11 +12,17 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick hyperfine
   g++-mingw-w64-x86-64-posix wine64 wine
   dpkg-dev patch xz-utils zip unzip jq xclip
-  poppler-utils
+  poppler-utils qpdf
+  libxlsxwriter-dev libz-mingw-w64-dev
+  libreoffice-calc-nogui python3-openpyxl
   ansible-core
   smartmontools nftables
   clang-14 libclang-rt-14-dev
 )
+
+# The page's HTML validator comes from the npm registry; node and npm from
+# Debian where the machine has no node of its own.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,4 +42,14 @@ if ! locale -a 2>/dev/null | grep -qix 'es_ES.utf8'; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO localedef -i es_ES -c -f UTF-8 es_ES.UTF-8
+fi
+
+# html-validate, outside the clone like the Qt for Windows cache (the tests
+# find it there; tests/advice/CMakeLists.txt).
+html_validate=/var/cache/norvesta/npm/html-validate-9.7.1
+if [ ! -x "$html_validate/node_modules/.bin/html-validate" ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO mkdir -p "$html_validate"
+  $SUDO npm install --prefix "$html_validate" --no-audit --no-fund --silent html-validate@9.7.1
 fi

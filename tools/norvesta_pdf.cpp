@@ -3,12 +3,10 @@
 // document's title on the first line of standard input and the page's HTML
 // after it, and writes the PDF to standard output; on failure it says why on
 // standard error (one line, Spanish) and exits with 1.
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <string>
+#include <string_view>
 
 #include "common/program_io.h"
 #include "pdf/pdf_writer.h"
@@ -60,23 +58,13 @@ int main(int argc, char** argv) {
     char* qt_argv[] = {name, nullptr};
     QGuiApplication app(qt_argc, qt_argv);
 
-    // Written into a folder of its own (the user's alone), then sent on: the
-    // target is norvesta-scan's to write.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/norvesta-pdf-XXXXXX"));
-    if (!folder.isValid())
-        return fail("No se pudo crear una carpeta temporal para el PDF: " + folder.errorString().toStdString());
-    const QString path = folder.filePath(QStringLiteral("informe.pdf"));
-    const QString error = norvesta::pdf::write_pdf(
-        QString::fromUtf8(input->data() + line_end + 1, static_cast<qsizetype>(input->size() - line_end - 1)), path,
-        QString::fromStdString(title));
-    if (!error.isEmpty())
-        return fail(error.toStdString());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("No se pudo leer el PDF escrito: " + file.errorString().toStdString());
-    const QByteArray pdf = file.readAll();
+    // Rendered into memory and sent on: the target is norvesta-scan's to write.
+    const auto pdf = norvesta::pdf::render_pdf(std::string_view(*input).substr(line_end + 1),
+                                               QString::fromStdString(title));
+    if (!pdf)
+        return fail("No se pudo componer el PDF.");
     if (!norvesta::write_standard(norvesta::StandardStream::output,
-                                  std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size()))))
+                                  std::string_view(pdf->constData(), static_cast<std::size_t>(pdf->size()))))
         return fail("No se pudo enviar el PDF por la salida estándar.");
     return 0;
 }

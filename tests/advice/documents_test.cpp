@@ -136,13 +136,14 @@ TEST(ReportHtml, CarriesEverySectionOfTheReport) {
         }
         EXPECT_GE(headings, ext ? 14u : 9u);
         EXPECT_NE(html.find("Fecha del escaneo: 15/12/2026 10:30:00"), std::string::npos);
-        EXPECT_NE(html.find("<td class=\"good\" width=\"12%\">100 / 100</td>"),
-                  std::string::npos);  // a score in its colour
+        EXPECT_NE(html.find("<td class=\"good w12\">100 / 100</td>"), std::string::npos);  // a score in its colour
         if (ext) {
             // The checklist's three marks and the programs as a table.
-            for (const char* mark : {"<td class=\"pass\"", "<td class=\"fail\"", ">✓<", ">✗<"})
+            for (const char* mark : {"<td class=\"pass w7\"", "<td class=\"fail w7\"", ">✓<", ">✗<"})
                 EXPECT_NE(html.find(mark), std::string::npos) << mark;
-            EXPECT_NE(html.find("<th width=\"32%\">Nombre</th><th width=\"18%\">Versión</th>"), std::string::npos);
+            EXPECT_NE(
+                html.find("<th scope=\"col\" class=\"w32\">Nombre</th><th scope=\"col\" class=\"w18\">Versión</th>"),
+                std::string::npos);
             for (const auto& p : inventory.programs.items)
                 EXPECT_NE(html.find("<td>" + html_escape(p.name) + "</td>"), std::string::npos) << p.name;
         }
@@ -150,8 +151,9 @@ TEST(ReportHtml, CarriesEverySectionOfTheReport) {
     }
 }
 
-// A long list goes as several tables of the same columns, every row once.
-TEST(ReportHtml, LongListsInTablesOfAHundredRows) {
+// A long list is one table: its header once (a browser repeats it on each
+// printed page, and so does the PDF), every row once.
+TEST(ReportHtml, ALongListIsOneTable) {
     const ScanRecord record = fixtures::scanned_desktop("Microsoft Windows 11 Pro");
     auto inventory = machine_inventory();
     inventory.programs.items.clear();
@@ -165,9 +167,33 @@ TEST(ReportHtml, LongListsInTablesOfAHundredRows) {
             ++n;
         return n;
     };
-    EXPECT_EQ(count("<th width=\"32%\">Nombre</th>"), 3u);
+    EXPECT_EQ(count("<th scope=\"col\" class=\"w32\">Nombre</th>"), 1u);
     for (int i : {0, 99, 100, 249})
         EXPECT_EQ(count("<td>Programa " + std::to_string(i) + ".</td>"), 1u) << i;
+}
+
+// What the validator calls presentational is left to the style sheet, and
+// every header cell says what it heads.
+TEST(ReportHtml, HeaderCellsHaveScopeAndNoPresentationalAttributes) {
+    const ScanRecord record = fixtures::scanned_desktop("Microsoft Windows 11 Pro");
+    const auto inventory = machine_inventory();
+    const std::string html = report_html(record, scoring::score_record(record, &inventory), &inventory);
+    for (const char* attribute : {" width=", " cellspacing=", " cellpadding=", " align=", " bgcolor=", " border="})
+        EXPECT_EQ(html.find(attribute), std::string::npos) << attribute;
+    std::size_t headers = 0;
+    for (auto at = html.find("<th"); at != std::string::npos; at = html.find("<th", at + 1)) {
+        if (html.compare(at, 6, "<thead") == 0)
+            continue;
+        const std::string tag = html.substr(at, html.find('>', at) - at);
+        EXPECT_TRUE(tag.find(" scope=\"row\"") != std::string::npos || tag.find(" scope=\"col\"") != std::string::npos)
+            << tag;
+        ++headers;
+    }
+    EXPECT_GT(headers, 20u);
+    // A version or a date is kept on one line.
+    EXPECT_NE(html.find("<td class=\"ver\">"), std::string::npos);
+    EXPECT_NE(html.find("table.list td.ver, table.list td.date { overflow-wrap: normal; white-space: nowrap; }"),
+              std::string::npos);
 }
 
 TEST(ReportHtml, ShowsTheChangesWhenGiven) {
@@ -209,17 +235,20 @@ TEST(ProgramsCsv, BytesForASpanishSpreadsheet) {
         {"7-Zip 23.01 (x64)", "23.01", "Igor Pavlov", day(2024, 3, 2), 5636},
         {"Foo; \"Bar\"", "", "", std::nullopt, std::nullopt},
         {"=cmd|' /C calc'!A0", "-1", "@evil", std::nullopt, 1},
-        {"+SUM(A1)", "1.0\n2.0", "Línea", std::nullopt, std::nullopt},
+        {"+SUM(A1)", "1.0\n2.0", "Compañía Española, S.L.", std::nullopt, std::nullopt},
+        {"Herramienta", "007", "\tTab", std::nullopt, std::nullopt},
     };
     EXPECT_EQ(programs_csv(programs),
               "\xEF\xBB\xBF"
-              "Nombre;Versión;Editor;Instalado el;Tamaño (KB)\r\n"
-              "7-Zip 23.01 (x64);23.01;Igor Pavlov;02/03/2024;5636\r\n"
-              "\"Foo; \"\"Bar\"\"\";;;;\r\n"
-              "'=cmd|' /C calc'!A0;'-1;'@evil;;1\r\n"
-              "'+SUM(A1);\"1.0\n2.0\";Línea;;\r\n");
+              "\"Nombre\";\"Versión\";\"Editor\";\"Instalado el\";\"Tamaño (KB)\"\r\n"
+              "\"7-Zip 23.01 (x64)\";\"23.01\";\"Igor Pavlov\";02/03/2024;5636\r\n"
+              "\"Foo; \"\"Bar\"\"\";\"\";\"\";;\r\n"
+              "\"'=cmd|' /C calc'!A0\";\"'-1\";\"'@evil\";;1\r\n"
+              "\"'+SUM(A1)\";\"1.0\n2.0\";\"Compañía Española, S.L.\";;\r\n"
+              "\"Herramienta\";\"007\";\"'\tTab\";;\r\n");
     programs.items.clear();
-    EXPECT_EQ(programs_csv(programs), "\xEF\xBB\xBFNombre;Versión;Editor;Instalado el;Tamaño (KB)\r\n");
+    EXPECT_EQ(programs_csv(programs),
+              "\xEF\xBB\xBF\"Nombre\";\"Versión\";\"Editor\";\"Instalado el\";\"Tamaño (KB)\"\r\n");
 }
 
 }  // namespace

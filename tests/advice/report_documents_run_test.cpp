@@ -129,6 +129,42 @@ TEST(ReportDocumentsRun, AnonymizedOutputsNameNeitherComputerNorUser) {
     EXPECT_NE(report.out.find("Equipo: EQUIPO\n"), std::string::npos) << report.out;
 }
 
+// The page and the PDF are written whole or not at all: a disk that fills up
+// leaves the report written before whole and nothing beside it; a link
+// planted at the path is replaced, and the file it points to left alone.
+TEST(ReportDocumentsRun, WrittenWholeOrNotAtAllAndNeverThroughALink) {
+    const TempDir dir("norvesta-documents");
+    const auto fixture = joined_fixture(dir, "desktop_nvidia", "desktop_firewall_off_av_outdated");
+    for (const char* option : {"--html", "--pdf"}) {
+        SCOPED_TRACE(option);
+        const fs::path report = dir.path() / (std::string("informe") + (option[2] == 'h' ? ".html" : ".pdf"));
+        const std::string before = "el informe de antes " + std::string(4000, 'x');
+        std::ofstream(report, std::ios::binary) << before;
+        // A file over 1 KiB cannot be written; the signal that would end the
+        // program is ignored, so that the write fails as on a full disk.
+        const auto full = run_process({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"",
+                                       NORVESTA_SCAN_COMMAND, "--extended", option, report.string()},
+                                      {{"NORVESTA_FIXTURE", fixture.string()}, {"QT_QPA_PLATFORM", "offscreen"}});
+        EXPECT_EQ(full.exit_status, 1) << full.err;
+        EXPECT_NE(full.err.find("el archivo supera el tamaño que el sistema permite"), std::string::npos) << full.err;
+        EXPECT_EQ(read_file(report), before);
+
+        const fs::path elsewhere = dir.path() / "ajeno.txt";
+        std::ofstream(elsewhere) << "de otro";
+        fs::remove(report);
+        fs::create_symlink(elsewhere, report);
+        const auto linked = scan(fixture, {option, report.string()});
+        EXPECT_EQ(linked.exit_status, 0) << linked.err;
+        EXPECT_FALSE(fs::is_symlink(report));
+        EXPECT_EQ(read_file(elsewhere), "de otro");
+        EXPECT_GT(fs::file_size(report), 1000u);
+        fs::remove(report);
+        fs::remove(elsewhere);
+    }
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST(ReportDocumentsRun, FilesThatCannotBeWrittenOrNamed) {
     const TempDir dir("norvesta-documents");
     const auto fixture = joined_fixture(dir, "desktop_nvidia", "desktop_firewall_off_av_outdated");
