@@ -1,0 +1,31 @@
+// The operating system's side of the store: reading a kept file without
+// following a link, opening a FIFO or a device, or reading past a bound, and
+// making the folder its owner's alone. Twin files: kept_files_posix.cpp,
+// kept_files_windows.cpp. Internal to history/.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace norvesta::history::files {
+
+enum class Portion {
+    start,  // at most `limit` bytes from the start
+    whole,  // the whole file; refused when it holds more than `limit` bytes
+};
+
+// The bytes of a regular file (never a link, a FIFO, a device or a folder);
+// nothing, with the reason in Spanish in `why`, otherwise. On Windows the
+// file is opened with read, write and delete sharing.
+std::optional<std::string> read_regular(const std::filesystem::path& file, Portion portion, std::size_t limit,
+                                        std::string& why);
+
+// Makes `folder` and its parents; the folder itself is left to its owner
+// alone (0700 on POSIX systems, also when an earlier version made it open
+// to others; on Windows the user's own folders are private already).
+bool make_private_folder(const std::filesystem::path& folder, std::error_code& error);
+
+}  // namespace norvesta::history::files
