@@ -66,7 +66,7 @@ QString json_copy_text(const ReportSource& s, bool anonymize) {
 }
 
 QString write_report_file(const ReportSource& s, bool anonymize, ReportFormat format, const QString& path) {
-    const auto anonymizer = advice::Anonymizer::of(*s.record);
+    const auto anonymizer = advice::Anonymizer::of(*s.record, s.extended.get());
     const advice::Anonymizer* used = anonymize ? &anonymizer : nullptr;
     if (format == ReportFormat::ProgramsCsv) {
         if (!s.extended)
