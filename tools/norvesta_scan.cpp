@@ -2,6 +2,7 @@
 // object on one line (or the report), and writes the report as HTML or PDF.
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -27,7 +28,7 @@ namespace {
 
 constexpr const char* USAGE =
     "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose] [--save] [--anonymize]\n"
-    "                    [--html ARCHIVO] [--pdf ARCHIVO] | --changes [--json]]\n"
+    "                    [--html ARCHIVO] [--pdf ARCHIVO] | --changes [--json] [--anonymize]]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -47,8 +48,10 @@ constexpr const char* USAGE =
     "Con --html ARCHIVO o --pdf ARCHIVO escribe además el informe completo\n"
     "(con --extended, también el inventario ampliado) como página HTML o como\n"
     "PDF, los dos sin necesitar pantalla; la salida estándar no cambia.\n"
-    "Con --anonymize reemplaza el nombre del equipo, el del usuario y su\n"
-    "carpeta por palabras neutras en todo lo que escribe, y lo dice.\n";
+    "Con --anonymize reemplaza el nombre del equipo, los de las cuentas de\n"
+    "usuario y sus carpetas, los dominios, los SID y las direcciones de correo\n"
+    "por palabras neutras en todo lo que escribe (también con --changes), y lo\n"
+    "dice.\n";
 
 // A stand-in that cannot read its fixture exits with 3 and the probes fall
 // back as for a failed command; without a word here, a mistyped
@@ -76,18 +79,24 @@ void warn_if_fixture_unreadable() {
                   << " (estado de salida 3); el resultado no es el de ese equipo.\n";
 }
 
-// The changes between the newest two kept scans, as text or JSON.
-int print_changes(bool json) {
+// The changes between the newest two kept scans, as text or JSON; with
+// `anonymize`, without the names that either scan carries.
+int print_changes(bool json, bool anonymize) {
     const norvesta::history::Store store(norvesta::history::default_folder());
-    for (const auto& name : store.list().damaged)
+    auto damaged = store.list().damaged;
+    const auto kept = store.newest(2, &damaged);
+    for (const auto& name : damaged)
         std::cerr << "Aviso: se saltó el archivo dañado del historial " << name << '\n';
-    const auto changes = norvesta::history::latest_changes(store);
-    if (json)
-        std::cout << norvesta::history::changes_to_json(changes).dump(-1, ' ', false,
-                                                                      norvesta::Json::error_handler_t::replace)
-                  << '\n';
-    else
-        std::cout << norvesta::history::changes_text(changes);
+    const auto changes = norvesta::history::latest_changes(kept);
+    if (json) {
+        auto out = norvesta::history::changes_to_json(changes);
+        if (anonymize)
+            norvesta::advice::anonymize_changes_json(out, kept);
+        std::cout << out.dump(-1, ' ', false, norvesta::Json::error_handler_t::replace) << '\n';
+    } else {
+        std::cout << (anonymize ? norvesta::advice::anonymized_changes_text(changes, kept)
+                                : norvesta::history::changes_text(changes));
+    }
     std::cout << std::flush;
     return std::cout ? 0 : 1;
 }
@@ -123,7 +132,7 @@ bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring
                      const norvesta::inventory::ExtendedInventory* more, bool anonymize,
                      const std::optional<std::string>& html_path, const std::optional<std::string>& pdf_path,
                      const norvesta::advice::ReportChanges* changes) {
-    const auto anonymizer = norvesta::advice::Anonymizer::of(record);
+    const auto anonymizer = norvesta::advice::Anonymizer::of(record, more);
     norvesta::advice::DocumentOptions options;
     options.changes = changes;
     if (anonymize)
@@ -158,6 +167,11 @@ bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring
 int main(int argc, char** argv) {
     // Ended from outside (a time limit), it leaves none of its commands behind.
     norvesta::platform::stop_commands_on_termination();
+#ifdef SIGXFSZ
+    // Past a file size limit (ulimit -f) a write fails with EFBIG, said as
+    // an "Aviso" for the history, instead of the signal ending the scan.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     norvesta::put_standins_on_path();
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::cout << USAGE;
@@ -199,13 +213,12 @@ int main(int argc, char** argv) {
         *flag = true;
     }
     // --changes reads the history and scans nothing; --json is its form.
-    if ((changes && (extended || report || verbose || save || anonymize || html_path || pdf_path)) ||
-        (json && !changes)) {
+    if ((changes && (extended || report || verbose || save || html_path || pdf_path)) || (json && !changes)) {
         std::cerr << USAGE;
         return 2;
     }
     if (changes)
-        return print_changes(json);
+        return print_changes(json, anonymize);
     // Said before a scan that would be of no use.
     if (pdf_path && !norvesta::scan_tool::pdf_available()) {
         std::cerr << norvesta::scan_tool::pdf_unavailable_text() << '\n';
