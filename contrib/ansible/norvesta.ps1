@@ -18,14 +18,18 @@
 
 $ErrorActionPreference = 'Stop'
 $DefaultScan = Join-Path $env:ProgramFiles 'Norvesta\norvesta-scan.exe'
-# Past the scan's own budget (120 s) and its second look (two PowerShell
-# scripts of up to 60 s each), so that a slow scan still gives its record,
-# and under the gather_timeout the README gives the setup module (300 s), so
-# that a stuck one ends in the error object rather than in no fact at all.
+# One budget for the whole fact: the scan, then (with the history on) the
+# changes in what is left. Past the scan's own budget (120 s) and its second
+# look (two PowerShell scripts of up to 60 s each), so that a slow scan still
+# gives its record, and under the gather_timeout the README gives the setup
+# module (300 s), so that a stuck one ends in the error object rather than in
+# no fact at all.
 $TimeLimitMs = 260000
 # 'yes': each run keeps its scan (with the extended inventory) in this PC's
 # history and the fact carries the changes since the previous one under
-# "changes" (norvesta-scan --changes --json).
+# "changes" (norvesta-scan --changes --json); when the scan could not be kept,
+# "changes" is an error object with the reason, never the changes of an older
+# pair.
 $KeepHistory = if ($env:NORVESTA_HISTORY) { $env:NORVESTA_HISTORY } else { 'no' }
 
 function New-NorvestaError([string]$Text) {
@@ -62,6 +66,7 @@ function Get-NorvestaRecord {
     $info.StandardOutputEncoding = $utf8
     $info.StandardErrorEncoding = $utf8
 
+    $deadline = (Get-Date).AddMilliseconds($TimeLimitMs)
     $process = [System.Diagnostics.Process]::Start($info)
     try {
         # Both pipes read at once, so a full one never stalls the scan.
@@ -73,7 +78,8 @@ function Get-NorvestaRecord {
         }
         $process.WaitForExit()
         $out = $outTask.Result
-        $said = ($errTask.Result -replace '\s+', ' ').Trim()
+        $errText = "$($errTask.Result)"
+        $said = ($errText -replace '\s+', ' ').Trim()
         $status = $process.ExitCode
     }
     finally {
@@ -97,16 +103,39 @@ function Get-NorvestaRecord {
         return New-NorvestaError $invalid
     }
     if ($KeepHistory -eq 'yes') {
-        $changes = New-NorvestaError 'norvesta-scan --changes no devolvió los cambios.'
-        try {
-            $info.Arguments = '--changes --json'
-            $info.RedirectStandardError = $false
-            $second = [System.Diagnostics.Process]::Start($info)
-            $changesText = $second.StandardOutput.ReadToEnd()
-            $second.WaitForExit()
-            $changes = ConvertFrom-Json -InputObject $changesText.Trim() -ErrorAction Stop
+        # The scan stands when it could not be kept (an "Aviso" and status
+        # 0), but the changes the history holds are then those of an older
+        # pair.
+        $notKept = @($errText -split "`r?`n" | Where-Object { $_ -like '*No se pudo guardar el historial*' })
+        $left = [int][Math]::Floor(($deadline - (Get-Date)).TotalMilliseconds)
+        if ($notKept.Count -gt 0) {
+            $changes = New-NorvestaError ($notKept[0] -replace '^Aviso: ', '').Trim()
         }
-        catch { }
+        elseif ($left -lt 1000) {
+            $changes = New-NorvestaError ("norvesta-scan --changes no se ejecutó: el escaneo usó los {0} segundos." -f ($TimeLimitMs / 1000))
+        }
+        else {
+            $changes = New-NorvestaError 'norvesta-scan --changes no devolvió los cambios.'
+            try {
+                $info.Arguments = '--changes --json'
+                $info.RedirectStandardError = $false
+                $second = [System.Diagnostics.Process]::Start($info)
+                try {
+                    $changesTask = $second.StandardOutput.ReadToEndAsync()
+                    if ($second.WaitForExit($left)) {
+                        $changes = ConvertFrom-Json -InputObject $changesTask.Result.Trim() -ErrorAction Stop
+                    }
+                    else {
+                        try { $second.Kill() } catch { }
+                        $changes = New-NorvestaError ("norvesta-scan --changes no terminó en los {0} segundos que quedaban." -f [Math]::Floor($left / 1000))
+                    }
+                }
+                finally {
+                    $second.Dispose()
+                }
+            }
+            catch { }
+        }
         $record | Add-Member -NotePropertyName changes -NotePropertyValue $changes
     }
     return $record
