@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,16 +13,13 @@
 
 namespace norvesta::history::files {
 
-enum class Portion {
-    start,  // at most `limit` bytes from the start
-    whole,  // the whole file; refused when it holds more than `limit` bytes
-};
-
-// The bytes of a regular file (never a link, a FIFO, a device or a folder);
-// nothing, with the reason in Spanish in `why`, otherwise. On Windows the
-// file is opened with read, write and delete sharing.
-std::optional<std::string> read_regular(const std::filesystem::path& file, Portion portion, std::size_t limit,
-                                        std::string& why);
+// The first `read_limit` bytes of a regular file (never a link, a FIFO, a
+// device or a folder) of at most `size_limit` bytes, the whole file when
+// read_limit is not below size_limit; nothing, with the reason in Spanish in
+// `why`, otherwise. On Windows the file is opened with read, write and
+// delete sharing.
+std::optional<std::string> read_regular(const std::filesystem::path& file, std::size_t read_limit,
+                                        std::uintmax_t size_limit, std::string& why);
 
 // Makes `folder` and its parents; the folder itself is left to its owner
 // alone (0700 on POSIX systems, also when an earlier version made it open

@@ -24,8 +24,8 @@ const char* kind_words(mode_t mode) {
 
 }  // namespace
 
-std::optional<std::string> read_regular(const std::filesystem::path& file, Portion portion, std::size_t limit,
-                                        std::string& why) {
+std::optional<std::string> read_regular(const std::filesystem::path& file, std::size_t read_limit,
+                                        std::uintmax_t size_limit, std::string& why) {
     // Looked at before it is opened: opening a FIFO or a device can block or
     // do something of its own.
     struct stat seen {};
@@ -37,8 +37,8 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, Porti
         why = kind_words(seen.st_mode);
         return std::nullopt;
     }
-    const auto too_large = [&] { why = "pesa más de " + std::to_string(limit >> 20) + " MB"; };
-    if (portion == Portion::whole && static_cast<std::uintmax_t>(seen.st_size) > limit) {
+    const auto too_large = [&] { why = "pesa más de " + std::to_string(size_limit >> 20) + " MB"; };
+    if (static_cast<std::uintmax_t>(seen.st_size) > size_limit) {
         too_large();
         return std::nullopt;
     }
@@ -56,8 +56,9 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, Porti
         ::close(fd);
         return std::nullopt;
     }
-    // One byte past the bound tells a file that grew beyond it.
-    const std::size_t want = portion == Portion::whole ? limit + 1 : limit;
+    // One byte past the size bound tells a file that grew beyond it.
+    const bool whole = read_limit >= size_limit;
+    const std::size_t want = whole ? static_cast<std::size_t>(size_limit) + 1 : read_limit;
     std::string bytes(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(opened.st_size), want), '\0');
     std::size_t got = 0;
     for (;;) {
@@ -80,7 +81,7 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, Porti
     }
     ::close(fd);
     bytes.resize(got);
-    if (portion == Portion::whole && got > limit) {
+    if (whole && got > size_limit) {
         too_large();
         return std::nullopt;
     }

@@ -14,8 +14,8 @@ std::error_code last_error() { return {static_cast<int>(GetLastError()), std::sy
 
 }  // namespace
 
-std::optional<std::string> read_regular(const std::filesystem::path& file, Portion portion, std::size_t limit,
-                                        std::string& why) {
+std::optional<std::string> read_regular(const std::filesystem::path& file, std::size_t read_limit,
+                                        std::uintmax_t size_limit, std::string& why) {
     // Every kind of sharing: another program replacing or removing the file
     // while it is read (a save of its own, the pruning of the oldest) is
     // never refused for it. A link or junction is opened as itself and
@@ -39,10 +39,12 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, Porti
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return fail("es una carpeta");
     const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const std::string too_large = "pesa más de " + std::to_string(limit >> 20) + " MB";
-    if (portion == Portion::whole && size > limit)
+    const std::string too_large = "pesa más de " + std::to_string(size_limit >> 20) + " MB";
+    if (size > size_limit)
         return fail(too_large);
-    const std::size_t want = portion == Portion::whole ? limit + 1 : limit;
+    // One byte past the size bound tells a file that grew beyond it.
+    const bool whole = read_limit >= size_limit;
+    const std::size_t want = whole ? static_cast<std::size_t>(size_limit) + 1 : read_limit;
     std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, want)), '\0');
     std::size_t got = 0;
     for (;;) {
@@ -61,7 +63,7 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, Porti
     }
     CloseHandle(h);
     bytes.resize(got);
-    if (portion == Portion::whole && got > limit) {
+    if (whole && got > size_limit) {
         why = too_large;
         return std::nullopt;
     }

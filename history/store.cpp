@@ -211,7 +211,7 @@ Listing Store::list() const {
     for (std::size_t i = in.kept.size(); i-- > first;) {
         std::string& name = in.kept[i];
         std::string why;
-        const auto start = files::read_regular(folder_ / name, files::Portion::start, SUMMARY_BYTES, why);
+        const auto start = files::read_regular(folder_ / name, SUMMARY_BYTES, MAX_KEPT_FILE_BYTES, why);
         try {
             if (!start)
                 throw std::runtime_error(why);
@@ -232,8 +232,7 @@ std::optional<KeptScan> Store::load(const std::string& id, std::string* why) con
     std::string reason;
     if (!is_kept_name(id)) {
         reason = "no es un escaneo guardado";
-    } else if (const auto text = files::read_regular(folder_ / id, files::Portion::whole, MAX_KEPT_FILE_BYTES,
-                                                     reason)) {
+    } else if (const auto text = files::read_regular(folder_ / id, MAX_KEPT_FILE_BYTES, MAX_KEPT_FILE_BYTES, reason)) {
         try {
             return kept_scan_from_text(*text);
         } catch (const std::exception& e) {

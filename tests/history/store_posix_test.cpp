@@ -46,17 +46,16 @@ TEST(Store, HostileFilesAreNamedNeverWaitedForOrReadWhole) {
     ASSERT_EQ(::mkfifo((folder / fifo).c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", folder / zero);
     fs::create_symlink(elsewhere.write("kept.json", kept_scan_text(scan_on("02/12/2026 10:00:00"))), folder / outside);
-    // 100 MB, past the bound: a start that reads, a size that says no.
+    // 100 MB, past the bound: a start that would read, a size that says no.
     const std::string text = kept_scan_text(scan_on("03/12/2026 10:00:00"));
     dir.write("Norvesta/" + huge, text);
     fs::resize_file(folder / huge, 100u << 20);
     fs::create_directory(folder / sub);
 
     const Listing listing = store.list();
-    ASSERT_EQ(listing.entries.size(), 2u);
-    EXPECT_EQ(listing.entries[0].id, huge);  // its summary reads
-    EXPECT_EQ(listing.entries[1].id, *good);
-    EXPECT_EQ(listing.damaged, (std::vector<std::string>{sub, outside, zero, fifo}));
+    ASSERT_EQ(listing.entries.size(), 1u);
+    EXPECT_EQ(listing.entries[0].id, *good);
+    EXPECT_EQ(listing.damaged, (std::vector<std::string>{sub, huge, outside, zero, fifo}));
 
     const struct {
         const std::string& name;
