@@ -144,14 +144,20 @@ void history_card(Panel* screen, const HistoryData& kept) {
     paragraph(parts, QStringLiteral("Marcá dos escaneos y presioná \"Comparar\" para ver qué cambió entre ellos."),
               role_colour(Role::text_muted), 0, 4);
     auto boxes = std::make_shared<std::vector<std::pair<QCheckBox*, std::string>>>();
+    // One style sheet for the whole list: one per box is parsed once per box
+    // (most of the cost of a list of 100).
+    auto* list = new Panel(parts.card, bg);
+    list->setObjectName(QStringLiteral("history_list"));
+    list->setStyleSheet(sheets::compare_check());
+    auto* list_body = stack(list);
     for (const auto& e : kept.entries) {
-        auto* box = new QCheckBox(history_entry_text(e), parts.card);
+        auto* box = new QCheckBox(history_entry_text(e), list);
         box->setObjectName(QStringLiteral("history_entry"));
         box->setFont(text_style::body());
-        box->setStyleSheet(sheets::compare_check());
-        add_stacked(parts.body, box, Place::Left, 1, 1);
+        add_stacked(list_body, box, Place::Left, 1, 1);
         boxes->emplace_back(box, e.id);
     }
+    add_stacked(parts.body, list, Place::Stretch);
 
     auto* actions = new Panel(parts.card, bg);
     auto* r = row(actions);
