@@ -503,18 +503,20 @@ void DashboardWindow::keep_history(std::filesystem::path folder) {
     section_data_.history = &history_data_;
 }
 
+void DashboardWindow::post_history(std::function<HistoryOutcome()> work) {
+    history_tasks_->post(this, std::move(work),
+                         [](DashboardWindow& w, HistoryOutcome outcome) { w.on_history(std::move(outcome)); });
+}
+
 void DashboardWindow::list_history() {
     if (!history_ || history_listed_ || history_data_.reading)
         return;
     history_data_.reading = true;
-    history_tasks_->post(
-        this,
-        [store = *history_] {
-            HistoryOutcome out;
-            out.listing = store.list();
-            return out;
-        },
-        [](DashboardWindow& w, HistoryOutcome outcome) { w.on_history(std::move(outcome)); });
+    post_history([store = *history_] {
+        HistoryOutcome out;
+        out.listing = store.list();
+        return out;
+    });
 }
 
 void DashboardWindow::keep_scan() {
@@ -524,23 +526,20 @@ void DashboardWindow::keep_scan() {
     kept_file_ = std::make_shared<KeptFile>();
     history_data_.since.reset();
     history_data_.since_pending = true;
-    history_tasks_->post(
-        this,
-        [store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
-            HistoryOutcome out;
-            out.generation = generation;
-            // The scan kept before this one: the newest file, whoever kept it.
-            auto before = store.newest(1, &out.skipped);
-            if (!before.empty())
-                file->before = std::move(before.front());
-            std::string error;
-            file->id = store.save(kept, error).value_or(std::string());
-            out.error = file->id.empty() ? error : std::string();
-            out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
-            out.listing = store.list();
-            return out;
-        },
-        [](DashboardWindow& w, HistoryOutcome outcome) { w.on_history(std::move(outcome)); });
+    post_history([store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
+        HistoryOutcome out;
+        out.generation = generation;
+        // The scan kept before this one: the newest file, whoever kept it.
+        auto before = store.newest(1, &out.skipped);
+        if (!before.empty())
+            file->before = std::move(before.front());
+        std::string error;
+        file->id = store.save(kept, error).value_or(std::string());
+        out.error = file->id.empty() ? error : std::string();
+        out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
+        out.listing = store.list();
+        return out;
+    });
 }
 
 void DashboardWindow::keep_extended() {
@@ -548,21 +547,18 @@ void DashboardWindow::keep_extended() {
         return;
     kept_->extended = *extended_;
     history_data_.since_pending = true;
-    history_tasks_->post(
-        this,
-        [store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
-            HistoryOutcome out;
-            out.generation = generation;
-            out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
-            if (file->id.empty())
-                return out;  // not kept: the error was said
-            std::string error;
-            if (!store.save(kept, file->id, error))
-                out.error = error;
-            out.listing = store.list();
-            return out;
-        },
-        [](DashboardWindow& w, HistoryOutcome outcome) { w.on_history(std::move(outcome)); });
+    post_history([store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
+        HistoryOutcome out;
+        out.generation = generation;
+        out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
+        if (file->id.empty())
+            return out;  // not kept: the error was said
+        std::string error;
+        if (!store.save(kept, file->id, error))
+            out.error = error;
+        out.listing = store.list();
+        return out;
+    });
 }
 
 void DashboardWindow::clear_history() {
@@ -580,17 +576,14 @@ void DashboardWindow::clear_history() {
     history_data_.since.reset();
     history_data_.since_pending = false;
     history_data_.reading = true;
-    history_tasks_->post(
-        this,
-        [store = *history_]() mutable {
-            HistoryOutcome out;
-            out.cleared = true;
-            if (!store.clear(out.error))
-                out.error = out.error.empty() ? std::string("No se pudo borrar el historial") : out.error;
-            out.listing = store.list();
-            return out;
-        },
-        [](DashboardWindow& w, HistoryOutcome outcome) { w.on_history(std::move(outcome)); });
+    post_history([store = *history_]() mutable {
+        HistoryOutcome out;
+        out.cleared = true;
+        if (!store.clear(out.error))
+            out.error = out.error.empty() ? std::string("No se pudo borrar el historial") : out.error;
+        out.listing = store.list();
+        return out;
+    });
 }
 
 void DashboardWindow::on_history(HistoryOutcome outcome) {

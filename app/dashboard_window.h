@@ -160,6 +160,7 @@ private:
     void clear_history();
     // What a task of the history brings back, on the window's thread.
     struct HistoryOutcome;
+    void post_history(std::function<HistoryOutcome()> work);
     void on_history(HistoryOutcome outcome);
     void say_history_error();
     bool confirm(const QString& title, const QString& text);

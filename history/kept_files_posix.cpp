@@ -37,9 +37,8 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, std::
         why = kind_words(seen.st_mode);
         return std::nullopt;
     }
-    const auto too_large = [&] { why = "pesa más de " + std::to_string(size_limit >> 20) + " MB"; };
     if (static_cast<std::uintmax_t>(seen.st_size) > size_limit) {
-        too_large();
+        why = too_large_text(size_limit);
         return std::nullopt;
     }
     // O_NOFOLLOW and O_NONBLOCK: swapped for a link or a FIFO in between, it
@@ -56,35 +55,21 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, std::
         ::close(fd);
         return std::nullopt;
     }
-    // One byte past the size bound tells a file that grew beyond it.
-    const bool whole = read_limit >= size_limit;
-    const std::size_t want = whole ? static_cast<std::size_t>(size_limit) + 1 : read_limit;
-    std::string bytes(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(opened.st_size), want), '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() >= want)
-                break;
-            bytes.resize(std::min(want, bytes.size() + 4096));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            why = error_text(last_error());
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
+    auto bytes = read_bounded(
+        static_cast<std::uintmax_t>(opened.st_size), read_limit, size_limit,
+        [&](char* into, std::size_t n) -> long long {
+            for (;;) {
+                const ssize_t r = ::read(fd, into, n);
+                if (r >= 0)
+                    return r;
+                if (errno != EINTR) {
+                    why = error_text(last_error());
+                    return -1;
+                }
+            }
+        },
+        why);
     ::close(fd);
-    bytes.resize(got);
-    if (whole && got > size_limit) {
-        too_large();
-        return std::nullopt;
-    }
     return bytes;
 }
 

@@ -39,34 +39,19 @@ std::optional<std::string> read_regular(const std::filesystem::path& file, std::
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return fail("es una carpeta");
     const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const std::string too_large = "pesa más de " + std::to_string(size_limit >> 20) + " MB";
-    if (size > size_limit)
-        return fail(too_large);
-    // One byte past the size bound tells a file that grew beyond it.
-    const bool whole = read_limit >= size_limit;
-    const std::size_t want = whole ? static_cast<std::size_t>(size_limit) + 1 : read_limit;
-    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, want)), '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() >= want)
-                break;
-            bytes.resize(std::min(want, bytes.size() + 4096));
-        }
-        DWORD n = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 30));
-        if (!ReadFile(h, bytes.data() + got, chunk, &n, nullptr))
-            return fail(error_text(last_error()));
-        if (n == 0)
-            break;
-        got += n;
-    }
+    auto bytes = read_bounded(
+        size, read_limit, size_limit,
+        [&](char* into, std::size_t n) -> long long {
+            DWORD got = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+            if (!ReadFile(h, into, chunk, &got, nullptr)) {
+                why = error_text(last_error());
+                return -1;
+            }
+            return got;
+        },
+        why);
     CloseHandle(h);
-    bytes.resize(got);
-    if (whole && got > size_limit) {
-        why = too_large;
-        return std::nullopt;
-    }
     return bytes;
 }
 
