@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include <QCoreApplication>
@@ -37,14 +38,19 @@ public:
     // Runs work() after every task asked for before it; what it returns is
     // posted to the application's thread and handed there to
     // deliver(*receiver, result), unless the receiver is gone by then. Work
-    // must not throw.
+    // that throws hands over what its result type holds by default.
     template <class Receiver, class Work, class Deliver>
     void post(Receiver* receiver, Work work, Deliver deliver) {
         auto pending = pending_;
         ++*pending;
         auto task = [work = std::move(work), deliver = std::move(deliver), target = QPointer<Receiver>(receiver),
                      pending]() mutable {
-            auto result = work();
+            std::invoke_result_t<Work&> result{};
+            try {
+                result = work();
+            } catch (...) {
+                // Nothing read or written: the default says so.
+            }
             QMetaObject::invokeMethod(
                 qApp,
                 [target, deliver = std::move(deliver), result = std::move(result), pending]() mutable {

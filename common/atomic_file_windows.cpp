@@ -86,6 +86,26 @@ bool write_file_atomically(const std::filesystem::path& target, std::string_view
 }
 
 std::string error_text(const std::error_code& error) {
+    // The C library's numbers, which std::filesystem and std::make_error_code
+    // give: the words the POSIX twin gives them.
+    if (error.category() == std::generic_category()) {
+        switch (static_cast<std::errc>(error.value())) {
+        case std::errc::no_space_on_device: return "no queda espacio en el disco";
+        case std::errc::read_only_file_system: return "el disco o la carpeta es de solo lectura";
+        case std::errc::permission_denied:
+        case std::errc::operation_not_permitted: return "no tenés permiso para escribir ahí";
+        case std::errc::no_such_file_or_directory:
+        case std::errc::not_a_directory: return "la carpeta no existe";
+        case std::errc::is_a_directory: return "ya hay una carpeta con ese nombre";
+        case std::errc::filename_too_long: return "el nombre o la ruta es demasiado largo";
+        case std::errc::file_too_large: return "el archivo supera el tamaño que el sistema permite";
+        case std::errc::io_error: return "error de lectura o escritura del disco";
+        case std::errc::file_exists: return "ya existe un archivo con ese nombre";
+        case std::errc::too_many_files_open:
+        case std::errc::too_many_files_open_in_system: return "hay demasiados archivos abiertos";
+        default: return error.message();
+        }
+    }
     if (error.category() != std::system_category())
         return error.message();
     switch (static_cast<DWORD>(error.value())) {

@@ -119,7 +119,14 @@ Contents contents_of(const fs::path& folder) {
     Contents out;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = utf8(it->path().filename());
+        std::string name;
+        try {
+            name = utf8(it->path().filename());
+        } catch (const std::exception&) {
+            // A name Windows allows and UTF-8 cannot hold (a lone surrogate).
+            out.foreign.push_back("\xEF\xBF\xBD");
+            continue;
+        }
         if (is_kept_name(name))
             out.kept.push_back(std::move(name));
         else if (is_store_temporary(name))
