@@ -107,27 +107,33 @@ TEST(Store, ForeignFilesAreLeftAloneAndNamed) {
     const auto a = store.save(scan_on("01/12/2026 10:00:00"), error);
     const auto b = store.save(scan_on("02/12/2026 10:00:00"), error);
     ASSERT_TRUE(a && b) << error;
-    // Names like the store's that the store never writes.
-    for (int i = 0; i < 10000; ++i)
+    // Names like the store's that the store never writes, many more than it
+    // keeps (fewer under Wine, which makes each file slowly).
+#ifdef _WIN32
+    constexpr int foreign = 500;
+#else
+    constexpr int foreign = 10000;
+#endif
+    for (int i = 0; i < foreign; ++i)
         dir.write("scan-zz-" + std::to_string(10000 + i) + ".json", "{}");
     dir.write("scan-20261216T001530123Z.json.bak", "x");
     const auto c = store.save(scan_on("03/12/2026 10:00:00"), error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(kept_files_in(dir.path()), 3u);
-    EXPECT_EQ(files_in(dir.path()).size(), 10004u);
+    EXPECT_EQ(files_in(dir.path()).size(), foreign + 4u);
 
     const Listing listing = store.list();
     ASSERT_EQ(listing.entries.size(), 3u);
     EXPECT_EQ(listing.entries[0].id, *c);
     EXPECT_TRUE(listing.damaged.empty());
-    EXPECT_EQ(listing.foreign_count, 10001u);
+    EXPECT_EQ(listing.foreign_count, foreign + 1u);
     EXPECT_EQ(listing.foreign,
               (std::vector<std::string>{"scan-20261216T001530123Z.json.bak", "scan-zz-10000.json", "scan-zz-10001.json",
                                         "scan-zz-10002.json", "scan-zz-10003.json"}));
     // "Borrar historial" takes the store's own files only.
     ASSERT_TRUE(store.clear(error)) << error;
     EXPECT_EQ(kept_files_in(dir.path()), 0u);
-    EXPECT_EQ(files_in(dir.path()).size(), 10001u);
+    EXPECT_EQ(files_in(dir.path()).size(), foreign + 1u);
 }
 
 TEST(Store, NamesAreTheStoresOwnExactly) {
