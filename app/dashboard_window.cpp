@@ -455,25 +455,47 @@ void DashboardWindow::_on_done(ScanRecord record) {
         if (generation == generation_)
             start_extended();
     });
+    // The history's warning, if its save has failed by now, after this
+    // dialog; else when the save ends.
+    completion_dialog_open_ = true;
     show_dialog(QMessageBox::Information, QStringLiteral("Escaneo completado"), scan_done_text(*data));
-    if (!history_data_.error.empty() && !history_error_said_) {
-        history_error_said_ = true;  // once: the dashboard goes on without it
-        show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
-                    QString::fromStdString(history_data_.error) +
-                        QStringLiteral(".\nEl tablero sigue funcionando sin guardar el historial."));
-    }
+    completion_dialog_open_ = false;
+    say_history_error();
 }
+
+// Shared by the tasks of one stored record, in the order they run.
+struct DashboardWindow::KeptFile {
+    std::string id;                           // its file; empty when it could not be kept
+    std::optional<history::KeptScan> before;  // the scan kept before it
+};
+
+struct DashboardWindow::HistoryOutcome {
+    unsigned generation = 0;  // the stored record it is about; 0: none
+    std::optional<history::Listing> listing;
+    std::vector<std::string> skipped;  // kept files that could not be read whole
+    std::optional<history::ChangesSince> since;
+    std::string error;  // why the record could not be kept or the history emptied
+    bool cleared = false;
+};
 
 void DashboardWindow::keep_history(std::filesystem::path folder) {
     history_.emplace(std::move(folder));
-    history_data_.compare = [this](const std::string& older,
-                                   const std::string& newer) -> std::optional<history::ChangesSince> {
-        if (!history_)
-            return std::nullopt;
-        const auto a = history_->load(older), b = history_->load(newer);
-        if (!a || !b)
-            return std::nullopt;
-        return history::changes_since(&*a, *b);
+    history_tasks_ = std::make_unique<SerialTasks>();
+    history_data_.compare = [this](const std::string& older, const std::string& newer, HistoryData::CompareDone done) {
+        if (!history_ || !done)
+            return;
+        history_tasks_->post(
+            this,
+            [store = *history_, older, newer]() -> std::optional<history::ChangesSince> {
+                // The two whole scans, read only now that they are compared.
+                const auto a = store.load(older), b = store.load(newer);
+                if (!a || !b)
+                    return std::nullopt;
+                return history::changes_since(&*a, *b);
+            },
+            [done = std::move(done)](DashboardWindow&, std::optional<history::ChangesSince> since) {
+                done(std::move(since));
+            });
     };
     history_data_.clear = [this] {
         // Posted: the section that asked is rebuilt.
@@ -482,73 +504,128 @@ void DashboardWindow::keep_history(std::filesystem::path folder) {
     section_data_.history = &history_data_;
 }
 
+void DashboardWindow::post_history(std::function<HistoryOutcome()> work) {
+    history_tasks_->post(this, std::move(work),
+                         [](DashboardWindow& w, HistoryOutcome outcome) { w.on_history(std::move(outcome)); });
+}
+
 void DashboardWindow::list_history() {
-    if (!history_ || history_listed_)
+    if (!history_ || history_listed_ || history_data_.reading)
         return;
-    auto listing = history_->list();
-    history_data_.entries = std::move(listing.entries);
-    history_data_.damaged = std::move(listing.damaged);
-    history_listed_ = true;
+    history_data_.reading = true;
+    post_history([store = *history_] {
+        HistoryOutcome out;
+        out.listing = store.list();
+        return out;
+    });
 }
 
 void DashboardWindow::keep_scan() {
     if (!history_ || !data)
         return;
-    // The scan kept before this one: the newest file, whoever kept it.
-    const auto before = history_->newest(1);
-    kept_before_ = before.empty() ? std::nullopt : std::optional<history::KeptScan>(before.front());
     kept_ = history::KeptScan{*data, std::nullopt};
-    std::string error;
-    const auto id = history_->save(*kept_, error);
-    kept_id_ = id.value_or(std::string());
-    history_data_.error = id ? std::string() : error;
-    history_data_.since = history::changes_since(kept_before_ ? &*kept_before_ : nullptr, *kept_);
-    if (id && history_listed_) {
-        auto& entries = history_data_.entries;
-        entries.insert(entries.begin(), history::Entry{*id, history::summarize(*kept_)});
-        if (entries.size() > history::KEEP_NEWEST)
-            entries.resize(history::KEEP_NEWEST);
-    }
+    kept_file_ = std::make_shared<KeptFile>();
+    history_data_.since.reset();
+    history_data_.since_pending = true;
+    post_history([store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
+        HistoryOutcome out;
+        out.generation = generation;
+        // The scan kept before this one: the newest file, whoever kept it.
+        auto before = store.newest(1, &out.skipped);
+        if (!before.empty())
+            file->before = std::move(before.front());
+        std::string error;
+        file->id = store.save(kept, error).value_or(std::string());
+        out.error = file->id.empty() ? error : std::string();
+        out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
+        out.listing = store.list();
+        return out;
+    });
 }
 
 void DashboardWindow::keep_extended() {
-    if (!history_ || !kept_ || !extended_)
+    if (!history_ || !kept_ || !extended_ || !kept_file_)
         return;
     kept_->extended = *extended_;
-    history_data_.since = history::changes_since(kept_before_ ? &*kept_before_ : nullptr, *kept_);
-    if (kept_id_.empty())
-        return;  // not kept: the error was said
-    std::string error;
-    if (!history_->save(*kept_, kept_id_, error)) {
-        history_data_.error = error;
-        return;
-    }
-    for (auto& e : history_data_.entries)
-        if (e.id == kept_id_)
-            e.summary = history::summarize(*kept_);
+    history_data_.since_pending = true;
+    post_history([store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
+        HistoryOutcome out;
+        out.generation = generation;
+        out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
+        if (file->id.empty())
+            return out;  // not kept: the error was said
+        std::string error;
+        if (!store.save(kept, file->id, error))
+            out.error = error;
+        out.listing = store.list();
+        return out;
+    });
 }
 
 void DashboardWindow::clear_history() {
-    if (!history_)
+    if (!history_ || !history_listed_)
         return;
-    list_history();
     const auto n = history_data_.entries.size() + history_data_.damaged.size();
     if (!confirm(QStringLiteral("Borrar historial"),
                  QStringLiteral("¿Borrar los %1 escaneos guardados del historial de este equipo? No se puede "
                                 "deshacer.")
                      .arg(n)))
         return;
-    std::string error;
-    if (!history_->clear(error))
-        show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"), QString::fromStdString(error));
-    history_listed_ = false;
-    list_history();
-    kept_id_.clear();
+    // The stored record is no longer kept: its second look is not saved again.
     kept_.reset();
-    kept_before_.reset();
+    kept_file_.reset();
     history_data_.since.reset();
-    if (find_section(sections_, current_) != nullptr)
+    history_data_.since_pending = false;
+    history_data_.reading = true;
+    post_history([store = *history_]() mutable {
+        HistoryOutcome out;
+        out.cleared = true;
+        if (!store.clear(out.error))
+            out.error = out.error.empty() ? std::string("No se pudo borrar el historial") : out.error;
+        out.listing = store.list();
+        return out;
+    });
+}
+
+void DashboardWindow::on_history(HistoryOutcome outcome) {
+    if (outcome.listing) {
+        history_data_.entries = std::move(outcome.listing->entries);
+        history_data_.damaged = std::move(outcome.listing->damaged);
+        history_data_.foreign_count = outcome.listing->foreign_count;
+        history_data_.foreign = std::move(outcome.listing->foreign);
+        history_data_.reading = false;
+        history_listed_ = true;
+    }
+    for (auto& name : outcome.skipped)
+        if (std::find(history_data_.damaged.begin(), history_data_.damaged.end(), name) == history_data_.damaged.end())
+            history_data_.damaged.push_back(std::move(name));
+    if (outcome.cleared && !outcome.error.empty())
+        show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
+                    QString::fromStdString(outcome.error));
+    // About the record stored now, not one a newer scan replaced.
+    const bool current = outcome.generation != 0 && outcome.generation == generation_ && kept_file_;
+    if (current) {
+        history_data_.since = std::move(outcome.since);
+        history_data_.since_pending = false;
+        if (!outcome.error.empty())
+            history_data_.error = std::move(outcome.error);
+        else if (outcome.listing)
+            history_data_.error.clear();
+        if (!completion_dialog_open_)
+            say_history_error();
+    }
+    const Section* shown = find_section(sections_, current_);
+    if (shown != nullptr && (current_ == "informes" || (current && shown->uses_extended && data)))
         show_section(current_, true);
+}
+
+void DashboardWindow::say_history_error() {
+    if (history_data_.error.empty() || history_error_said_)
+        return;
+    history_error_said_ = true;  // once: the dashboard goes on without it
+    show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
+                QString::fromStdString(history_data_.error) +
+                    QStringLiteral(".\nEl tablero sigue funcionando sin guardar el historial."));
 }
 
 bool DashboardWindow::confirm(const QString& title, const QString& text) {
@@ -629,6 +706,10 @@ void DashboardWindow::show_dialog(QMessageBox::Icon icon, const QString& title, 
 int DashboardWindow::run() {
     show_fitted(*this);
     const int status = QApplication::exec();
+    // A scan being kept is kept whole (a few milliseconds), also when the
+    // process leaves at once below.
+    if (history_tasks_)
+        history_tasks_->wait();
     if (scanning() || *extended_running_ > 0) {
         // A worker is inside the scan or the extended inventory: end the
         // commands it waits for, let it start no more, and leave without

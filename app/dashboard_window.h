@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "app/background_task.h"
+#include "app/history_tasks.h"
 #include "scan/record.h"
 #include "screens/sections.h"
 #include "screens/text_style.h"
@@ -105,6 +106,8 @@ public:
     bool scanning() const { return worker_.joinable(); }
     // The extended inventory of the stored record is being collected.
     bool collecting() const { return section_data_.extended_pending; }
+    // The history is being read or written (off the window's thread).
+    bool history_busy() const { return history_tasks_ && history_tasks_->busy(); }
     const std::vector<Section>& section_list() const { return sections_; }
     // The section shown.
     const std::string& current_section() const { return current_; }
@@ -155,6 +158,11 @@ private:
     void keep_extended();
     void list_history();
     void clear_history();
+    // What a task of the history brings back, on the window's thread.
+    struct HistoryOutcome;
+    void post_history(std::function<HistoryOutcome()> work);
+    void on_history(HistoryOutcome outcome);
+    void say_history_error();
     bool confirm(const QString& title, const QString& text);
     void show_dialog(QMessageBox::Icon icon, const QString& title, const QString& text);
     void fit_content();
@@ -171,9 +179,15 @@ private:
     HistoryData history_data_;
     bool history_listed_ = false;
     bool history_error_said_ = false;
-    std::string kept_id_;                           // the stored record's file; empty when not kept
-    std::optional<history::KeptScan> kept_;         // the stored record as kept
-    std::optional<history::KeptScan> kept_before_;  // the scan kept before it
+    bool completion_dialog_open_ = false;
+    std::optional<history::KeptScan> kept_;  // the stored record as kept
+    // What the history's tasks share about the stored record (its file, the
+    // scan kept before it); touched by those tasks alone, one at a time.
+    struct KeptFile;
+    std::shared_ptr<KeptFile> kept_file_;
+    // The history's reads and writes, one after another. They hold copies of
+    // what they need and touch no member of the window.
+    std::unique_ptr<SerialTasks> history_tasks_;
     // Counts the stored records: an extended inventory that arrives for an
     // older one is dropped.
     unsigned generation_ = 0;

@@ -5,7 +5,9 @@
 // norvesta-scan share it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,8 +47,24 @@ Summary summarize(const KeptScan& scan);
 // "extended": {...}}}; the scan object is norvesta-scan --extended's JSON.
 std::string kept_scan_text(const KeptScan& scan);
 // The inverse; throws std::runtime_error (or nlohmann::json::exception) for a
-// text that is not a kept scan of FORMAT_VERSION.
+// text that is not a kept scan of FORMAT_VERSION. A kept file is outside
+// input like any answer: it is read with the second look's bounds (nesting,
+// members, MAX_LIST_ENTRIES entries a list, the rest counted as left out)
+// and every text cleaned and cut as field_text does. A repeated key, a
+// number where the writer puts text or the other way round, a figure out of
+// its range and a negative size make it no kept scan.
 KeptScan kept_scan_from_text(std::string_view text);
+
+// The summary from the start of a kept file's text: the parser stops where
+// the summary ends (it comes right after the format), so the rest of the
+// file is neither read nor needed. Throws std::runtime_error as above.
+Summary summary_from_text(std::string_view start);
+
+// A kept file larger than this is not one the store wrote (a scan with
+// MAX_LIST_ENTRIES programs is a few MB); it is not read.
+inline constexpr std::uintmax_t MAX_KEPT_FILE_BYTES = 32u << 20;
+// The start of a kept file that holds its format and summary.
+inline constexpr std::size_t SUMMARY_BYTES = 16u << 10;
 
 // The "extended" object of norvesta-scan --extended read back; throws
 // nlohmann::json::exception when a member is of the wrong type.
@@ -110,42 +128,75 @@ struct Entry {
 };
 
 struct Listing {
-    std::vector<Entry> entries;        // newest first
-    std::vector<std::string> damaged;  // names of files that could not be read
+    std::vector<Entry> entries;        // newest first, at most KEEP_NEWEST
+    std::vector<std::string> damaged;  // kept files that could not be read, newest first
+    // Files in the folder that the store did not write (it leaves them
+    // alone): how many, and the first FOREIGN_NAMED of them in name order,
+    // cleaned for display.
+    std::size_t foreign_count = 0;
+    std::vector<std::string> foreign;
 };
+inline constexpr std::size_t FOREIGN_NAMED = 5;
+
+// "scan-20261216T001530123Z-4711-0.json": the moment it was kept (UTC, to
+// the millisecond), then the process and a counter of the process that kept
+// it, so that two scans kept in the same millisecond by two programs never
+// share a name. Names of the same shape without the last two parts (kept by
+// earlier versions) are the store's too. Anything else is not.
+bool is_kept_name(std::string_view name);
 
 // One folder of kept scans, one file each, named so that name order is the
-// order they were kept in.
+// order they were kept in. Only regular files of the folder with the store's
+// own names are read (no link is followed, no FIFO or device opened), up to
+// MAX_KEPT_FILE_BYTES; other files are left alone. On Windows kept files are
+// read with every kind of sharing, so that a program replacing or removing
+// one at the same time is never refused. Safe to use from any thread, and
+// from several programs at once.
 class Store {
 public:
     explicit Store(std::filesystem::path folder);
     const std::filesystem::path& folder() const { return folder_; }
 
     // Keeps `scan` as a new file (empty `id`) or replaces the file `id` (its
-    // second look arrived), then drops the oldest beyond KEEP_NEWEST. The
-    // file appears whole or not at all. Returns the file's id, or nothing with
-    // the reason in `error` ("No se pudo guardar el historial en …: …").
+    // second look arrived), then drops the oldest of the store's own files
+    // beyond KEEP_NEWEST (never the one just written) and the temporary
+    // files that a save ended midway left (older than STALE_TEMPORARY).
+    // The file appears whole or not at all; a new one is named after every
+    // kept one also when the clock was set back. The folder is made for its
+    // owner alone (0700 on POSIX systems; the files are 0600). Returns the
+    // file's id, or nothing with the reason in `error` ("No se pudo guardar
+    // el historial en …: no queda espacio en el disco").
     std::optional<std::string> save(const KeptScan& scan, const std::string& id, std::string& error);
     std::optional<std::string> save(const KeptScan& scan, std::string& error) { return save(scan, {}, error); }
 
-    // The kept scans, newest first; a damaged or unreadable file is skipped
-    // and named. A missing folder is an empty history.
+    // The newest KEEP_NEWEST kept scans from their summaries, newest first:
+    // only the start of each file is read. A damaged or unreadable file is
+    // skipped and named, other files are counted. A missing folder is an
+    // empty history.
     Listing list() const;
-    // One kept scan; nothing when it cannot be read.
-    std::optional<KeptScan> load(const std::string& id) const;
-    // The newest `n` that can be read, newest first.
-    std::vector<KeptScan> newest(std::size_t n) const;
-    // Removes every kept scan; false with the reason when one could not go.
+    // One kept scan read whole; nothing (with the reason in `why`) when it
+    // cannot be read.
+    std::optional<KeptScan> load(const std::string& id, std::string* why = nullptr) const;
+    // The newest `n` that can be read, newest first; the files skipped on
+    // the way are added to `damaged` (each once).
+    std::vector<KeptScan> newest(std::size_t n, std::vector<std::string>* damaged = nullptr) const;
+    // Removes every kept scan and every temporary file of the store; false
+    // with the reason when one could not go. Other files stay.
     bool clear(std::string& error);
 
 private:
     std::filesystem::path folder_;
 };
 
+// A temporary file of the store this old belongs to no save still running.
+inline constexpr std::chrono::minutes STALE_TEMPORARY{10};
+
 inline constexpr const char* NO_SCANS_KEPT_TEXT = "Todavía no hay escaneos guardados en el historial";
-// The changes between the newest two kept scans that can be read: the
-// first scan's heading for one, NO_SCANS_KEPT_TEXT for none. What
-// norvesta-scan --changes prints and a report can show.
+// The changes between the newest two kept scans (`newest_first`, as
+// Store::newest(2) gives them): the first scan's heading for one,
+// NO_SCANS_KEPT_TEXT for none. What norvesta-scan --changes prints and a
+// report can show.
+ChangesSince latest_changes(const std::vector<KeptScan>& newest_first);
 ChangesSince latest_changes(const Store& store);
 
 // --- where the history lives -------------------------------------------------

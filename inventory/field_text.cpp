@@ -57,6 +57,8 @@ bool becomes_space(char32_t cp) {
 
 }  // namespace
 
+char32_t code_point_at(std::string_view text, std::size_t i, std::size_t& length) { return decode_at(text, i, length); }
+
 std::string field_text(std::string_view raw, std::size_t limit) {
     const std::string_view text = trim(raw);
     // One character more than the limit tells a text that is longer.

@@ -21,4 +21,8 @@ inline constexpr std::size_t COMMAND_LIMIT = 1024;
 // beyond the blanks at both ends.
 std::string field_text(std::string_view raw, std::size_t limit = NAME_LIMIT);
 
+// The code point of the UTF-8 sequence at byte `i` and its length in bytes;
+// U+FFFD and one byte for anything that is not well formed.
+char32_t code_point_at(std::string_view text, std::size_t i, std::size_t& length);
+
 }  // namespace norvesta::inventory

@@ -28,27 +28,31 @@ nlohmann::ordered_json gib_json(const GibFigure& g) {
     return static_cast<double>(g.tenths()) / 10.0;
 }
 
-GibFigure gib_from_json(const nlohmann::ordered_json& j) {
-    if (j.is_number_float())
-        return GibFigure::from_tenths(std::llround(j.get<double>() * 10.0));
-    const auto n = j.get<std::int64_t>();
-    return n == 0 ? GibFigure::not_obtained() : GibFigure::from_tenths(n * 10);
-}
-
 nlohmann::ordered_json count_json(const Count& c) {
     if (c.value)
         return *c.value;
     return UNKNOWN;
 }
 
+[[noreturn]] void reject(const std::string& what, const nlohmann::ordered_json& where) {
+    throw nlohmann::ordered_json::other_error::create(501, "not a scan record: " + what, &where);
+}
+
+// More GiB than any machine holds (GibFigure::MAX_MIB is below it), and ten
+// times it still fits the tenths.
+constexpr double MAX_GIB_FIGURE = 1e15;
+
 Count count_from_json(const nlohmann::ordered_json& j) {
+    if (j.is_number_float()) {
+        // A fraction or a figure past 2^53 is no count (and 1e300 fits no
+        // whole type).
+        const double v = j.get<double>();
+        if (!(std::fabs(v) < 9007199254740992.0) || v != std::trunc(v))
+            reject("processor count out of range", j);
+    }
     if (j.is_number())
         return Count{j.get<std::int64_t>()};
     return Count{};
-}
-
-[[noreturn]] void reject(const std::string& what, const nlohmann::ordered_json& where) {
-    throw nlohmann::ordered_json::other_error::create(501, "not a scan record: " + what, &where);
 }
 
 // A record is compared with what the scan shows, so a disk the scan could not
@@ -70,6 +74,21 @@ void check_disk(const Disk& disk, std::size_t disk_count, const nlohmann::ordere
 }
 
 }  // namespace
+
+GibFigure gib_from_json(const nlohmann::ordered_json& j) {
+    if (j.is_number_float()) {
+        const double v = j.get<double>();
+        if (!(v >= 0.0 && v <= MAX_GIB_FIGURE))
+            reject("GiB figure out of range", j);
+        return GibFigure::from_tenths(std::llround(v * 10.0));
+    }
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(MAX_GIB_FIGURE))
+        reject("GiB figure out of range", j);
+    const auto n = j.get<std::int64_t>();
+    if (n < 0 || n > static_cast<std::int64_t>(MAX_GIB_FIGURE))
+        reject("GiB figure out of range", j);
+    return n == 0 ? GibFigure::not_obtained() : GibFigure::from_tenths(n * 10);
+}
 
 GibFigure GibFigure::from_tenths(std::int64_t tenths) {
     GibFigure g;

@@ -140,5 +140,9 @@ std::string record_to_json_text(const ScanRecord& record);  // one line
 // DISK_TYPES, "?" anywhere but in the lone fallback entry, a status the
 // not-detected rule would still change (empty, padded, "none", "null", "0").
 ScanRecord record_from_json(const nlohmann::ordered_json& json);
+// A GiB figure as record_to_json writes it (the whole number 0 for not
+// obtained, else a number of GiB); throws nlohmann::json::exception for
+// anything else, a negative figure or one past 10^15 GiB.
+GibFigure gib_from_json(const nlohmann::ordered_json& json);
 
 }  // namespace norvesta

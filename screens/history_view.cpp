@@ -5,8 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QPointer>
+
 #include <algorithm>
 #include <memory>
+
+#include "common/text.h"
 
 #include "screens/history_chart.h"
 #include "screens/parts.h"
@@ -14,6 +18,19 @@
 namespace norvesta {
 
 namespace {
+
+constexpr const char* READING_TEXT = "Leyendo el historial…";
+
+// "a.json, b.json y 3 más": the names given, and how many more there are.
+QString names_text(const std::vector<std::string>& names, std::size_t total) {
+    QStringList list;
+    for (const auto& n : names)
+        list << qs(n);
+    QString out = list.join(QStringLiteral(", "));
+    if (total > names.size())
+        out += QStringLiteral(" y %1 más").arg(qs(thousands(total - names.size())));
+    return out;
+}
 
 QColor weight_colour(history::Weight weight) {
     switch (weight) {
@@ -55,8 +72,11 @@ void changes_card(Panel* screen, const SectionData& data, const HistoryData& kep
     if (!kept.error.empty())
         note_line(parts, qs(kept.error) + QStringLiteral(". El tablero sigue funcionando sin guardar el historial."),
                   role_colour(Role::score_warn), "history_error");
-    if (!kept.since)
+    if (!kept.since) {
+        if (kept.since_pending)
+            note_line(parts, QString::fromUtf8(READING_TEXT), role_colour(Role::text_muted), "history_reading");
         return;
+    }
     if (data.extended_pending && !kept.since->since.empty())
         note_line(parts,
                   QStringLiteral("Analizando… Los cambios en programas, seguridad y salud de los componentes se "
@@ -68,15 +88,22 @@ void changes_card(Panel* screen, const SectionData& data, const HistoryData& kep
 void history_card(Panel* screen, const HistoryData& kept) {
     const QColor bg = role_colour(Role::card);
     auto parts = section_card(screen, QStringLiteral("Historial"), "history_card");
-    if (!kept.damaged.empty()) {
-        QStringList names;
-        for (const auto& n : kept.damaged)
-            names << qs(n);
+    if (kept.reading && kept.entries.empty()) {
+        note_line(parts, QString::fromUtf8(READING_TEXT), role_colour(Role::text_muted), "history_reading");
+        return;
+    }
+    if (!kept.damaged.empty())
         note_line(parts,
                   QStringLiteral("No se pudieron leer estos archivos del historial y se saltaron: %1.")
-                      .arg(names.join(QStringLiteral(", "))),
+                      .arg(names_text(kept.damaged, kept.damaged.size())),
                   role_colour(Role::score_warn), "history_damaged");
-    }
+    if (kept.foreign_count > 0)
+        note_line(parts,
+                  QStringLiteral("En la carpeta del historial hay %1 que no %2 escaneos guardados y no se tocan: %3.")
+                      .arg(qs(count_text(static_cast<std::int64_t>(kept.foreign_count), "archivo", "archivos")),
+                           kept.foreign_count == 1 ? QStringLiteral("es") : QStringLiteral("son"),
+                           names_text(kept.foreign, kept.foreign_count)),
+                  role_colour(Role::text_muted), "history_foreign");
     if (kept.entries.empty()) {
         note_line(parts, QStringLiteral("Todavía no hay escaneos guardados en este equipo."), role_colour(Role::text),
                   "history_empty");
@@ -117,14 +144,20 @@ void history_card(Panel* screen, const HistoryData& kept) {
     paragraph(parts, QStringLiteral("Marcá dos escaneos y presioná \"Comparar\" para ver qué cambió entre ellos."),
               role_colour(Role::text_muted), 0, 4);
     auto boxes = std::make_shared<std::vector<std::pair<QCheckBox*, std::string>>>();
+    // One style sheet for the whole list: one per box is parsed once per box
+    // (most of the cost of a list of 100).
+    auto* list = new Panel(parts.card, bg);
+    list->setObjectName(QStringLiteral("history_list"));
+    list->setStyleSheet(sheets::compare_check());
+    auto* list_body = stack(list);
     for (const auto& e : kept.entries) {
-        auto* box = new QCheckBox(history_entry_text(e), parts.card);
+        auto* box = new QCheckBox(history_entry_text(e), list);
         box->setObjectName(QStringLiteral("history_entry"));
         box->setFont(text_style::body());
-        box->setStyleSheet(sheets::compare_check());
-        add_stacked(parts.body, box, Place::Left, 1, 1);
+        add_stacked(list_body, box, Place::Left, 1, 1);
         boxes->emplace_back(box, e.id);
     }
+    add_stacked(parts.body, list, Place::Stretch);
 
     auto* actions = new Panel(parts.card, bg);
     auto* r = row(actions);
@@ -159,26 +192,41 @@ void history_card(Panel* screen, const HistoryData& kept) {
         const auto ids = marked();
         if (ids.size() != 2 || !compare_fn)
             return;
-        while (QLayoutItem* item = result_body->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        const auto since = compare_fn(ids[1], ids[0]);
         const QColor card_bg = role_colour(Role::card);
-        if (!since) {
-            add_stacked(result_body,
-                        wrapped(result, QStringLiteral("No se pudo leer uno de los dos escaneos."), text_style::body(),
-                                role_colour(Role::score_warn), card_bg),
-                        Place::Stretch, 4, 2);
-            return;
-        }
-        auto* heading = wrapped(result, qs(since->heading), text_style::body_strong(), role_colour(Role::accent),
-                                card_bg);
-        heading->setObjectName(QStringLiteral("comparison_heading"));
-        add_stacked(result_body, heading, Place::Stretch, 6, 2);
-        change_lines(result_body, result, *since);
-        for (QWidget* w : result->findChildren<QWidget*>())
-            w->show();
+        const auto show_only = [result, result_body](QWidget* first) {
+            while (QLayoutItem* item = result_body->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            if (first)
+                add_stacked(result_body, first, Place::Stretch, 6, 2);
+        };
+        auto* waiting = wrapped(result, QStringLiteral("Comparando…"), text_style::body(),
+                                role_colour(Role::text_muted), card_bg);
+        waiting->setObjectName(QStringLiteral("comparison_pending"));
+        show_only(waiting);
+        waiting->show();
+        // Both scans are read whole off the window's thread; the screen may
+        // be gone when they arrive.
+        compare_fn(ids[1], ids[0],
+                   [guard = QPointer<Panel>(result), result_body, card_bg,
+                    show_only](std::optional<history::ChangesSince> since) {
+                       if (guard.isNull())
+                           return;
+                       Panel* target = guard.data();
+                       if (!since) {
+                           show_only(wrapped(target, QStringLiteral("No se pudo leer uno de los dos escaneos."),
+                                             text_style::body(), role_colour(Role::score_warn), card_bg));
+                       } else {
+                           auto* heading = wrapped(target, qs(since->heading), text_style::body_strong(),
+                                                   role_colour(Role::accent), card_bg);
+                           heading->setObjectName(QStringLiteral("comparison_heading"));
+                           show_only(heading);
+                           change_lines(result_body, target, *since);
+                       }
+                       for (QWidget* w : target->findChildren<QWidget*>())
+                           w->show();
+                   });
     });
     QObject::connect(clear, &QPushButton::clicked, clear, [clear_fn = kept.clear] {
         if (clear_fn)

@@ -111,7 +111,7 @@ QString json_copy_text(const ReportSource& s, bool anonymize) {
 std::optional<std::string> make_report(const ReportSource& s, bool anonymize, ReportFormat format, QString& error,
                                        const pdf::Control& control) {
     error.clear();
-    const auto anonymizer = advice::Anonymizer::of(*s.record);
+    const auto anonymizer = advice::Anonymizer::of(*s.record, s.extended.get());
     const advice::Anonymizer* used = anonymize ? &anonymizer : nullptr;
     if (format == ReportFormat::ProgramsCsv || format == ReportFormat::ProgramsXlsx) {
         if (!s.extended) {

@@ -26,13 +26,23 @@ class Panel;
 struct HistoryData {
     std::vector<history::Entry> entries;  // newest first
     std::vector<std::string> damaged;     // files that could not be read
-    std::string error;                    // why the stored record could not be kept; empty when it was
+    // Files in the history's folder that are not kept scans: how many, and
+    // the first names (see history::Listing).
+    std::size_t foreign_count = 0;
+    std::vector<std::string> foreign;
+    // The list is being read (off the window's thread).
+    bool reading = false;
+    std::string error;  // why the stored record could not be kept; empty when it was
     // The stored record's changes since the scan kept before it; nothing
     // until it is kept.
     std::optional<history::ChangesSince> since;
-    // The changes between two kept scans (older, newer); nothing when one
+    // The stored record is being kept and its changes worked out.
+    bool since_pending = false;
+    // Works out the changes between two kept scans (older, newer) off the
+    // window's thread and hands them to `done` on it; nothing when one
     // cannot be read.
-    std::function<std::optional<history::ChangesSince>(const std::string&, const std::string&)> compare;
+    using CompareDone = std::function<void(std::optional<history::ChangesSince>)>;
+    std::function<void(const std::string&, const std::string&, CompareDone done)> compare;
     // Asks for confirmation, then empties the history (posted: it rebuilds
     // the section).
     std::function<void()> clear;

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the scan's decoders with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then runs each one for the
-# given number of seconds (default 20). A crash, a sanitizer report or a failed
-# check stops the script with the failing input kept in the build directory.
+# Builds the libFuzzer targets of the scan's decoders and the kept scans with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# (NORVESTA_SANITIZE, float-to-integer overflow included), runs the history's,
+# the anonymiser's and the reports' tests in that build, then runs each fuzz
+# target for the given number of seconds (default 20). A crash, a sanitizer
+# report or a failed check stops the script with the failing input kept in the
+# build directory.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -17,25 +20,39 @@ shift || true
 build="${NORVESTA_FUZZ_BUILD_DIR:-build-fuzz}"
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(ps_json clean_lines values nvidia_smi gib_figures second_look)
+  targets=(ps_json clean_lines values nvidia_smi gib_figures second_look kept_scan)
 fi
 
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link"
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+  -DNORVESTA_SANITIZE=ON \
   -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF -DNORVESTA_BUILD_FUZZERS=ON >/dev/null
-nice -n 10 cmake --build "$build" --target norvesta_fuzzers
+# The tests that read kept scans, anonymise and write the reports, with
+# norvesta-scan and the stand-ins they start built the same way.
+sanitized_tests=(history_tests history_run_tests advice_tests documents_tests report_run_tests)
+nice -n 10 cmake --build "$build" --target norvesta_fuzzers "${sanitized_tests[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+if [ "${NORVESTA_FUZZ_SKIP_TESTS:-0}" != 1 ]; then
+  for t in "${sanitized_tests[@]}"; do
+    echo "== $t under ASan and UBSan"
+    "$build/bin/$t" --gtest_brief=1 >"$build/$t.log" 2>&1 || {
+      tail -n 80 "$build/$t.log"
+      echo "$t failed under the sanitizers" >&2
+      exit 1
+    }
+    tail -n 1 "$build/$t.log"
+  done
+fi
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   artifacts="$build/artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
   extra=()
-  [ "$t" = ps_json ] || [ "$t" = second_look ] && extra+=(-dict=tests/fuzz/json.dict)
+  [ "$t" = ps_json ] || [ "$t" = second_look ] || [ "$t" = kept_scan ] && extra+=(-dict=tests/fuzz/json.dict)
   echo "== fuzz_$t: ${seconds} s"
   # -max_len: room for answers nested past the depth bound.
   nice -n 10 "$build/fuzz/fuzz_$t" "$corpus" "tests/fuzz/seeds/$t" \

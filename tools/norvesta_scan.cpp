@@ -1,6 +1,7 @@
 // norvesta-scan: runs one machine scan and prints the record as one JSON
 // object on one line (or the report), and writes the report as HTML or PDF.
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -29,7 +30,7 @@ namespace {
 constexpr const char* USAGE =
     "Uso: norvesta-scan [--help | [--extended] [--report] [--verbose] [--save] [--anonymize]\n"
     "                    [--html ARCHIVO] [--pdf ARCHIVO] [--output ARCHIVO]\n"
-    "                    | --changes [--json] [--output ARCHIVO]]\n"
+    "                    | --changes [--json] [--anonymize] [--output ARCHIVO]]\n"
     "\n"
     "Escanea este equipo una vez e imprime el resultado como un objeto JSON\n"
     "en una sola línea por la salida estándar.\n"
@@ -49,8 +50,10 @@ constexpr const char* USAGE =
     "Con --html ARCHIVO o --pdf ARCHIVO escribe además el informe completo\n"
     "(con --extended, también el inventario ampliado) como página HTML o como\n"
     "PDF, los dos sin necesitar pantalla; la salida estándar no cambia.\n"
-    "Con --anonymize reemplaza el nombre del equipo, el del usuario y su\n"
-    "carpeta por palabras neutras en todo lo que escribe, y lo dice.\n"
+    "Con --anonymize reemplaza el nombre del equipo, los de las cuentas de\n"
+    "usuario y sus carpetas, los dominios, los SID y las direcciones de correo\n"
+    "por palabras neutras en todo lo que escribe (también con --changes), y lo\n"
+    "dice.\n"
     "Con --output ARCHIVO escribe en ese archivo, en UTF-8, lo que iría a la\n"
     "salida estándar; sirve también desde PowerShell, cuyo > cambia la\n"
     "codificación.\n";
@@ -101,16 +104,25 @@ void warn_if_fixture_unreadable() {
                     " (estado de salida 3); el resultado no es el de ese equipo.\n");
 }
 
-// The changes between the newest two kept scans, as text or JSON.
-int print_changes(bool json) {
+// The changes between the newest two kept scans, as text or JSON; with
+// `anonymize`, without the names that either scan carries.
+int print_changes(bool json, bool anonymize) {
     const norvesta::history::Store store(norvesta::history::default_folder());
-    for (const auto& name : store.list().damaged)
+    auto damaged = store.list().damaged;
+    const auto kept = store.newest(2, &damaged);
+    for (const auto& name : damaged)
         print_error("Aviso: se saltó el archivo dañado del historial " + name + "\n");
-    const auto changes = norvesta::history::latest_changes(store);
-    const std::string text = json ? norvesta::history::changes_to_json(changes).dump(
-                                        -1, ' ', false, norvesta::Json::error_handler_t::replace) +
-                                        "\n"
-                                  : norvesta::history::changes_text(changes);
+    const auto changes = norvesta::history::latest_changes(kept);
+    std::string text;
+    if (json) {
+        auto out = norvesta::history::changes_to_json(changes);
+        if (anonymize)
+            norvesta::advice::anonymize_changes_json(out, kept);
+        text = out.dump(-1, ' ', false, norvesta::Json::error_handler_t::replace) + "\n";
+    } else {
+        text = anonymize ? norvesta::advice::anonymized_changes_text(changes, kept)
+                         : norvesta::history::changes_text(changes);
+    }
     return emit(text) ? 0 : 1;
 }
 
@@ -145,7 +157,7 @@ bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring
                      const norvesta::inventory::ExtendedInventory* more, bool anonymize,
                      const std::optional<std::string>& html_path, const std::optional<std::string>& pdf_path,
                      const std::filesystem::path& pdf_program, const norvesta::advice::ReportChanges* changes) {
-    const auto anonymizer = norvesta::advice::Anonymizer::of(record);
+    const auto anonymizer = norvesta::advice::Anonymizer::of(record, more);
     norvesta::advice::DocumentOptions options;
     options.changes = changes;
     if (anonymize)
@@ -182,6 +194,11 @@ bool write_documents(const norvesta::ScanRecord& record, const norvesta::scoring
 int main(int argc, char** argv) {
     // Ended from outside (a time limit), it leaves none of its commands behind.
     norvesta::platform::stop_commands_on_termination();
+#ifdef SIGXFSZ
+    // Past a file size limit (ulimit -f) a write fails with EFBIG, said as
+    // an "Aviso" for the history, instead of the signal ending the scan.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     norvesta::put_standins_on_path();
     // UTF-8 from here on, whatever the system's code page.
     const std::vector<std::string> args = norvesta::program_arguments(argc, argv);
@@ -225,13 +242,12 @@ int main(int argc, char** argv) {
         *flag = true;
     }
     // --changes reads the history and scans nothing; --json is its form.
-    if ((changes && (extended || report || verbose || save || anonymize || html_path || pdf_path)) ||
-        (json && !changes)) {
+    if ((changes && (extended || report || verbose || save || html_path || pdf_path)) || (json && !changes)) {
         print_error(USAGE);
         return 2;
     }
     if (changes)
-        return print_changes(json);
+        return print_changes(json, anonymize);
     // Said before a scan that would be of no use.
     std::optional<std::filesystem::path> pdf_program;
     if (pdf_path && !(pdf_program = norvesta::scan_tool::pdf_program())) {

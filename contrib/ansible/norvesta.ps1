@@ -18,14 +18,18 @@
 
 $ErrorActionPreference = 'Stop'
 $DefaultScan = Join-Path $env:ProgramFiles 'Norvesta\norvesta-scan.exe'
-# Past the scan's own budget (120 s) and its second look (two PowerShell
-# scripts of up to 60 s each), so that a slow scan still gives its record,
-# and under the gather_timeout the README gives the setup module (300 s), so
-# that a stuck one ends in the error object rather than in no fact at all.
+# One budget for the whole fact: the scan, then (with the history on) the
+# changes in what is left. Past the scan's own budget (120 s) and its second
+# look (two PowerShell scripts of up to 60 s each), so that a slow scan still
+# gives its record, and under the gather_timeout the README gives the setup
+# module (300 s), so that a stuck one ends in the error object rather than in
+# no fact at all.
 $TimeLimitMs = 260000
 # 'yes': each run keeps its scan (with the extended inventory) in this PC's
 # history and the fact carries the changes since the previous one under
-# "changes" (norvesta-scan --changes --json).
+# "changes" (norvesta-scan --changes --json); when the scan could not be kept,
+# "changes" is an error object with the reason, never the changes of an older
+# pair.
 $KeepHistory = if ($env:NORVESTA_HISTORY) { $env:NORVESTA_HISTORY } else { 'no' }
 
 function New-NorvestaError([string]$Text) {
@@ -62,6 +66,7 @@ function Get-NorvestaRecord {
     $info.StandardOutputEncoding = $utf8
     $info.StandardErrorEncoding = $utf8
 
+    $deadline = (Get-Date).AddMilliseconds($TimeLimitMs)
     $process = [System.Diagnostics.Process]::Start($info)
     try {
         # Both pipes read at once, so a full one never stalls the scan.
@@ -73,7 +78,8 @@ function Get-NorvestaRecord {
         }
         $process.WaitForExit()
         $out = $outTask.Result
-        $said = ($errTask.Result -replace '\s+', ' ').Trim()
+        $errText = "$($errTask.Result)"
+        $said = ($errText -replace '\s+', ' ').Trim()
         $status = $process.ExitCode
     }
     finally {
@@ -97,29 +103,53 @@ function Get-NorvestaRecord {
         return New-NorvestaError $invalid
     }
     if ($KeepHistory -eq 'yes') {
-        # Standard error stays redirected: .NET refuses StandardErrorEncoding
-        # on a stream that is not, and it says why the changes are missing.
-        try {
-            $info.Arguments = '--changes --json'
-            $second = [System.Diagnostics.Process]::Start($info)
-            try {
-                $outTask = $second.StandardOutput.ReadToEndAsync()
-                $errTask = $second.StandardError.ReadToEndAsync()
-                $second.WaitForExit()
-                $changesText = $outTask.Result
-                $said = ($errTask.Result -replace '\s+', ' ').Trim()
-                $status = $second.ExitCode
-            }
-            finally {
-                $second.Dispose()
-            }
-            if ($status -ne 0) {
-                throw ("$said (norvesta-scan --changes terminó con el código $status)").Trim()
-            }
-            $changes = ConvertFrom-Json -InputObject $changesText.Trim() -ErrorAction Stop
+        # The scan stands when it could not be kept (an "Aviso" and status
+        # 0), but the changes the history holds are then those of an older
+        # pair.
+        $notKept = @($errText -split "`r?`n" | Where-Object { $_ -like '*No se pudo guardar el historial*' })
+        $left = [int][Math]::Floor(($deadline - (Get-Date)).TotalMilliseconds)
+        if ($notKept.Count -gt 0) {
+            $changes = New-NorvestaError ($notKept[0] -replace '^Aviso: ', '').Trim()
         }
-        catch {
-            $changes = New-NorvestaError ("norvesta-scan --changes no devolvió los cambios: {0}" -f $_.Exception.Message)
+        elseif ($left -lt 1000) {
+            $changes = New-NorvestaError ("norvesta-scan --changes no se ejecutó: el escaneo usó los {0} segundos." -f ($TimeLimitMs / 1000))
+        }
+        else {
+            # Standard error stays redirected: .NET refuses StandardErrorEncoding
+            # on a stream that is not, and it says why the changes are missing.
+            try {
+                $info.Arguments = '--changes --json'
+                $second = [System.Diagnostics.Process]::Start($info)
+                try {
+                    $outTask = $second.StandardOutput.ReadToEndAsync()
+                    $errTask = $second.StandardError.ReadToEndAsync()
+                    $ended = $second.WaitForExit($left)
+                    if (-not $ended) {
+                        try { $second.Kill() } catch { }
+                    }
+                    else {
+                        $second.WaitForExit()
+                        $changesText = $outTask.Result
+                        $said = ($errTask.Result -replace '\s+', ' ').Trim()
+                        $status = $second.ExitCode
+                    }
+                }
+                finally {
+                    $second.Dispose()
+                }
+                if (-not $ended) {
+                    $changes = New-NorvestaError ("norvesta-scan --changes no terminó en los {0} segundos que quedaban." -f [Math]::Floor($left / 1000))
+                }
+                elseif ($status -ne 0) {
+                    throw ("$said (norvesta-scan --changes terminó con el código $status)").Trim()
+                }
+                else {
+                    $changes = ConvertFrom-Json -InputObject $changesText.Trim() -ErrorAction Stop
+                }
+            }
+            catch {
+                $changes = New-NorvestaError ("norvesta-scan --changes no devolvió los cambios: {0}" -f $_.Exception.Message)
+            }
         }
         $record | Add-Member -NotePropertyName changes -NotePropertyValue $changes
     }

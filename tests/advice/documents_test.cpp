@@ -65,8 +65,8 @@ TEST(Anonymizer, ReplacesTheNamesAsWholeWordsAndPathParts) {
         {"PC", "a", "C:\\Users\\A\\Desktop\\b.lnk", "C:\\Users\\usuario\\Desktop\\b.lnk"},
         {"PC", "a", "/home/a", "/home/usuario"},
         {"PC", "a", "PC\\a", "EQUIPO\\usuario"},
-        // The domain of "DOMINIO\ana" is not the user's name.
-        {"ESCRITORIO-01", "OFICINA\\mgarcia", "OFICINA\\mgarcia", "OFICINA\\usuario"},
+        // The domain of "DOMINIO\ana" is not the user's name, and a name too.
+        {"ESCRITORIO-01", "OFICINA\\mgarcia", "OFICINA\\mgarcia", "DOMINIO\\usuario"},
         // Names not obtained leave the text alone.
         {"No detectado", "", "No detectado", "No detectado"},
     };

@@ -221,20 +221,31 @@ def test_fact_script(work):
 
 # ---- the playbook ---------------------------------------------------------------
 
+# A record whose texts a spreadsheet would run as formulas.
+FORMULAS = {
+    "system": {"computer_name": "=1+1"}, "os": {"name": "@SUM(A1)"}, "cpu": {"name": "+cmd|' /C calc'!A0"},
+    "ram": {"total_gb": 8.0}, "disks": [{"model": "-Disco", "type": "SSD", "size_gb": 1.0}], "c_free": 0.5,
+    "antivirus": ['=HYPERLINK("http://x";"y")'],
+}
+
+
 def test_playbook(work):
-    """Three hosts that answer (a record, a scan error, no fact script) and one
-    that cannot be reached, all on this computer, collected into one CSV."""
+    """Four hosts that answer (a record, a scan error, no fact script, a record
+    full of formulas) and one that cannot be reached, all on this computer,
+    collected into one CSV with the programs' CSV conventions."""
     base = work / "playbook"
-    for host in ("a", "b", "c"):
+    for host in ("a", "b", "c", "e"):
         (base / f"facts-{host}").mkdir(parents=True)
     shutil.copy2(CONTRIB / "norvesta.fact", base / "facts-a" / "norvesta.fact")
     write_program(base / "facts-b" / "norvesta.fact",
                   f'NORVESTA_SCAN="{base}/absent" exec "{base}/facts-a/norvesta.fact"')
+    write_program(base / "facts-e" / "norvesta.fact", f"cat <<'EOF'\n{json.dumps(FORMULAS)}\nEOF")
     (base / "hosts.ini").write_text(
         "[locales]\n"
         f"equipo-a norvesta_fact_path={base}/facts-a\n"
         f"equipo-b norvesta_fact_path={base}/facts-b\n"
         f"equipo-c norvesta_fact_path={base}/facts-c\n"
+        f"-2+3 norvesta_fact_path={base}/facts-e\n"
         "[locales:vars]\n"
         "ansible_connection=local\n"
         "ansible_python_interpreter={{ ansible_playbook_python }}\n"
@@ -249,11 +260,25 @@ def test_playbook(work):
     if not out.exists():
         check(False, "the playbook wrote no CSV")
         return
-    rows = list(csv.reader(out.open(newline="", encoding="utf-8")))
+    raw = out.read_bytes()
+    check(raw.startswith(b"\xef\xbb\xbf"), f"CSV without a byte-order mark: {raw[:20]!r}")
+    lines = raw.split(b"\n")
+    check(lines[-1] == b"" and all(line.endswith(b"\r") for line in lines[:-1]),
+          f"CSV lines not ended by CR LF: {raw[:300]!r}")
+    rows = list(csv.reader(out.open(newline="", encoding="utf-8-sig"), delimiter=";"))
     header = ["equipo", "nombre", "sistema", "procesador", "ram_gb", "discos", "c_libre_gb", "antivirus", "error"]
     check(rows[:1] == [header], f"CSV header: {rows[:1]}")
     got = {row[0]: dict(zip(header, row)) for row in rows[1:]}
-    check(sorted(got) == ["equipo-a", "equipo-b", "equipo-c", "equipo-d"], f"CSV hosts: {sorted(got)}")
+    check(sorted(got) == ["'-2+3", "equipo-a", "equipo-b", "equipo-c", "equipo-d"], f"CSV hosts: {sorted(got)}")
+    check(all(len(row) == len(header) for row in rows), f"CSV rows of other lengths: {rows}")
+
+    # Every value that would be a formula is led by an apostrophe.
+    e = got.get("'-2+3", {})
+    for column, want in [
+        ("nombre", "'=1+1"), ("sistema", "'@SUM(A1)"), ("procesador", "'+cmd|' /C calc'!A0"),
+        ("discos", "'-Disco (SSD, 1.0 GB)"), ("antivirus", "'=HYPERLINK(\"http://x\";\"y\")"), ("error", ""),
+    ]:
+        check(e.get(column) == want, f"formulas {column}: {e.get(column)!r} instead of {want!r}")
 
     a = got.get("equipo-a", {})
     for column, want in [

@@ -2,7 +2,10 @@
 // laptop in a row through the stand-ins, each kept, show in Informes exactly
 // what changed, the agents and the recommendations mention what deserves a
 // look, two kept scans can be compared, and "Borrar historial" empties it
-// after a confirmation. Also: the history's folder is Qt's data folder.
+// after a confirmation. The history is read and written off the window's
+// thread, and a hostile folder (a FIFO, foreign files, a damaged file) is
+// named in Informes, never waited for. Also: the history's folder is Qt's
+// data folder.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,9 +82,16 @@ struct Window {
     void scan(const std::string& name) {
         machine = name;
         w->_start_scan();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !w->scanning() && !w->collecting() && w->data.has_value() && w->data->system.manufacturer == "LENOVO",
-            30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->scanning() && !w->collecting() && !w->history_busy() && w->data.has_value() &&
+                                     w->data->system.manufacturer == "LENOVO",
+                                 30000);
+        QApplication::processEvents();
+    }
+
+    // Informes once the history has been read.
+    void informes() {
+        w->_nav("informes");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->history_busy(), 10000);
         QApplication::processEvents();
     }
 };
@@ -117,20 +129,20 @@ private slots:
         QWidget* root = win.w->root;
 
         win.scan("laptop_1");
-        win.w->_nav("informes");
+        win.informes();
         QCOMPARE(card_title(root, "changes_card"), QStringLiteral("Es el primer escaneo de este equipo"));
         QVERIFY(texts_named(root, "changes_card", "change_text").isEmpty());
         const QString first_day = QString::fromStdString(win.w->data->fecha.substr(0, 10));
 
         win.scan("laptop_2");
-        win.w->_nav("informes");
+        win.informes();
         QCOMPARE(card_title(root, "changes_card"), QStringLiteral("Cambios desde el escaneo del ") + first_day);
         QCOMPARE(texts_named(root, "changes_card", "change_text"),
                  QStringList({QStringLiteral("Se quitó un módulo de memoria de 8.0 GB (ranura ChannelB-DIMM0)."),
                               QStringLiteral("Se instaló el programa VLC media player 3.0.21.")}));
 
         win.scan("laptop_3");
-        win.w->_nav("informes");
+        win.informes();
         const QString firewall = QStringLiteral("Firewall: pasó de ✓ a ✗ — el perfil Público está desactivado.");
         const QString battery = QStringLiteral(
             "La batería guarda 37\u202F100 mWh (76.7 % de su capacidad original) a plena carga; antes 37\u202F800 "
@@ -154,8 +166,8 @@ private slots:
         boxes[2]->setChecked(true);
         QVERIFY(compare->isEnabled());
         compare->click();
-        QCOMPARE(texts_named(root, "comparison", "comparison_heading"),
-                 QStringList({QStringLiteral("Cambios desde el escaneo del ") + first_day}));
+        QTRY_COMPARE(texts_named(root, "comparison", "comparison_heading"),
+                     QStringList({QStringLiteral("Cambios desde el escaneo del ") + first_day}));
         QCOMPARE(texts_named(root, "comparison", "change_text"),
                  QStringList({QStringLiteral("Se quitó un módulo de memoria de 8.0 GB (ranura ChannelB-DIMM0)."),
                               firewall, QStringLiteral("Se instaló el programa VLC media player 3.0.21."), battery}));
@@ -178,7 +190,7 @@ private slots:
         QVERIFY(mentioned);
 
         // "Borrar historial": nothing without a yes, everything with one.
-        win.w->_nav("informes");
+        win.informes();
         root->findChild<QPushButton*>(QStringLiteral("clear_history"))->click();
         QTRY_COMPARE(win.confirmations, 1);
         QApplication::processEvents();
@@ -197,7 +209,7 @@ private slots:
         std::ofstream(folder / "scan-20200101T000000000Z.json") << "{\"format\":1,";
         Window win(folder);
         win.scan("laptop_1");
-        win.w->_nav("informes");
+        win.informes();
         const auto damaged = texts_named(win.w->root, "history_card", "history_damaged");
         QCOMPARE(damaged.size(), 1);
         QVERIFY(damaged[0].contains(QStringLiteral("scan-20200101T000000000Z.json")));
@@ -214,9 +226,56 @@ private slots:
         for (const auto& d : win.dialogs)
             said += d.startsWith(QStringLiteral("Historial de escaneos: No se pudo guardar el historial en ")) ? 1 : 0;
         QCOMPARE(said, 1);
-        win.w->_nav("informes");
+        win.informes();
         QCOMPARE(texts_named(win.w->root, "changes_card", "history_error").size(), 1);
         QVERIFY(win.w->root->findChild<QWidget*>(QStringLiteral("report_card")) != nullptr);
+    }
+
+    // A FIFO, a link to a device and a huge file under the store's own
+    // names, foreign files and 100 kept scans: Informes opens at once, says it
+    // is reading, then lists the scans and names the rest.
+    void hostileFolderIsReadOffTheWindowsThread() {
+        const fs::path folder = fs::path(data_home_.path().toStdString()) / "hostile";
+        {
+            norvesta::history::Store store(folder);
+            norvesta::history::KeptScan kept;
+            kept.record = norvesta::scan_pc();
+            std::string error;
+            for (int i = 0; i < 100; ++i)
+                QVERIFY(store.save(kept, error));
+        }
+        QCOMPARE(::mkfifo((folder / "scan-29991231T000000000Z.json").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", folder / "scan-29991231T000000001Z.json");
+        std::ofstream(folder / "scan-29991231T000000002Z.json") << "{\"format\":1,";
+        fs::resize_file(folder / "scan-29991231T000000002Z.json", 100u << 20);
+        for (int i = 0; i < 20; ++i)
+            std::ofstream(folder / ("notas-" + std::to_string(10 + i) + ".txt")) << "x";
+
+        Window win(folder);
+        // Asked for, not waited for: the section is built while it is read.
+        win.w->_nav("informes");
+        const norvesta::HistoryData& history = *win.w->section_data().history;
+        QVERIFY(win.w->history_busy());
+        QVERIFY(history.reading);
+        QVERIFY(history.entries.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!win.w->history_busy(), 10000);
+        QCOMPARE(history.entries.size(), 97u);
+
+        win.scan("laptop_1");
+        win.informes();
+        auto* card = win.w->root->findChild<QWidget*>(QStringLiteral("history_card"));
+        QVERIFY(card != nullptr);
+        // The newest 100 of the store's own files, the three damaged ones
+        // included: the new scan and 96 of the others.
+        QCOMPARE(card->findChildren<QCheckBox*>(QStringLiteral("history_entry")).size(), 97);
+        const auto damaged = texts_named(win.w->root, "history_card", "history_damaged");
+        QCOMPARE(damaged.size(), 1);
+        for (const char* name : {"scan-29991231T000000000Z.json", "scan-29991231T000000001Z.json"})
+            QVERIFY2(damaged[0].contains(QString::fromLatin1(name)), qPrintable(damaged[0]));
+        QCOMPARE(texts_named(win.w->root, "history_card", "history_foreign"),
+                 QStringList({QStringLiteral("En la carpeta del historial hay 20 archivos que no son escaneos "
+                                             "guardados y no se tocan: notas-10.txt, notas-11.txt, notas-12.txt, "
+                                             "notas-13.txt, notas-14.txt y 15 más.")}));
     }
 };
 
