@@ -192,13 +192,14 @@ TEST(AnsibleFactScript, NoErrorIsSwallowedAndStandardErrorStaysRedirected) {
     ASSERT_FALSE(s.empty());
     // .NET throws for StandardErrorEncoding on a stream that is not redirected.
     EXPECT_EQ(s.find("RedirectStandardError = $false"), std::string::npos);
-    // The only empty catch: ending a process that has already ended.
+    // The only empty catches: ending a process that has already ended.
     const std::regex empty_catch(R"(catch\s*\{\s*\})");
     std::vector<std::string> around;
     for (std::sregex_iterator it(s.begin(), s.end(), empty_catch), end; it != end; ++it)
         around.push_back(s.substr(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it->position(0) - 30)), 30));
-    ASSERT_EQ(around.size(), 1u) << joined(around);
-    EXPECT_NE(around[0].find("Kill()"), std::string::npos) << around[0];
+    ASSERT_FALSE(around.empty());
+    for (const auto& before : around)
+        EXPECT_NE(before.find("Kill()"), std::string::npos) << before;
 }
 
 }  // namespace
