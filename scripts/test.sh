@@ -9,8 +9,12 @@ bash scripts/install-deps.sh
 # MinGW, and stays so.
 bash scripts/build.sh -DNORVESTA_WERROR=ON
 ctest --test-dir build --output-on-failure -j2
+# No test may skip unseen: each one that did is named with its reason (as
+# root, the tests of what an ordinary user is refused run as nobody).
+bash tests/skipped-tests.sh build
 if [ -f scripts/test-windows.sh ]; then
   bash scripts/test-windows.sh -DNORVESTA_WERROR=ON
+  bash tests/skipped-tests.sh build-win
 fi
 # The Windows dashboard: Qt for Windows (built once, then cached), the
 # packaged programs, the window used under Wine.
