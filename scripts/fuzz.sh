@@ -3,6 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, then runs each one for the
 # given number of seconds (default 20). A crash, a sanitizer report or a failed
 # check stops the script with the failing input kept in the build directory.
+# Line tables only (-g1): the sanitizers' reports still name file and line.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -25,7 +26,8 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
-  -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF -DNORVESTA_BUILD_FUZZERS=ON >/dev/null
+  -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF -DNORVESTA_BUILD_FUZZERS=ON \
+  -DNORVESTA_LINE_TABLES_ONLY=ON >/dev/null
 nice -n 10 cmake --build "$build" --target norvesta_fuzzers
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
