@@ -84,9 +84,18 @@ void run_as_nobody(const std::string& name) {
         return;
     }
 
+    // A copy of the program in that folder: the build's own folder may be
+    // one that nobody cannot enter (a checkout under /root).
+    const fs::path copy = fs::path(folder) / program.filename();
+    fs::copy_file(program, copy, ec);
+    if (ec || ::chown(copy.c_str(), uid, gid) != 0) {
+        ADD_FAILURE() << "cannot copy " << program << " for nobody: " << (ec ? ec.message() : std::strerror(errno));
+        return;
+    }
+
     // Everything the child needs is made before fork: after it, only calls
     // that are safe in a child of a threaded process.
-    std::vector<std::string> args = {program.string(), "--gtest_filter=" + name, "--gtest_color=no"};
+    std::vector<std::string> args = {copy.string(), "--gtest_filter=" + name, "--gtest_color=no"};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
