@@ -399,9 +399,9 @@ def programs_fixture(ctx, count):
 
     def make():
         fixture = json.loads((MACHINES / "desktop_nvidia/fixture.json").read_text())
-        typical = json.loads((MACHINES / "extended/win11_laptop_healthy/fixture.json").read_text())["powershell"]
-        fixture["powershell"]["HealthInventory"] = typical["HealthInventory"]
-        answer = json.loads(json.loads(typical["ExtendedInventory"]["stdout"]))
+        healthy = json.loads((MACHINES / "extended/win11_laptop_healthy/fixture.json").read_text())["powershell"]
+        fixture["powershell"]["HealthInventory"] = healthy["HealthInventory"]
+        answer = json.loads(json.loads(healthy["ExtendedInventory"]["stdout"]))
         answer["programs"] = [{"DisplayName": f"Programa de prueba {i:05d}", "DisplayVersion": f"{1 + i % 9}.{i}",
                                "Publisher": f"Editorial {i % 37}", "InstallDate": f"2024{1 + i % 12:02d}15",
                                "EstimatedSize": i * 10} for i in range(count)]
@@ -441,14 +441,10 @@ class WithEnv(Measure):
         return self.make(env_of(ctx, self.env))(ctx)
 
 
-class PdfPages(Measure):
-    def __init__(self, count):
-        self.count = count
-
-    def __call__(self, ctx):
-        pdf = ctx.work / f"report-{self.count}.pdf"
-        info = run(["pdfinfo", pdf]).stdout
-        return int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+def pdf_pages(ctx, count):
+    """The pages of the PDF the entry of `count` programs wrote."""
+    info = run(["pdfinfo", ctx.work / f"report-{count}.pdf"]).stdout
+    return int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
 
 
 # ---- the entries -------------------------------------------------------------
@@ -675,7 +671,7 @@ def main():
                 if e.floor:
                     e.floor_figure = e.floor(ctx)
                 if "pages" in e.extra and e.key.endswith(".wall"):
-                    e.figure.note = f"{PdfPages(e.extra['pages'])(ctx)} pages"
+                    e.figure.note = f"{pdf_pages(ctx, e.extra['pages'])} pages"
             except Exception as ex:  # one entry's failure is said in its row
                 e.error = str(ex).splitlines()[0][:200]
                 say(f"  failed: {ex}")
