@@ -339,10 +339,12 @@ TEST_F(LiveScan, MemoryTotalMatchesProcMeminfo) {
     EXPECT_NEAR(record["ram"]["total_gb"].get<double>(), tenths_of_gib(kib * 1024), 0.1001);
 }
 
-// The whole disks as util-linux's lsblk sees them, not as the stand-in's
-// rules do: of kind "disk", with a size, not one of the kernel's virtual
-// devices (under /sys/devices/virtual: loop, zram, device mapper, md, nbd,
-// RAM disks) and not a floppy (major 2). Whether a disk is rotational bounds
+// The whole disks as util-linux's lsblk sees them (it leaves out hidden
+// ones, the paths of a multipath NVMe disk), not as the stand-in's rules do:
+// of kind "disk", with a size, not one of the kernel's virtual block devices
+// (under /sys/devices/virtual/block: loop, zram, device mapper, md, nbd, RAM
+// disks; a multipath NVMe namespace is under virtual/nvme-subsystem and
+// counts) and not a floppy (major 2). Whether a disk is rotational bounds
 // its kind; the NVMe and SSD names of the models are the decoder's to tell.
 TEST_F(LiveScan, EveryWholeDiskOfSysBlockIsListed) {
     const auto lsblk = run_process(
@@ -365,7 +367,8 @@ TEST_F(LiveScan, EveryWholeDiskOfSysBlockIsListed) {
         const std::string name = d.at("name");
         std::error_code ec;
         const auto device = fs::canonical(fs::path("/sys/block") / name, ec).string();
-        if (d.at("type") != "disk" || as_number(d.at("size")) <= 0 || device.rfind("/sys/devices/virtual/", 0) == 0 ||
+        if (d.at("type") != "disk" || as_number(d.at("size")) <= 0 ||
+            device.rfind("/sys/devices/virtual/block/", 0) == 0 ||
             d.at("maj:min").get<std::string>().rfind("2:", 0) == 0)
             continue;
         const std::string model = d.at("model").is_string()
