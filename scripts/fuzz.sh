@@ -6,6 +6,7 @@
 # target for the given number of seconds (default 20). A crash, a sanitizer
 # report or a failed check stops the script with the failing input kept in the
 # build directory.
+# Line tables only (-g1): the sanitizers' reports still name file and line.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -28,7 +29,8 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
   -DNORVESTA_SANITIZE=ON \
-  -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF -DNORVESTA_BUILD_FUZZERS=ON >/dev/null
+  -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF -DNORVESTA_BUILD_FUZZERS=ON \
+  -DNORVESTA_LINE_TABLES_ONLY=ON >/dev/null
 # The tests that read kept scans, anonymise and write the reports, with
 # norvesta-scan and the stand-ins they start built the same way.
 sanitized_tests=(history_tests history_run_tests advice_tests documents_tests report_run_tests)

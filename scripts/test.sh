@@ -6,11 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Warnings are errors here: the tree builds warning-free natively and with
-# MinGW, and stays so.
-bash scripts/build.sh -DNORVESTA_WERROR=ON
+# MinGW, and stays so. Line tables only (-g1): a backtrace still names file
+# and line, and the two builds compile about a third faster.
+bash scripts/build.sh -DNORVESTA_WERROR=ON -DNORVESTA_LINE_TABLES_ONLY=ON
 ctest --test-dir build --output-on-failure -j2
+# No test may skip unseen: each one that did is named with its reason (as
+# root, the tests of what an ordinary user is refused run as nobody).
+bash tests/skipped-tests.sh build
 if [ -f scripts/test-windows.sh ]; then
-  bash scripts/test-windows.sh -DNORVESTA_WERROR=ON
+  bash scripts/test-windows.sh -DNORVESTA_WERROR=ON -DNORVESTA_LINE_TABLES_ONLY=ON
+  bash tests/skipped-tests.sh build-win
 fi
 # The Windows dashboard: Qt for Windows (built once, then cached), the
 # packaged programs, the window used under Wine.

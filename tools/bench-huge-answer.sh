@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Peak memory and time of the second look on a huge answer: 900 000 installed
-# programs in one 15.5 MiB answer (just under the runner's 16 MiB bound), the
-# scan's own queries answered as on desktop_nvidia. Not a test.
+# Peak memory and time of the second look on a huge answer: about 830 000
+# installed programs in one 15.5 MiB answer (just under the runner's 16 MiB
+# bound), of which the 20 000 kept have distinct names, the scan's own
+# queries answered as on desktop_nvidia. Not a test.
 #
 #   tools/bench-huge-answer.sh [BUILD_DIR]
 #
@@ -22,13 +23,20 @@ here, target = sys.argv[1], sys.argv[2]
 machines = f"{here}/tests/standins/machines"
 fixture = json.load(open(f"{machines}/desktop_nvidia/fixture.json"))
 healthy = json.load(open(f"{machines}/extended/win11_laptop_healthy/fixture.json"))["powershell"]
-# 18 bytes a program, the name a number as the decoder also takes it.
-programs = ",".join('{"DisplayName":%d}' % (i % 10) for i in range(900000))
-answer = '{"programs":[' + programs + '],"startup":[],"servicing":{"error":"failed"},"last_update":null}\r\n'
+# The 20 000 programs kept are real rows: distinct names (exact duplicates
+# are merged), each with a version and a publisher. The ones past them are
+# only counted, 18 bytes each (a number as name, which the decoder also
+# takes), as many as fit in 15.5 MiB, just under the runner's 16 MiB bound.
+kept = ['{"DisplayName":"Programa %05d","DisplayVersion":"%d.%d.%d","Publisher":"Editor %d"}'
+        % (i, i % 7 + 1, i % 13, i, i % 97) for i in range(20000)]
+head = '{"programs":[' + ",".join(kept)
+tail = '],"startup":[],"servicing":{"error":"failed"},"last_update":null}\r\n'
+rest = (int(15.5 * 2**20) - len(head) - len(tail)) // 18
+answer = head + ',{"DisplayName":0}' * rest + tail
 fixture["powershell"]["ExtendedInventory"] = {"stdout": answer}
 fixture["powershell"]["HealthInventory"] = healthy["HealthInventory"]
 json.dump(fixture, open(target, "w"))
-print(f"answer: {len(answer) / 2**20:.2f} MiB, 900000 programs")
+print(f"answer: {len(answer) / 2**20:.2f} MiB, {20000 + rest} programs, the first 20000 with distinct names")
 PY
 
 measure() {
@@ -43,7 +51,11 @@ measure() {
 }
 
 measure "norvesta-scan --extended" "$build/bin/norvesta-scan" --extended
-python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["extended"]["programs"]; print("  programs kept", p["count"], "left out", p["left_out"])' "$work/out"
+# The kept programs must be 20 000 rows, or the figures measure less.
+python3 -c 'import json,sys
+p = json.load(open(sys.argv[1]))["extended"]["programs"]
+print("  programs kept", p["count"], "left out", p["left_out"])
+sys.exit(p["count"] != 20000 and "the kept programs are not 20000 rows")' "$work/out"
 if [[ -x "$build/bin/norvesta-bench-startup" ]]; then
   export QT_QPA_PLATFORM=offscreen
   measure "dashboard (scan, second look, Software shown)" \

@@ -9,67 +9,22 @@
 // the figures are taken once it has arrived and the summary is rebuilt.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTimer>
 
-#include <ctime>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "app/dashboard_window.h"
+#include "bench/startup_probe.h"
 #include "inventory/inventory.h"
 #include "scan/scan.h"
 #include "scan/standins_path.h"
 
-namespace {
-
-// Seconds since boot on the clock that /proc/<pid>/stat's start time uses.
-double boot_seconds_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-double process_start_seconds() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Field 2 (the command name) may hold spaces: count fields after ')'.
-    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i) {
-    }
-    return std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-std::string status_field(const std::string& name) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(name + ":", 0) == 0)
-            return line.substr(name.size() + 1);
-    return "?";
-}
-
-struct FirstPaint : QObject {
-    QWidget* target = nullptr;
-    double painted = -1;
-    double flushed = -1;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // The root is covered by opaque panels, so the first paint goes to
-        // one of its descendants.
-        if (painted < 0 && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == target) {
-            painted = boot_seconds_now();
-            QTimer::singleShot(0, this, [this] { flushed = boot_seconds_now(); });
-        }
-        return false;
-    }
-};
-
-}  // namespace
+using norvesta::bench::FirstPaint;
+using norvesta::bench::process_start_seconds;
+using norvesta::bench::status_field;
 
 int main(int argc, char** argv) {
     const bool extended = argc > 1 && std::string(argv[1]) == "--extended";

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <iterator>
+#include <regex>
+#include <set>
 
 #include "advice/advice.h"
 #include "support/records.h"
@@ -206,10 +208,32 @@ TEST(ScoringRules, ActualizacionesFromTheSupportTable) {
               std::string::npos);
 }
 
-TEST(ScoringRules, GeneralNeedsItsMinimum) {
+TEST(ScoringRules, GeneralNeedsTheMinimumItNames) {
+    // The minimum as the text says it; then records with more and fewer
+    // measured categories have an overall score exactly when they reach it.
     const std::string text = rule_of("GENERAL");
-    EXPECT_NE(text.find("al menos " + std::to_string(scoring::OVERALL_MIN_CATEGORIES) + " de las 8"),
-              std::string::npos);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(al menos (\d+) de las (\d+))"))) << text;
+    const int minimum = std::stoi(m.str(1));
+    EXPECT_EQ(std::stoul(m.str(2)), scoring::CATEGORIES.size());
+
+    ScanRecord r = fixtures::record("all_failed");
+    std::set<int> seen;
+    const auto check = [&] {
+        const auto s = scoring::score_record(r);
+        seen.insert(s.measured);
+        EXPECT_EQ(s.overall.value.has_value(), s.measured >= minimum)
+            << s.measured << " measured: " << s.overall.reason;
+    };
+    r.gpu = {{"Intel UHD Graphics", GibFigure::from_tenths(0)}};  // GPU
+    r.antivirus = {"Windows Defender"};                           // SEGURIDAD
+    check();
+    r.disks = {{"ST1000DM010", "HDD", GibFigure::from_tenths(9313), "Healthy"}};  // DISCO, ESTABILIDAD
+    check();
+    r.disks[0].status = "Unknown";  // ESTABILIDAD not obtained
+    check();
+    EXPECT_TRUE(seen.count(minimum) && seen.count(minimum - 1))
+        << "the records no longer reach both sides of " << minimum;
 }
 
 }  // namespace

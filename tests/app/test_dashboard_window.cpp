@@ -142,6 +142,17 @@ void verify_idle(const DashboardWindow& w) {
     QVERIFY(!w.scanning());
 }
 
+// Counts the calls other threads post to the application object, as a
+// background task posts its outcome.
+struct PostedToApplication : QObject {
+    int count = 0;
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (target == qApp && event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
 // Releases a scan that blocks until told, and counts how often it ran.
 struct Gate {
     std::promise<void> release;
@@ -1194,15 +1205,28 @@ private slots:
     }
 
     void closing_during_scan_leaves_worker_harmless() {
-        // A window destroyed while its scan still runs: the late result must
-        // not reach the dead window.
+        // A window destroyed while its scan still runs: the destructor does
+        // not wait for the scan, and the late result, posted to the
+        // application's thread, reaches nothing (no dialog through the
+        // window's hook, which counts here).
         Gate gate;
         auto h = std::make_unique<Harness>(gate.scan(norvesta::test::fixture_record()));
+        const auto reached = std::make_shared<int>(0);
+        h->w->dialog_hook = [reached](QMessageBox::Icon, const QString&, const QString&) { ++*reached; };
         QTest::mouseClick(h->w->btn_scan, Qt::LeftButton);
         QTRY_COMPARE(gate.calls->load(), 1);
+        PostedToApplication posted;
+        qApp->installEventFilter(&posted);
         h.reset();
         gate.release.set_value();
-        QTest::qWait(100);
+        // The worker lets go of the scan (and its copy of calls), then posts.
+        QTRY_COMPARE(gate.calls.use_count(), 1L);
+        QTRY_VERIFY(posted.count >= 1);
+        QApplication::processEvents();
+        qApp->removeEventFilter(&posted);
+        QCOMPARE(*reached, 0);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<QMessageBox*>(top), qPrintable(top->windowTitle()));
     }
 };
 

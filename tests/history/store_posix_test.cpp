@@ -12,6 +12,7 @@
 #include "advice/extended_records.h"
 #include "history/history.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 namespace norvesta::history {
 namespace {
@@ -103,13 +104,16 @@ TEST(Store, FolderUnderAFileSaysItCannotBeMade) {
 }
 
 TEST(Store, ReadOnlyFolderSaysWhy) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
+    // Root writes into a read-only folder.
+    if (testing::ran_again_as_nobody())
+        return;
     TempDir dir("norvesta-history");
     std::string error;
     const fs::path read_only = dir.path() / "read-only";
     fs::create_directory(read_only);
     fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(read_only.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "this user writes into a read-only folder";
     Store store(read_only);
     EXPECT_FALSE(store.save(scan_on("01/12/2026 10:00:00"), error));
     EXPECT_EQ(error,

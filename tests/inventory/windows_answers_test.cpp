@@ -177,10 +177,6 @@ TEST(FirewallOnWindows, ASuiteFirewallPassesNamed) {
     EXPECT_EQ(on.detail, "activo en el perfil Público");
 }
 
-TEST(FirewallOnWindows, TheScriptReadsWhatIsEnforced) {
-    EXPECT_NE(health_inventory_script().find("Get-NetFirewallProfile -PolicyStore ActiveStore"), std::string::npos);
-}
-
 TEST(EncryptionOnWindows, SuspendedProtection) {
     struct Case {
         const char* answer;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 
 #include "scan/platform.h"
@@ -16,7 +17,20 @@ TEST(SystemPosix, HostNameHasNoDomainSuffix) {
     EXPECT_EQ(name.find('.'), std::string::npos);
 }
 
-TEST(SystemPosix, UserNameIsNotEmpty) { EXPECT_FALSE(platform::user_name().empty()); }
+TEST(SystemPosix, UserNameIsTheOneIdGives) {
+    // The effective user, as id(1) names it.
+    std::string name;
+    if (FILE* id = ::popen("id -un", "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, id))
+            name += buffer;
+        ASSERT_EQ(::pclose(id), 0);
+    }
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(platform::user_name(), name);
+}
 
 TEST(SystemPosix, CountsMemoryAndFreeSpace) {
     const auto counts = platform::processor_counts();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "standins/inventory_live.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace norvesta::standins;
@@ -155,6 +156,9 @@ TEST_F(Tree, ServicingAndLastUpdate) {
 }
 
 TEST_F(Tree, APartThatCannotBeReadIsItsMarker) {
+    // Root reads a file without read permission.
+    if (norvesta::testing::ran_again_as_nobody())
+        return;
     // No package database, no os-release: those parts alone say so.
     const auto answer = extended_inventory_answer(r_);
     EXPECT_EQ(answer["programs"].dump(), R"({"error":"unsupported"})");

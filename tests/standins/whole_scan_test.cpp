@@ -339,44 +339,58 @@ TEST_F(LiveScan, MemoryTotalMatchesProcMeminfo) {
     EXPECT_NEAR(record["ram"]["total_gb"].get<double>(), tenths_of_gib(kib * 1024), 0.1001);
 }
 
+// The whole disks as util-linux's lsblk sees them (it leaves out hidden
+// ones, the paths of a multipath NVMe disk), not as the stand-in's rules do:
+// of kind "disk", with a size, not one of the kernel's virtual block devices
+// (under /sys/devices/virtual/block: loop, zram, device mapper, md, nbd, RAM
+// disks; a multipath NVMe namespace is under virtual/nvme-subsystem and
+// counts) and not a floppy (major 2). Whether a disk is rotational bounds
+// its kind; the NVMe and SSD names of the models are the decoder's to tell.
 TEST_F(LiveScan, EveryWholeDiskOfSysBlockIsListed) {
-    std::vector<ojson> want;
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator("/sys/block"))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-        const fs::path dev = fs::path("/sys/block") / name;
-        bool virtual_device = false;
-        for (const char* p : {"loop", "ram", "zram", "dm-", "md", "sr", "fd", "nbd"})
-            virtual_device = virtual_device || name.rfind(p, 0) == 0;
-        if (virtual_device || sys_value(dev / "hidden") == "1")
+    const auto lsblk = run_process(
+        {"lsblk", "--json", "--nodeps", "--bytes", "--output", "NAME,TYPE,SIZE,MODEL,ROTA,TRAN,MAJ:MIN"});
+    if (lsblk.exit_status == 127)
+        GTEST_SKIP() << "no lsblk to list the disks";
+    ASSERT_EQ(lsblk.exit_status, 0) << lsblk.err;
+    const auto as_bool = [](const ojson& v) { return v.is_boolean() ? v.get<bool>() : v == "1"; };
+    const auto as_number = [](const ojson& v) {
+        return v.is_number() ? v.get<long double>() : v.is_string() ? std::stold(v.get<std::string>()) : 0.0L;
+    };
+    struct Disk {
+        std::string name, model;
+        double size_gb;
+        std::set<std::string> kinds;
+    };
+    std::vector<Disk> want;
+    const ojson listed = ojson::parse(lsblk.out);
+    for (const auto& d : listed.at("blockdevices")) {
+        const std::string name = d.at("name");
+        std::error_code ec;
+        const auto device = fs::canonical(fs::path("/sys/block") / name, ec).string();
+        if (d.at("type") != "disk" || as_number(d.at("size")) <= 0 ||
+            device.rfind("/sys/devices/virtual/block/", 0) == 0 ||
+            d.at("maj:min").get<std::string>().rfind("2:", 0) == 0)
             continue;
-        const double gib = tenths_of_gib(std::stold(sys_value(dev / "size").value_or("0")) * 512);
-        if (gib <= 0)
-            continue;
-        const auto model = sys_value(dev / "device/model");
-        const auto rotational = sys_value(dev / "queue/rotational");
-        const std::string lower_model = [&] {
-            std::string m = model.value_or("");
-            std::transform(m.begin(), m.end(), m.begin(), ::tolower);
-            return m;
-        }();
-        const auto has = [&](const char* word) { return lower_model.find(word) != std::string::npos; };
-        std::string type = "Disco";
-        if (has("nvme") || has("snvs"))
-            type = "NVMe";
-        else if (rotational == "0" || has("sa400") || has("kingston"))
-            type = "SSD";
-        else if (rotational == "1" || lower_model.rfind("st", 0) == 0)
-            type = "HDD";
-        want.push_back(
-            ojson{{"model", model.value_or("No detectado")}, {"type", type}, {"size_gb", gib}, {"status", "Unknown"}});
+        const std::string model = d.at("model").is_string()
+                                      ? std::string(norvesta::trim(d.at("model").get<std::string>()))
+                                      : "";
+        const bool solid = !as_bool(d.at("rota")) || d.value("tran", ojson()) == "nvme";
+        want.push_back({name, model.empty() ? "No detectado" : model, tenths_of_gib(as_number(d.at("size"))),
+                        solid ? std::set<std::string>{"SSD", "NVMe"} : std::set<std::string>{"HDD"}});
     }
     if (want.empty())
-        GTEST_SKIP() << "no whole disk in /sys/block";
-    for (const auto& d : compare_record(ojson(want), record["disks"]))
-        ADD_FAILURE() << "disks" << d;
+        GTEST_SKIP() << "lsblk lists no whole disk here";
+    // The scan lists them in their names' order.
+    std::sort(want.begin(), want.end(), [](const Disk& a, const Disk& b) { return a.name < b.name; });
+    const ojson& disks = record["disks"];
+    ASSERT_EQ(disks.size(), want.size()) << disks.dump() << "\n" << lsblk.out;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].name);
+        EXPECT_EQ(disks[i]["model"], want[i].model);
+        EXPECT_NEAR(disks[i]["size_gb"].get<double>(), want[i].size_gb, 0.1001);
+        EXPECT_TRUE(want[i].kinds.count(disks[i]["type"].get<std::string>())) << disks[i]["type"];
+        EXPECT_EQ(disks[i]["status"], "Unknown");
+    }
 }
 
 TEST_F(LiveScan, IdentityAndOsMatchSysAndOsRelease) {

@@ -3,8 +3,14 @@
 // stay a small part of that second.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "usage/performance.h"
 
@@ -26,6 +32,40 @@ void BM_ProcessSample(benchmark::State& state) {
     state.counters["processes"] = static_cast<double>(processes);
 }
 BENCHMARK(BM_ProcessSample)->Unit(benchmark::kMillisecond);
+
+// The floor of a sample: only reading what it reads, /proc/<pid>/stat and
+// statm of every process, into a buffer, nothing made of it.
+void BM_ReadProcFloor(benchmark::State& state) {
+    std::size_t processes = 0;
+    char buffer[4096];
+    char path[64];
+    for (auto _ : state) {
+        processes = 0;
+        DIR* proc = ::opendir("/proc");
+        if (proc == nullptr) {
+            state.SkipWithError("no /proc");
+            return;
+        }
+        while (const dirent* e = ::readdir(proc)) {
+            char* end = nullptr;
+            const unsigned long pid = std::strtoul(e->d_name, &end, 10);
+            if (end == e->d_name || *end != '\0')
+                continue;
+            for (const char* file : {"stat", "statm"}) {
+                std::snprintf(path, sizeof path, "/proc/%lu/%s", pid, file);
+                const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
+                ::close(fd);
+            }
+            ++processes;
+        }
+        ::closedir(proc);
+    }
+    state.counters["processes"] = static_cast<double>(processes);
+}
+BENCHMARK(BM_ReadProcFloor)->Unit(benchmark::kMillisecond);
 
 // The pure part alone, on a busy machine's worth of made-up processes.
 void BM_ShareAndTopFive(benchmark::State& state) {
