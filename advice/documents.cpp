@@ -352,11 +352,8 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
     return false;
 }
 
-// A text field of the CSV: always quoted, so that a spreadsheet splits
-// nothing at a comma or a line break inside it and, told to, takes it as
-// text. One starting with = + - @ (or a tab or carriage return) gets a
-// leading apostrophe: some spreadsheets run such a field as a formula even
-// when it is quoted.
+}  // namespace
+
 std::string csv_text(std::string_view field) {
     std::string out = "\"";
     if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@' ||
@@ -369,8 +366,6 @@ std::string csv_text(std::string_view field) {
     }
     return out + '"';
 }
-
-}  // namespace
 
 std::string html_escape(std::string_view s) {
     std::string out;

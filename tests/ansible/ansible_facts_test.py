@@ -213,6 +213,10 @@ def test_fact_script(work):
         got = local.get(name)
         kind, what = expected
         if kind == "record":
+            # The second look comes with the record; its parts are the
+            # extended run tests' subject.
+            got = dict(got or {})
+            check(isinstance(got.pop("extended", None), dict), f"{name}: no extended inventory in the record")
             for d in differences(expected_record(what), got):
                 check(False, f"{name}: {d}")
         else:
