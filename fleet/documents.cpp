@@ -446,7 +446,9 @@ std::string windows11_summary(const Summary& s) {
 
 // "no vistos en los últimos 30 días"
 std::string stale_words(const ReportOptions& o, bool one = false) {
-    return std::string(one ? "no visto" : "no vistos") + " en los últimos " + days_text(o.stale_after.count());
+    const auto days = o.stale_after.count();
+    return std::string(one ? "no visto" : "no vistos") +
+           (days == 1 ? std::string(" en el último día") : " en los últimos " + days_text(days));
 }
 
 // "120,5": a size in GB for a Spanish spreadsheet; empty when not obtained.
