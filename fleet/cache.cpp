@@ -1,5 +1,8 @@
 // The jsonfile cache folder and the playbook's CSV.
 #include <algorithm>
+#include <atomic>
+#include <new>
+#include <thread>
 #include <stdexcept>
 #include <system_error>
 
@@ -35,6 +38,36 @@ std::optional<Clock::time_point> modified(const fs::path& file) {
 
 }  // namespace
 
+namespace {
+
+struct Entry {
+    fs::path file;
+    std::string host;
+};
+
+Pc read_entry(const Entry& e, Date today) {
+    const auto gathered = modified(e.file);
+    try {
+        std::string why;
+        const auto text = history::files::read_regular(e.file, MAX_FACTS_FILE_BYTES + 1, MAX_FACTS_FILE_BYTES, why);
+        if (text)
+            return pc_from_facts(e.host, *text, gathered, today);
+        Pc pc;
+        pc.host = e.host;
+        pc.gathered = gathered;
+        pc.errors.push_back("No se pudo leer el archivo de hechos: " + why + ".");
+        return pc;
+    } catch (const std::bad_alloc&) {
+        Pc pc;
+        pc.host = e.host;
+        pc.gathered = gathered;
+        pc.errors.push_back("No se pudo leer el archivo de hechos: no hay memoria suficiente.");
+        return pc;
+    }
+}
+
+}  // namespace
+
 std::optional<Fleet> read_cache(const fs::path& folder, std::string_view prefix, Date today, std::string& error) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -43,39 +76,39 @@ std::optional<Fleet> read_cache(const fs::path& folder, std::string_view prefix,
         return std::nullopt;
     }
     Fleet fleet;
+    std::vector<Entry> entries;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec)
             break;
-        const fs::path& file = it->path();
-        const std::string name = name_text(file.filename());
+        const std::string name = name_text(it->path().filename());
         // As the cache plugin lists its keys: no hidden file, the prefix
         // taken off.
-        if (name.empty() || name[0] == '.' || !name.starts_with(prefix) || name.size() == prefix.size()) {
-            ++fleet.left_out;
-            continue;
-        }
         std::error_code kind_error;
-        if (it->symlink_status(kind_error).type() == fs::file_type::directory) {
+        if (name.empty() || name[0] == '.' || !name.starts_with(prefix) || name.size() == prefix.size() ||
+            it->symlink_status(kind_error).type() == fs::file_type::directory) {
             ++fleet.left_out;
             continue;
         }
-        std::string host = name.substr(prefix.size());
-        const auto gathered = modified(file);
-        std::string why;
-        const auto text = history::files::read_regular(file, MAX_FACTS_FILE_BYTES + 1, MAX_FACTS_FILE_BYTES, why);
-        if (!text) {
-            Pc pc;
-            pc.host = std::move(host);
-            pc.gathered = gathered;
-            pc.errors.push_back("No se pudo leer el archivo de hechos: " + why + ".");
-            fleet.pcs.push_back(std::move(pc));
-            continue;
-        }
-        fleet.pcs.push_back(pc_from_facts(std::move(host), *text, gathered, today));
+        entries.push_back({it->path(), name.substr(prefix.size())});
     }
     if (ec) {
         error = error_text(ec);
         return std::nullopt;
+    }
+    // Each file on its own: a few at once, one per processor (at most
+    // READERS), each taking the next file left.
+    fleet.pcs.resize(entries.size());
+    std::atomic<std::size_t> next{0};
+    const auto read_next = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < entries.size();)
+            fleet.pcs[i] = read_entry(entries[i], today);
+    };
+    const std::size_t readers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, READERS);
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t k = 1; k < std::min(readers, entries.size()); ++k)
+            others.emplace_back(read_next);
+        read_next();
     }
     std::sort(fleet.pcs.begin(), fleet.pcs.end(), [](const Pc& a, const Pc& b) { return a.host < b.host; });
     return fleet;

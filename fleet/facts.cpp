@@ -50,11 +50,28 @@ const std::vector<members::Path>& fact_members() {
 // norvesta-scan --extended's JSON is the "scan" object of a kept file of the
 // history's first format: read through the history's own reader, with its
 // bounds and cleaning. Throws as kept_scan_from_text.
+// The cache plugin indents by 4 at every level: half of a record's bytes
+// are blanks between its tokens, which the reader would go through one by
+// one. They are left out as the text is copied (never those inside a
+// string).
 history::KeptScan read_scan(std::string_view scan_json) {
     std::string text;
-    text.reserve(scan_json.size() + 24);
+    text.reserve(scan_json.size() / 2 + 24);
     text += "{\"format\":1,\"scan\":";
-    text += scan_json;
+    bool in_string = false;
+    for (std::size_t i = 0; i < scan_json.size(); ++i) {
+        const char c = scan_json[i];
+        if (in_string) {
+            text += c;
+            if (c == '\\' && i + 1 < scan_json.size())
+                text += scan_json[++i];
+            else if (c == '"')
+                in_string = false;
+        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            text += c;
+            in_string = c == '"';
+        }
+    }
     text += '}';
     return history::kept_scan_from_text(text);
 }

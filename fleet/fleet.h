@@ -111,6 +111,10 @@ struct Fleet {
     std::size_t left_out = 0;  // entries of the folder that are not a host's file
 };
 
+// Files read at once, each on a thread of its own (no more than the
+// processors): a large fleet's records are most of the report's work.
+inline constexpr std::size_t READERS = 4;
+
 // Every host's file of the jsonfile cache folder: the regular files whose
 // name starts with `prefix` (the cache's fact_caching_prefix) and not with a
 // point, the host's name being the rest, as the cache plugin lists them.
