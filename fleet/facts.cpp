@@ -241,8 +241,8 @@ Pc pc_from_facts(std::string host, std::string_view facts, std::optional<Clock::
         pc.errors.push_back(spans[local_facts].found()
                                 ? "Los hechos de este equipo no traen el registro de Norvesta: falta el script de "
                                   "hechos en el equipo."
-                                : "Los hechos de este equipo no traen el registro de Norvesta: no se recolectaron "
-                                  "sus hechos locales.");
+                                : "Los hechos de este equipo no traen el registro de Norvesta: falta el script de "
+                                  "hechos o no se recolectaron sus hechos locales.");
         return pc;
     }
     const int base = linux_side ? linux_record : windows_record;

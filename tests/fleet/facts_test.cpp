@@ -168,7 +168,8 @@ TEST(PcFromFacts, EveryFactThatIsNoRecordIsThatPcsError) {
         {"local facts without the script's", R"({"ansible_local": {"otro": {}}, "ansible_architecture": "x86_64"})",
          "Los hechos de este equipo no traen el registro de Norvesta: falta el script de hechos en el equipo."},
         {"no local facts gathered", R"({"ansible_architecture": "x86_64"})",
-         "Los hechos de este equipo no traen el registro de Norvesta: no se recolectaron sus hechos locales."},
+         "Los hechos de este equipo no traen el registro de Norvesta: falta el script de hechos o no se recolectaron "
+         "sus hechos locales."},
         {"a file cut short", good.substr(0, good.rfind('}')),
          "El archivo de hechos no es un JSON legible: el texto termina antes de tiempo."},
         {"not JSON", "\x89PNG\r\n", "El archivo de hechos no es un JSON legible: no es un objeto JSON."},
