@@ -149,16 +149,6 @@ std::vector<Section> sections_of(const std::vector<std::string>& lines) {
     return out;
 }
 
-const char* tone_class(scoring::Tone tone) {
-    switch (tone) {
-    case scoring::Tone::Good: return "good";
-    case scoring::Tone::Fair: return "fair";
-    case scoring::Tone::Poor: return "poor";
-    case scoring::Tone::Unknown: break;
-    }
-    return "unknown";
-}
-
 const char* priority_class(Priority p) {
     switch (p) {
     case Priority::high: return "alta";
@@ -353,6 +343,16 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
 }
 
 }  // namespace
+
+const char* tone_class(scoring::Tone tone) {
+    switch (tone) {
+    case scoring::Tone::Good: return "good";
+    case scoring::Tone::Fair: return "fair";
+    case scoring::Tone::Poor: return "poor";
+    case scoring::Tone::Unknown: break;
+    }
+    return "unknown";
+}
 
 std::string csv_text(std::string_view field) {
     std::string out = "\"";

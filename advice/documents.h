@@ -53,6 +53,10 @@ std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
 // read as a date and a number.
 std::string programs_csv(const inventory::InstalledPrograms& programs, const Anonymizer* anonymizer = nullptr);
 
+// The class the pages give a tone: "good", "fair", "poor", "unknown" (the
+// PDF reads them too).
+const char* tone_class(scoring::Tone tone);
+
 // A text field of the programs' CSV: always quoted, so that a spreadsheet
 // splits nothing at a comma or a line break inside it and, told to, takes it
 // as text; one starting with = + - @ (or a tab or carriage return) gets a

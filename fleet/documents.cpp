@@ -15,21 +15,12 @@ namespace {
 
 using advice::csv_text;
 using advice::html_escape;
+using advice::tone_class;
 
 constexpr const char* ND = "N/D";
 constexpr const char* NO_SECOND_LOOK_TEXT = "el registro no trae el inventario ampliado";
 constexpr const char* NO_WINDOWS11_TEXT = "el registro no trae la comprobación de Windows 11";
 constexpr const char* NO_WINDOWS11_SUMMARY_TEXT = "ningún registro trae la comprobación";
-
-const char* tone_class(scoring::Tone tone) {
-    switch (tone) {
-    case scoring::Tone::Good: return "good";
-    case scoring::Tone::Fair: return "fair";
-    case scoring::Tone::Poor: return "poor";
-    case scoring::Tone::Unknown: break;
-    }
-    return "unknown";
-}
 
 // How the disks stand (the worst of them), in one or two words.
 const char* disk_word(const Pc& pc) {

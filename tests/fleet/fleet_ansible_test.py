@@ -26,7 +26,7 @@ from pathlib import Path
 
 SOURCE = Path(sys.argv[3]).resolve()
 sys.path.insert(0, str(SOURCE / "tests" / "ansible"))
-from ansible_run import SKIPPED, ansible_env, ansible_missing, work_folder  # noqa: E402
+from ansible_run import SKIPPED, ansible_env, ansible_missing, outcome, work_folder  # noqa: E402
 from chromium import Chromium, find_chromium  # noqa: E402
 
 SCAN = Path(sys.argv[1]).resolve()
@@ -323,11 +323,7 @@ def main():
             check_page_in_chromium(page, work)
         check_csv(playbooks)
         check_spreadsheet(playbooks / "flota-norvesta.csv", work)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    print("all checks passed")
-    return 0
+    return outcome(failures)
 
 
 if __name__ == "__main__":
