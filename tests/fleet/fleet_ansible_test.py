@@ -7,8 +7,8 @@ cache, as contrib/ansible/flota.yml makes it, read by its real clients.
 Four hosts on this computer: three fixture PCs that answer through the real
 norvesta.fact (one whose firewall is off, one whose Windows is out of
 support, one whose scan does not finish) and one that cannot be reached.
-The playbook runs twice from a copy of contrib/ansible, whose ansible.cfg
-turns the cache on: between the runs the first PC's firewall goes off (its
+Without the cache turned on the playbook refuses to start. It runs twice from
+a copy of contrib/ansible, whose ansible.cfg turns the cache on: between the runs the first PC's firewall goes off (its
 history tells the change) and the unreachable host gets the cache file an
 old gathering would have left. The page and the CSV must say exactly that;
 the page is opened in headless Chromium, sorted by a click and filtered,
@@ -107,6 +107,17 @@ def run_playbook(work, playbooks, inventory):
     check(r.returncode == 4, f"ansible-playbook exit status {r.returncode}\n{r.stdout}\n{r.stderr}")
     check("[WARNING]" not in r.stderr, f"ansible-playbook warned:\n{r.stderr}")
     return r.stdout
+
+
+def check_refused_without_cache(work, playbooks, inventory):
+    """Without the cache the playbook stops before gathering anything, and
+    says how to turn it on."""
+    env = ansible_env(work, NORVESTA_SCAN=str(SCAN))  # the empty configuration
+    r = subprocess.run(["ansible-playbook", "-i", str(inventory), str(playbooks / "flota.yml")],
+                       cwd=work, env=env, capture_output=True, text=True, timeout=120)
+    check(r.returncode == 2 and "La caché de hechos jsonfile no está activada" in r.stdout
+          and "Escribir la página" not in r.stdout and not (playbooks / "hechos-norvesta").exists(),
+          f"flota.yml without the cache: {r.returncode}\n{r.stdout}\n{r.stderr}")
 
 
 def csv_rows(path):
@@ -307,6 +318,7 @@ def main():
         return SKIPPED
     with work_folder("norvesta-flota-") as work:
         playbooks, inventory = set_up(work)
+        check_refused_without_cache(work, playbooks, inventory)
         check_first_run(playbooks, run_playbook(work, playbooks, inventory))
         # The firewall goes off; pc-lejos was last seen 40 days ago.
         joined_fixture(work / "pcs" / "pc-cortafuegos" / "fixture.json", "desktop_nvidia",
