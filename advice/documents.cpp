@@ -149,16 +149,6 @@ std::vector<Section> sections_of(const std::vector<std::string>& lines) {
     return out;
 }
 
-const char* tone_class(scoring::Tone tone) {
-    switch (tone) {
-    case scoring::Tone::Good: return "good";
-    case scoring::Tone::Fair: return "fair";
-    case scoring::Tone::Poor: return "poor";
-    case scoring::Tone::Unknown: break;
-    }
-    return "unknown";
-}
-
 const char* priority_class(Priority p) {
     switch (p) {
     case Priority::high: return "alta";
@@ -352,11 +342,18 @@ bool data_section(Page& page, const Section& section, const ScanRecord& record, 
     return false;
 }
 
-// A text field of the CSV: always quoted, so that a spreadsheet splits
-// nothing at a comma or a line break inside it and, told to, takes it as
-// text. One starting with = + - @ (or a tab or carriage return) gets a
-// leading apostrophe: some spreadsheets run such a field as a formula even
-// when it is quoted.
+}  // namespace
+
+const char* tone_class(scoring::Tone tone) {
+    switch (tone) {
+    case scoring::Tone::Good: return "good";
+    case scoring::Tone::Fair: return "fair";
+    case scoring::Tone::Poor: return "poor";
+    case scoring::Tone::Unknown: break;
+    }
+    return "unknown";
+}
+
 std::string csv_text(std::string_view field) {
     std::string out = "\"";
     if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@' ||
@@ -369,8 +366,6 @@ std::string csv_text(std::string_view field) {
     }
     return out + '"';
 }
-
-}  // namespace
 
 std::string html_escape(std::string_view s) {
     std::string out;

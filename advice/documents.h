@@ -53,6 +53,17 @@ std::string report_html(const ScanRecord& record, const scoring::Scores& scores,
 // read as a date and a number.
 std::string programs_csv(const inventory::InstalledPrograms& programs, const Anonymizer* anonymizer = nullptr);
 
+// The class the pages give a tone: "good", "fair", "poor", "unknown" (the
+// PDF reads them too).
+const char* tone_class(scoring::Tone tone);
+
+// A text field of the programs' CSV: always quoted, so that a spreadsheet
+// splits nothing at a comma or a line break inside it and, told to, takes it
+// as text; one starting with = + - @ (or a tab or carriage return) gets a
+// leading apostrophe inside the quotes, since some spreadsheets run such a
+// field as a formula even when it is quoted.
+std::string csv_text(std::string_view field);
+
 // Text for HTML: & < > " ' as entities, bytes that are not UTF-8 and control
 // characters other than tab and line break as U+FFFD.
 std::string html_escape(std::string_view text);

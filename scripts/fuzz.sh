@@ -21,7 +21,7 @@ shift || true
 build="${NORVESTA_FUZZ_BUILD_DIR:-build-fuzz}"
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(ps_json clean_lines values nvidia_smi gib_figures second_look kept_scan)
+  targets=(ps_json clean_lines values nvidia_smi gib_figures second_look kept_scan fleet_facts)
 fi
 
 cmake -S . -B "$build" -G Ninja \
@@ -54,7 +54,8 @@ for t in "${targets[@]}"; do
   artifacts="$build/artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
   extra=()
-  [ "$t" = ps_json ] || [ "$t" = second_look ] || [ "$t" = kept_scan ] && extra+=(-dict=tests/fuzz/json.dict)
+  [ "$t" = ps_json ] || [ "$t" = second_look ] || [ "$t" = kept_scan ] || [ "$t" = fleet_facts ] &&
+    extra+=(-dict=tests/fuzz/json.dict)
   echo "== fuzz_$t: ${seconds} s"
   # -max_len: room for answers nested past the depth bound.
   nice -n 10 "$build/fuzz/fuzz_$t" "$corpus" "tests/fuzz/seeds/$t" \

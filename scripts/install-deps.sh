@@ -16,6 +16,7 @@ packages=(
   libxlsxwriter-dev libz-mingw-w64-dev
   libreoffice-calc-nogui python3-openpyxl
   ansible-core
+  chromium
   smartmontools nftables
   clang-14 libclang-rt-14-dev
 )

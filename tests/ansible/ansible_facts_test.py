@@ -17,7 +17,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from ansible_run import SKIPPED, ansible_env, ansible_missing, gather_local_facts, work_folder
+from ansible_run import SKIPPED, ansible_env, ansible_missing, gather_local_facts, outcome, work_folder
 
 SCAN = Path(sys.argv[1]).resolve()
 SOURCE = Path(sys.argv[2]).resolve()
@@ -213,6 +213,10 @@ def test_fact_script(work):
         got = local.get(name)
         kind, what = expected
         if kind == "record":
+            # The second look comes with the record; its parts are the
+            # extended run tests' subject.
+            got = dict(got or {})
+            check(isinstance(got.pop("extended", None), dict), f"{name}: no extended inventory in the record")
             for d in differences(expected_record(what), got):
                 check(False, f"{name}: {d}")
         else:
@@ -313,11 +317,7 @@ def main():
     with work_folder("norvesta-ansible-") as work:
         test_fact_script(work)
         test_playbook(work)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    print("all checks passed")
-    return 0
+    return outcome(failures)
 
 
 if __name__ == "__main__":

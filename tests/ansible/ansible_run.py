@@ -44,3 +44,13 @@ def work_folder(prefix):
         work = Path(tmp)
         (work / "none.cfg").write_text("[defaults]\n")
         yield work
+
+
+def outcome(failures):
+    """The exit status of a test that kept its failed checks in `failures`,
+    said."""
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print("all checks passed")
+    return 0
