@@ -19,7 +19,7 @@
 #include "screens/accessibility.h"
 #include "screens/layout.h"
 #include "screens/palette.h"
-#include "screens/sections.h"
+#include "screens/section_data.h"
 #include "screens/text.h"
 #include "screens/text_style.h"
 #include "screens/widgets.h"

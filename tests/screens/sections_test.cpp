@@ -202,7 +202,7 @@ private slots:
 
     void wide_window_keeps_a_readable_width_and_a_click_moves_the_focus() {
         DashboardWindow window([] { return fixtures::record("typical"); });
-        window.data = fixtures::record("typical");
+        window.session().take_record(fixtures::record("typical"));
         window.root->resize(1920, 1080);
         window.root->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.root));
@@ -234,7 +234,7 @@ private slots:
             const bool welcome = std::string(section.key) != "rendimiento";
             QCOMPARE(shows(window.cf, QStringLiteral("Presioná 'Escanear PC' para ver información básica")), welcome);
         }
-        window.data = fixtures::record("poor");
+        window.session().take_record(fixtures::record("poor"));
         window._nav("recomendaciones");
         QVERIFY(shows(window.cf, QStringLiteral("Activá un antivirus")));
         window._nav("prevanta");
