@@ -149,9 +149,9 @@ public:
     // ---- The steps -------------------------------------------------------
 
     // Starts a scan (nothing while one runs). The stored record's second look,
-    // if still to come, stops here and what it brings back is dropped;
-    // pending stays set until the next record's or, when the scan fails, it
-    // starts again for the record that stays.
+    // if still to come, stops here (its commands end) and what it brings back
+    // is dropped; it stays pending: the next record has its own, and when
+    // the scan fails it starts again for the record that stays.
     void start_scan();
     // Stores `record` as a scan that just ended does, silently: a new
     // generation, no second look yet (pending when there is one to collect),
