@@ -170,12 +170,15 @@ TEST(Session, ScanKeepSecondLookKeepAgain) {
 TEST(Session, ANewScanDropsTheSecondLookStillToCome) {
     HeldRunner runner;
     Heard heard;
-    std::vector<platform::CommandBatch*> batches;
+    // Whether each second look ran in a batch already ended (its commands
+    // then give empty text at once).
+    std::vector<std::string> ended;
     const char* product = "Windows 11 Pro";
     Session s(
         runner, heard, [] { return desktop("NUEVO"); },
         [&] {
-            batches.push_back(platform::CommandBatchScope::current());
+            const auto* batch = platform::CommandBatchScope::current();
+            ended.push_back(batch == nullptr ? "no batch" : batch->ended() ? "ended" : "running");
             return second_look_of(product);
         });
     s.take_record(desktop("VIEJO"));
@@ -186,9 +189,7 @@ TEST(Session, ANewScanDropsTheSecondLookStillToCome) {
     EXPECT_TRUE(s.second_look_pending());  // the sections keep saying it is being analysed
 
     HeldRunner::end_first(runner.looks);  // the old one ends only now
-    ASSERT_EQ(batches.size(), 1u);
-    ASSERT_NE(batches[0], nullptr);
-    EXPECT_TRUE(batches[0]->ended());
+    EXPECT_EQ(ended, std::vector<std::string>{"ended"});
     EXPECT_EQ(s.extended(), nullptr);
     EXPECT_TRUE(s.second_look_pending());
     EXPECT_TRUE(heard.said.empty());
@@ -200,7 +201,7 @@ TEST(Session, ANewScanDropsTheSecondLookStillToCome) {
     HeldRunner::end_first(runner.looks);
     ASSERT_NE(s.extended(), nullptr);
     EXPECT_EQ(s.extended()->servicing.product, "Windows 11 Enterprise");
-    EXPECT_FALSE(batches[1]->ended());
+    EXPECT_EQ(ended, (std::vector<std::string>{"ended", "running"}));
     EXPECT_EQ(heard.said, (std::vector<std::string>{"scan", "second look"}));
 }
 
