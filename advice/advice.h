@@ -48,8 +48,9 @@ std::string maker_and_model(const std::string& maker, const std::string& model);
 
 // ---- One word per fact, in the further sections (advice/wording.cpp) -------
 
-// A size as the further sections say it: "931.5 GB", and from 1 000 GB on in
-// TB with one decimal, "1.9 TB"; "No detectado" when not obtained.
+// A disk's size wherever it is said: "931.5 GB", and from 1 000 GB on in
+// binary TB with one decimal as Windows shows them, "1.8 TB" for 1863.0 GiB
+// (size_text_of_tenths); "No detectado" when not obtained.
 std::string size_text(const GibFigure& size);
 // A disk of the scan's list by its kind and model, without saying the kind
 // twice: "NVMe Samsung SSD 980" (not "NVMe NVMe …"), "Disco ST1000DM010"
@@ -63,6 +64,10 @@ std::string antivirus_name(const std::string& product);
 // antivirus when the second look read it, else the products the scan's list
 // holds ("Microsoft Defender"), else "No detectado".
 std::string antivirus_text(const ScanRecord& record, const inventory::ExtendedInventory* extended);
+// " (tamaño real: 8.0 GB)" after an adapter's memory as the scan read it,
+// where the second look read a different real size (AdapterRAM stops at
+// 4 GB); empty otherwise.
+std::string real_memory_note(const Gpu& gpu, const inventory::ExtendedInventory* extended);
 // Windows' EditionID in the words people know: "Professional" → "Pro",
 // "Core" → "Home", "EnterpriseS" → "Enterprise LTSC"; another one as it is.
 std::string edition_text(const std::string& edition_id);

@@ -400,11 +400,12 @@ void follow_recommendations(AgentReport& agent, Area area, const std::vector<Rec
 
 std::vector<AgentReport> run_agents(const ScanRecord& record, const scoring::Scores& scores,
                                     const inventory::ExtendedInventory* extended) {
-    // Disk kinds and graphics memory as the second look corrects them.
+    // Disk kinds, graphics memory and the Windows edition as the second look
+    // corrects them.
     const ScanRecord corrected = scoring::with_second_look(record, extended);
     std::vector<AgentReport> agents = {hardware_agent(corrected, scores, extended),
                                        storage_agent(corrected, scores, extended),
-                                       security_agent(record, scores, extended), system_agent(record, scores)};
+                                       security_agent(corrected, scores, extended), system_agent(corrected, scores)};
     const auto recs = recommendations(record, extended);
     const Area areas[] = {Area::hardware, Area::storage, Area::security, Area::system};
     for (std::size_t i = 0; i < agents.size(); ++i)

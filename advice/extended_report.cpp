@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/text.h"
 #include "scan/shown_list.h"
 #include "scoring/model.h"
 
@@ -157,7 +158,7 @@ void extended_report_sections(std::vector<std::string>& out, const ScanRecord& r
         for (std::size_t i = 0; i < listed; ++i)
             out.push_back(program_line(programs.items[i]));
         if (const std::size_t rest = programs.items.size() - listed + programs.left_out; rest > 0)
-            out.push_back("… y " + std::to_string(rest) + " más");
+            out.push_back(and_more_text(rest));
     }
 }
 

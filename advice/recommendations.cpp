@@ -322,7 +322,7 @@ std::vector<Recommendation> recommendations(const ScanRecord& record, const inve
         if (h == nullptr || h->value >= 80)
             continue;
         const std::string name = d.model != NOT_DETECTED && !d.model.empty() ? "El disco " + d.model
-                                 : d.size_gb.obtained()                      ? "Un disco de " + d.size_gb.text() + " GB"
+                                 : d.size_gb.obtained()                      ? "Un disco de " + size_text(d.size_gb)
                                                                              : std::string("Un disco");
         if (h->value < 50)
             add(Priority::high, Area::storage, "Hacé una copia de seguridad y reemplazá el disco",

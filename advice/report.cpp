@@ -75,7 +75,7 @@ std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores
     line("BIOS", shown(map_field(r.system.bios, "SMBIOSBIOSVersion")));
 
     heading("SISTEMA OPERATIVO");
-    line("Sistema", shown(r.os.name));
+    line("Sistema", shown(scoring::best_os_name(r, extended)));
 
     heading("PROCESADOR");
     line("Modelo", shown(r.cpu.name));
@@ -106,10 +106,7 @@ std::vector<std::string> build_report(const ScanRecord& r, const scoring::Scores
         line("Modelo", missing(g.name) ? std::string(NOT_DETECTED_F) : g.name);
         // The record's figure; AdapterRAM stops at 4 GB, so the real size
         // from the second look goes beside it.
-        std::string vram = gib(g.vram_gb);
-        if (const auto real = scoring::real_gpu_memory(g.name, extended); real && *real != g.vram_gb)
-            vram += " (tamaño real: " + real->text() + " GB)";
-        line("VRAM", vram);
+        line("VRAM", gib(g.vram_gb) + real_memory_note(g, extended));
     }
     more(r.gpu.size());
 

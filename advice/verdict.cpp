@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "advice/tones.h"
+#include "common/text.h"
 
 namespace norvesta::advice {
 
@@ -111,7 +112,7 @@ std::string missing_text(const inventory::ExtendedInventory* extended, Look look
     const auto parts = missing_parts(*extended);
     if (parts.empty())
         return {};
-    return "Faltan datos del análisis de programas y seguridad: " + inventory::and_list(parts) + ".";
+    return "Faltan datos del análisis de programas y seguridad: " + and_list(parts) + ".";
 }
 
 State state_of(Priority priority) { return priority == Priority::high ? State::critical : State::attention; }

@@ -1,4 +1,5 @@
 #include "advice/advice.h"
+#include "common/text.h"
 #include "scan/shown_list.h"
 
 #include <utility>
@@ -8,10 +9,7 @@ namespace norvesta::advice {
 std::string size_text(const GibFigure& size) {
     if (!size.obtained())
         return NOT_DETECTED;
-    if (size.tenths() < 10000)
-        return size.text() + " GB";
-    // Tenths of a GB to tenths of a TB, rounded half up.
-    return GibFigure::from_tenths((size.tenths() + 50) / 100).text() + " TB";
+    return size_text_of_tenths(size.tenths());
 }
 
 std::string disk_name(const Disk& d) {
@@ -56,6 +54,11 @@ bool repeats_check(const Recommendation& rec, const inventory::SecurityChecks& c
             rec.why == c.name + ": " + antivirus_name(c.detail) + ".")
             return true;
     return false;
+}
+
+std::string real_memory_note(const Gpu& gpu, const inventory::ExtendedInventory* extended) {
+    const auto real = scoring::real_gpu_memory(gpu.name, extended);
+    return real && *real != gpu.vram_gb ? " (tamaño real: " + real->text() + " GB)" : std::string();
 }
 
 std::string edition_text(const std::string& id) {

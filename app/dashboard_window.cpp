@@ -62,7 +62,9 @@ QString scan_done_text(const ScanRecord& record) {
 }
 
 DashboardWindow::DashboardWindow(ScanFunction scan, ExtendedFunction extended, std::vector<Section> section_list)
-    : QWidget(nullptr), scan_(std::move(scan)), extended_fn_(std::move(extended)), sections_(std::move(section_list)) {
+    : QWidget(nullptr),
+      session_(*this, *this, std::move(scan), std::move(extended)),
+      sections_(std::move(section_list)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(qs(TITLE));
     resize(WIDTH, HEIGHT);
@@ -350,7 +352,7 @@ void DashboardWindow::show_section(const std::string& key, bool keep_scroll) {
 
     refresh_section_data();
     if (key == "informes")
-        list_history();  // read when first shown, then kept up to date
+        session_.list_history();  // read when first shown, then kept up to date
     build_section(*section, cf, section_data_);
     // Shown now rather than by the layout's posted call, so that the new
     // screen has its height before the scroll position is set.
@@ -363,11 +365,11 @@ void DashboardWindow::show_section(const std::string& key, bool keep_scroll) {
 }
 
 void DashboardWindow::refresh_section_data() {
-    if (data && !scores_)
-        scores_ = scoring::score_record(*data, extended_ ? &*extended_ : nullptr);
     section_data_.record = data ? &*data : nullptr;
-    section_data_.scores = data && scores_ ? &*scores_ : nullptr;
-    section_data_.extended = extended_ ? &*extended_ : nullptr;
+    section_data_.scores = session_.scores();
+    section_data_.extended = session_.extended();
+    section_data_.extended_pending = session_.second_look_pending();
+    section_data_.history = session_.keeps_history() ? &session_.history() : nullptr;
 }
 
 void DashboardWindow::_screen_welcome(QWidget* parent) {
@@ -378,15 +380,6 @@ void DashboardWindow::_screen_welcome(QWidget* parent) {
 void DashboardWindow::_start_scan() {
     if (scanning())
         return;
-    if (section_data_.extended_pending) {
-        // The stored record's collection stops here (or does not start), and
-        // what it brings back is dropped; the sections keep saying it is
-        // being analysed.
-        if (extended_batch_)
-            extended_batch_->end();
-        extended_batch_.reset();
-        ++generation_;
-    }
     btn_scan->setEnabled(false);
     btn_scan->setText(qs(SCANNING_TEXT));
     btn_scan->setAccessibleName(qs(SCANNING_TEXT));
@@ -396,35 +389,51 @@ void DashboardWindow::_start_scan() {
     progress_area_->show();
     progress_bar->setRange(0, 0);  // indeterminate
     static_cast<BusyBar*>(progress_bar)->start();
-    try {
-        worker_ = start_task(
-            this, [scan = scan_] { return _run_scan(scan); },
-            [](DashboardWindow& window, TaskOutcome<ScanRecord> outcome) {
-                window.on_scan_finished(std::move(outcome));
-            });
-    } catch (const std::system_error& e) {
-        _on_error(QString::fromLocal8Bit(e.what()));
-    }
+    // The stored record's second look, if still to come, stops here; the
+    // sections keep saying it is being analysed.
+    session_.start_scan();
 }
 
-ScanRecord DashboardWindow::_run_scan(const ScanFunction& scan) { return scan(); }
+void DashboardWindow::run_scan(std::function<ScanRecord()> work,
+                               std::function<void(session::Outcome<ScanRecord>)> done) {
+    worker_ = start_task(this, std::move(work),
+                         [done = std::move(done)](DashboardWindow& window, TaskOutcome<ScanRecord> outcome) {
+                             if (window.worker_.joinable())
+                                 window.worker_.join();  // it is past its last step
+                             done({std::move(outcome.result), outcome.error});
+                         });
+}
 
-void DashboardWindow::on_scan_finished(TaskOutcome<ScanRecord> outcome) {
-    if (worker_.joinable())
-        worker_.join();  // it is past its last step
-    if (outcome.result) {
-        _on_done(std::move(*outcome.result));
-        return;
-    }
-    QString error;
+void DashboardWindow::run_second_look(std::function<inventory::ExtendedInventory()> work,
+                                      std::function<void(session::Outcome<inventory::ExtendedInventory>)> done) {
+    // Detached: a second look for an older record may still be ending when a
+    // newer one starts.
+    start_task(
+        this, std::move(work),
+        [done = std::move(done)](DashboardWindow&, TaskOutcome<inventory::ExtendedInventory> outcome) {
+            done({std::move(outcome.result), outcome.error});
+        },
+        extended_running_)
+        .detach();
+}
+
+void DashboardWindow::run_history(std::function<session::HistoryOutcome()> work,
+                                  std::function<void(session::HistoryOutcome)> done) {
+    history_tasks_->post(
+        this, std::move(work),
+        [done = std::move(done)](DashboardWindow&, session::HistoryOutcome out) { done(std::move(out)); });
+}
+
+void DashboardWindow::scan_failed(const std::exception_ptr& error) {
+    QString text;
     try {
-        std::rethrow_exception(outcome.error);
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        text = QString::fromUtf8(e.what());
     } catch (...) {
         // No message to show; the dialog still tells the user the scan failed.
     }
-    _on_error(error);
+    _on_error(text);
 }
 
 void DashboardWindow::return_to_idle() {
@@ -440,20 +449,18 @@ void DashboardWindow::return_to_idle() {
 }
 
 void DashboardWindow::_on_done(ScanRecord record) {
+    session_.take_record(std::move(record));
+    scan_done();
+}
+
+void DashboardWindow::scan_done() {
     return_to_idle();
-    data = std::move(record);
-    // A new record: the old extended inventory and scores go, and anything
-    // still being collected for the old record is dropped when it arrives.
-    ++generation_;
-    extended_.reset();
-    scores_.reset();
-    section_data_.extended_pending = static_cast<bool>(extended_fn_);
-    keep_scan();
+    session_.keep_scan();
     _nav("resumen");
     // Collected while the dialog is read: posted now, run once it is shown.
-    QTimer::singleShot(0, this, [this, generation = generation_] {
-        if (generation == generation_)
-            start_extended();
+    QTimer::singleShot(0, this, [this, generation = session_.generation()] {
+        if (generation == session_.generation())
+            session_.start_second_look();
     });
     // The history's warning, if its save has failed by now, after this
     // dialog; else when the save ends.
@@ -463,169 +470,49 @@ void DashboardWindow::_on_done(ScanRecord record) {
     say_history_error();
 }
 
-// Shared by the tasks of one stored record, in the order they run.
-struct DashboardWindow::KeptFile {
-    std::string id;                           // its file; empty when it could not be kept
-    std::optional<history::KeptScan> before;  // the scan kept before it
-};
-
-struct DashboardWindow::HistoryOutcome {
-    unsigned generation = 0;  // the stored record it is about; 0: none
-    std::optional<history::Listing> listing;
-    std::vector<std::string> skipped;  // kept files that could not be read whole
-    std::optional<history::ChangesSince> since;
-    std::string error;  // why the record could not be kept or the history emptied
-    bool cleared = false;
-};
-
 void DashboardWindow::keep_history(std::filesystem::path folder) {
-    history_.emplace(std::move(folder));
     history_tasks_ = std::make_unique<SerialTasks>();
-    history_data_.compare = [this](const std::string& older, const std::string& newer, HistoryData::CompareDone done) {
-        if (!history_ || !done)
-            return;
-        history_tasks_->post(
-            this,
-            [store = *history_, older, newer]() -> std::optional<history::ChangesSince> {
-                // The two whole scans, read only now that they are compared.
-                const auto a = store.load(older), b = store.load(newer);
-                if (!a || !b)
-                    return std::nullopt;
-                return history::changes_since(&*a, *b);
-            },
-            [done = std::move(done)](DashboardWindow&, std::optional<history::ChangesSince> since) {
-                done(std::move(since));
-            });
-    };
-    history_data_.clear = [this] {
-        // Posted: the section that asked is rebuilt.
-        QTimer::singleShot(0, this, [this] { clear_history(); });
-    };
-    section_data_.history = &history_data_;
+    session_.keep_history(std::move(folder));
+    section_data_.history = &session_.history();
 }
 
-void DashboardWindow::post_history(std::function<HistoryOutcome()> work) {
-    history_tasks_->post(this, std::move(work),
-                         [](DashboardWindow& w, HistoryOutcome outcome) { w.on_history(std::move(outcome)); });
-}
-
-void DashboardWindow::list_history() {
-    if (!history_ || history_listed_ || history_data_.reading)
-        return;
-    history_data_.reading = true;
-    post_history([store = *history_] {
-        HistoryOutcome out;
-        out.listing = store.list();
-        return out;
-    });
-}
-
-void DashboardWindow::keep_scan() {
-    if (!history_ || !data)
-        return;
-    kept_ = history::KeptScan{*data, std::nullopt};
-    kept_file_ = std::make_shared<KeptFile>();
-    history_data_.since.reset();
-    history_data_.since_pending = true;
-    post_history([store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
-        HistoryOutcome out;
-        out.generation = generation;
-        // The scan kept before this one: the newest file, whoever kept it.
-        auto before = store.newest(1, &out.skipped);
-        if (!before.empty())
-            file->before = std::move(before.front());
-        std::string error;
-        file->id = store.save(kept, error).value_or(std::string());
-        out.error = file->id.empty() ? error : std::string();
-        out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
-        out.listing = store.list();
-        return out;
-    });
-}
-
-void DashboardWindow::keep_extended() {
-    if (!history_ || !kept_ || !extended_ || !kept_file_)
-        return;
-    kept_->extended = *extended_;
-    history_data_.since_pending = true;
-    post_history([store = *history_, kept = *kept_, file = kept_file_, generation = generation_]() mutable {
-        HistoryOutcome out;
-        out.generation = generation;
-        out.since = history::changes_since(file->before ? &*file->before : nullptr, kept);
-        if (file->id.empty())
-            return out;  // not kept: the error was said
-        std::string error;
-        if (!store.save(kept, file->id, error))
-            out.error = error;
-        out.listing = store.list();
-        return out;
-    });
+void DashboardWindow::clear_asked() {
+    // Posted: the section that asked is rebuilt.
+    QTimer::singleShot(0, this, [this] { clear_history(); });
 }
 
 void DashboardWindow::clear_history() {
-    if (!history_ || !history_listed_)
+    if (!session_.keeps_history() || !session_.history_listed())
         return;
-    const auto n = history_data_.entries.size() + history_data_.damaged.size();
+    const auto& kept = session_.history();
+    const auto n = kept.entries.size() + kept.damaged.size();
     if (!confirm(QStringLiteral("Borrar historial"),
                  QStringLiteral("¿Borrar los %1 escaneos guardados del historial de este equipo? No se puede "
                                 "deshacer.")
                      .arg(n)))
         return;
-    // The stored record is no longer kept: its second look is not saved again.
-    kept_.reset();
-    kept_file_.reset();
-    history_data_.since.reset();
-    history_data_.since_pending = false;
-    history_data_.reading = true;
-    post_history([store = *history_]() mutable {
-        HistoryOutcome out;
-        out.cleared = true;
-        if (!store.clear(out.error))
-            out.error = out.error.empty() ? std::string("No se pudo borrar el historial") : out.error;
-        out.listing = store.list();
-        return out;
-    });
+    session_.clear_history();
 }
 
-void DashboardWindow::on_history(HistoryOutcome outcome) {
-    if (outcome.listing) {
-        history_data_.entries = std::move(outcome.listing->entries);
-        history_data_.damaged = std::move(outcome.listing->damaged);
-        history_data_.foreign_count = outcome.listing->foreign_count;
-        history_data_.foreign = std::move(outcome.listing->foreign);
-        history_data_.reading = false;
-        history_listed_ = true;
-    }
-    for (auto& name : outcome.skipped)
-        if (std::find(history_data_.damaged.begin(), history_data_.damaged.end(), name) == history_data_.damaged.end())
-            history_data_.damaged.push_back(std::move(name));
-    if (outcome.cleared && !outcome.error.empty())
+void DashboardWindow::history_done(const session::HistoryNews& news) {
+    if (!news.clear_error.empty())
         show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
-                    QString::fromStdString(outcome.error));
-    // About the record stored now, not one a newer scan replaced.
-    const bool current = outcome.generation != 0 && outcome.generation == generation_ && kept_file_;
-    if (current) {
-        history_data_.since = std::move(outcome.since);
-        history_data_.since_pending = false;
-        if (!outcome.error.empty())
-            history_data_.error = std::move(outcome.error);
-        else if (outcome.listing)
-            history_data_.error.clear();
-        if (!completion_dialog_open_)
-            say_history_error();
-    }
+                    QString::fromStdString(news.clear_error));
+    if (news.about_record && !completion_dialog_open_)
+        say_history_error();
     const Section* shown = find_section(sections_, current_);
-    if (shown != nullptr && (current_ == "informes" || (current && shown->uses_extended && data)))
+    if (shown != nullptr && (current_ == "informes" || (news.about_record && shown->uses_extended && data)))
         show_section(current_, true);
 }
 
 void DashboardWindow::say_history_error() {
-    if (history_data_.error.empty() || history_error_said_)
+    const std::string& error = session_.history().error;
+    if (error.empty() || history_error_said_)
         return;
     history_error_said_ = true;  // once: the dashboard goes on without it
-    show_dialog(QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
-                QString::fromStdString(history_data_.error) +
-                    QStringLiteral(".\nEl tablero sigue funcionando sin guardar el historial."));
+    show_dialog(
+        QMessageBox::Warning, QStringLiteral("Historial de escaneos"),
+        QString::fromStdString(error) + QStringLiteral(".\nEl tablero sigue funcionando sin guardar el historial."));
 }
 
 bool DashboardWindow::confirm(const QString& title, const QString& text) {
@@ -639,43 +526,8 @@ bool DashboardWindow::confirm(const QString& title, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-void DashboardWindow::start_extended() {
-    if (!extended_fn_ || !data) {
-        section_data_.extended_pending = false;
-        return;
-    }
-    section_data_.extended_pending = true;
-    try {
-        auto batch = std::make_shared<platform::CommandBatch>();
-        // Detached: a collection for an older record may still be ending
-        // when a newer one starts; a new scan ends its commands.
-        start_task(
-            this,
-            [collect = extended_fn_, batch] {
-                const platform::CommandBatchScope scope(*batch);
-                return collect();
-            },
-            [generation = generation_](DashboardWindow& window, TaskOutcome<inventory::ExtendedInventory> outcome) {
-                // Without a result the sections say the parts are not available.
-                window.on_extended(generation, std::move(outcome.result));
-            },
-            extended_running_)
-            .detach();
-        extended_batch_ = std::move(batch);
-    } catch (const std::system_error&) {
-        on_extended(generation_, std::nullopt);
-    }
-}
-
-void DashboardWindow::on_extended(unsigned generation, std::optional<inventory::ExtendedInventory> inventory) {
-    if (generation != generation_)
-        return;  // for a record that is no longer stored
-    extended_batch_.reset();
-    section_data_.extended_pending = false;
-    if (inventory)
-        extended_ = std::move(*inventory);
-    scores_.reset();
-    keep_extended();
+void DashboardWindow::second_look_done() {
+    session_.keep_second_look();
     const Section* shown = find_section(sections_, current_);
     if (shown != nullptr && shown->uses_extended && data)
         show_section(current_, true);
@@ -685,9 +537,6 @@ void DashboardWindow::on_extended(unsigned generation, std::optional<inventory::
 
 void DashboardWindow::_on_error(const QString& msg) {
     return_to_idle();
-    // The record stays: its collection, ended when the scan started, runs again.
-    if (data && section_data_.extended_pending)
-        start_extended();
     show_dialog(QMessageBox::Critical, QStringLiteral("Error en el escaneo"), msg);
 }
 

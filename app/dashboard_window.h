@@ -22,6 +22,7 @@
 #include "app/history_tasks.h"
 #include "scan/record.h"
 #include "screens/sections.h"
+#include "session/session.h"
 #include "screens/text_style.h"
 #include "screens/widgets.h"
 
@@ -35,18 +36,20 @@ namespace norvesta {
 
 class KeyboardNavigation;
 
-namespace platform {
-class CommandBatch;
-}
-
 // Blocks until the scan is complete; throws on a failure that has no fallback.
-using ScanFunction = std::function<ScanRecord()>;
+using ScanFunction = session::ScanFunction;
 // Collects the extended inventory after a scan; blocks for at most the
 // runner's time limit and never throws for a failed query.
-using ExtendedFunction = std::function<inventory::ExtendedInventory()>;
+using ExtendedFunction = session::SecondLookFunction;
 
-// The window is itself the top-level widget (`root`).
-class DashboardWindow : public QWidget {
+// The window is itself the top-level widget (`root`). It shows its session
+// (the scan, the second look, the history) and runs the session's steps on
+// its threads: the scan and the second look each on a thread of its own, the
+// history's tasks one after another on another.
+class DashboardWindow : public QWidget, private session::Runner, private session::Listener {
+    // First, so that `data` below can refer to what it stores.
+    session::Session session_;
+
 public:
     // Palette of the window (shared with the screens).
     static constexpr const char* BG = palette::BG;
@@ -101,11 +104,13 @@ public:
     void _nav(const std::string& key);
     void _screen_welcome(QWidget* parent);
     void _start_scan();
+    // Takes `record` as a scan that has just ended: keeps it, shows the
+    // summary and the completion dialog, then collects its second look.
     void _on_done(ScanRecord record);
     void _on_error(const QString& msg);
-    bool scanning() const { return worker_.joinable(); }
+    bool scanning() const { return session_.scanning(); }
     // The extended inventory of the stored record is being collected.
-    bool collecting() const { return section_data_.extended_pending; }
+    bool collecting() const { return session_.second_look_pending(); }
     // The history is being read or written (off the window's thread).
     bool history_busy() const { return history_tasks_ && history_tasks_->busy(); }
     const std::vector<Section>& section_list() const { return sections_; }
@@ -114,10 +119,12 @@ public:
     // What the sections are built from: the stored record, its scores and
     // its extended inventory.
     const SectionData& section_data() const { return section_data_; }
+    // The scan, its second look and the history behind what is shown.
+    session::Session& session() { return session_; }
 
     // UI state.
-    QWidget* const root = this;  // the top-level window
-    std::optional<ScanRecord> data;
+    QWidget* const root = this;                                 // the top-level window
+    const std::optional<ScanRecord>& data = session_.record();  // the stored record
     std::map<std::string, QPushButton*> nav_btns;
     Panel* sidebar = nullptr;
     QPushButton* btn_scan = nullptr;
@@ -140,63 +147,44 @@ private:
     QWidget* build_header();
     QWidget* build_sidebar(QWidget* body);
     QWidget* build_content(QWidget* body);
-    // The worker thread's body: touches no widget and no member.
-    static ScanRecord _run_scan(const ScanFunction& scan);
-    void on_scan_finished(TaskOutcome<ScanRecord> outcome);
-    void start_extended();
-    void on_extended(unsigned generation, std::optional<inventory::ExtendedInventory> inventory);
-    // Scores the stored record once (again when its extended inventory
-    // arrives) and points the section data at what is stored.
+    // Points the section data at what the session holds (scoring the stored
+    // record once per change).
     void refresh_section_data();
     // Builds a section afresh; keep_scroll leaves the content where it was
     // (an update of the section shown, not a navigation).
     void show_section(const std::string& key, bool keep_scroll);
     void return_to_idle();
-    // The history: keeps the stored record (again with its extended
-    // inventory), works out its changes and says once when it cannot write.
-    void keep_scan();
-    void keep_extended();
-    void list_history();
     void clear_history();
-    // What a task of the history brings back, on the window's thread.
-    struct HistoryOutcome;
-    void post_history(std::function<HistoryOutcome()> work);
-    void on_history(HistoryOutcome outcome);
     void say_history_error();
+    // session::Runner: the scan and the second look on threads of their own,
+    // the history's tasks one after another.
+    void run_scan(std::function<ScanRecord()> work, std::function<void(session::Outcome<ScanRecord>)> done) override;
+    void run_second_look(std::function<inventory::ExtendedInventory()> work,
+                         std::function<void(session::Outcome<inventory::ExtendedInventory>)> done) override;
+    void run_history(std::function<session::HistoryOutcome()> work,
+                     std::function<void(session::HistoryOutcome)> done) override;
+    // session::Listener: what the window shows when a step ends.
+    void scan_done() override;
+    void scan_failed(const std::exception_ptr& error) override;
+    void second_look_done() override;
+    void history_done(const session::HistoryNews& news) override;
+    void clear_asked() override;
     bool confirm(const QString& title, const QString& text);
     void show_dialog(QMessageBox::Icon icon, const QString& title, const QString& text);
     void fit_content();
     void fit_sidebar();
 
-    ScanFunction scan_;
-    ExtendedFunction extended_fn_;
     std::vector<Section> sections_;
     std::string current_;
-    std::optional<scoring::Scores> scores_;
-    std::optional<inventory::ExtendedInventory> extended_;
     SectionData section_data_;
-    std::optional<history::Store> history_;
-    HistoryData history_data_;
-    bool history_listed_ = false;
     bool history_error_said_ = false;
     bool completion_dialog_open_ = false;
-    std::optional<history::KeptScan> kept_;  // the stored record as kept
-    // What the history's tasks share about the stored record (its file, the
-    // scan kept before it); touched by those tasks alone, one at a time.
-    struct KeptFile;
-    std::shared_ptr<KeptFile> kept_file_;
     // The history's reads and writes, one after another. They hold copies of
     // what they need and touch no member of the window.
     std::unique_ptr<SerialTasks> history_tasks_;
-    // Counts the stored records: an extended inventory that arrives for an
-    // older one is dropped.
-    unsigned generation_ = 0;
-    // Collections still running, the dropped ones included (they run on
+    // Second looks still running, the dropped ones included (they run on
     // detached threads until their commands end).
     TaskCount extended_running_ = std::make_shared<std::atomic<int>>(0);
-    // The commands of the collection for the stored record, while it runs; a
-    // new scan ends them, so that no dropped collection runs beside it.
-    std::shared_ptr<platform::CommandBatch> extended_batch_;
     Panel* sidebar_content_ = nullptr;  // the sidebar's stack at its natural height, cut at the bottom
     QVBoxLayout* sidebar_stack_ = nullptr;
     Panel* progress_area_ = nullptr;  // holds progress_lbl and progress_bar

@@ -82,6 +82,49 @@ std::string thousands(std::uint64_t n) {
     return out;
 }
 
+std::string and_more_text(std::uint64_t left_out) { return "… y " + thousands(left_out) + " más"; }
+
+std::string and_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " y " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+namespace {
+
+// "-0.5", "931.5": tenths with one decimal, the sign apart.
+std::string tenths_text(std::int64_t tenths) {
+    const std::uint64_t magnitude = tenths < 0 ? 0 - static_cast<std::uint64_t>(tenths)
+                                               : static_cast<std::uint64_t>(tenths);
+    return std::string(tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+}
+
+}  // namespace
+
+std::string size_text_of_tenths(std::int64_t gib_tenths) {
+    if (gib_tenths < 10000)
+        return tenths_text(gib_tenths) + " GB";
+    // Tenths of a GiB to tenths of a TiB, without overflowing near the top.
+    const std::int64_t tib_tenths = gib_tenths / 1024 + (gib_tenths % 1024 >= 512 ? 1 : 0);
+    return tenths_text(tib_tenths) + " TB";
+}
+
+std::string_view next_word(std::string_view& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    std::size_t n = 0;
+    while (n < text.size() && !blank(text[n]))
+        ++n;
+    const std::string_view word = text.substr(0, n);
+    text.remove_prefix(n);
+    return word;
+}
+
 std::string_view trim_ascii(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty() && blank(text.front()))

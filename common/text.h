@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvesta {
 
@@ -25,6 +26,22 @@ void append_utf8(std::string& out, char32_t cp);
 
 // A whole number with a narrow no-break space every three digits: "12 340".
 std::string thousands(std::uint64_t n);
+
+// The line that closes a list cut short: "… y 12 más", "… y 49 998 más".
+std::string and_more_text(std::uint64_t left_out);
+
+// "A", "A y B", "A, B y C"; empty for no names.
+std::string and_list(const std::vector<std::string>& names);
+
+// A size given in tenths of a GiB as Windows shows it: "931.5 GB" below
+// 1000 GB, then in binary terabytes (1024 GiB) with one decimal, rounded half
+// up: 1863.0 GiB (a "2 TB" disk) is "1.8 TB", 3726.0 GiB "3.6 TB".
+std::string size_text_of_tenths(std::int64_t gib_tenths);
+
+// The next word of `text`, taken off its front: blanks (space, tab, CR, LF)
+// before it are skipped; empty when only blanks are left. For the kernel's
+// and the tools' plain text lines.
+std::string_view next_word(std::string_view& text);
 
 // `value` rounded to `decimals` digits (0 to 17) after a point, whatever the
 // C locale: printf's "%.1f" writes "2,0" once Qt has set a Spanish one.

@@ -114,7 +114,7 @@ std::string disk_words(const Disk& d) {
     if (text_obtained(d.type) && d.type != UNKNOWN)
         extra = d.type;
     if (d.size_gb.above_zero())
-        extra += (extra.empty() ? "" : ", ") + gb(d.size_gb);
+        extra += (extra.empty() ? "" : ", ") + size_text_of_tenths(d.size_gb.tenths());
     return extra.empty() ? s : s + " (" + extra + ")";
 }
 

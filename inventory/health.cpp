@@ -281,16 +281,6 @@ std::string disk_health_word(const Json& disk) {
 
 }  // namespace
 
-std::string and_list(const std::vector<std::string>& names) {
-    std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            out += i + 1 == names.size() ? " y " : ", ";
-        out += names[i];
-    }
-    return out;
-}
-
 const SecurityCheck* SecurityChecks::find(std::string_view key) const {
     for (const auto& c : items)
         if (c.key == key)

@@ -329,8 +329,6 @@ Json extended_to_json(const ExtendedInventory& inventory);
 std::string iso_date(Date d);
 std::string iso_time(LocalTime t);
 std::string display_date(Date d);
-// "A", "A y B", "A, B y C": names joined as a sentence says them.
-std::string and_list(const std::vector<std::string>& names);
 // Today's local date.
 Date local_today();
 

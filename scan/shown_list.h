@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
+
 namespace norvesta {
 
 inline constexpr std::size_t SHOWN_ENTRIES = 200;
@@ -23,7 +25,7 @@ inline std::size_t shown_count(std::size_t total) { return std::min(total, SHOWN
 inline std::string more_text(std::size_t total) {
     if (total <= SHOWN_ENTRIES)
         return {};
-    return "… y " + std::to_string(total - SHOWN_ENTRIES) + " más";
+    return and_more_text(total - SHOWN_ENTRIES);
 }
 
 // The shown entries joined with sep (none before the first non-empty text),

@@ -272,18 +272,22 @@ std::string disk_kind_of(const inventory::DiskHealth& disk, const std::vector<Di
 
 bool life_used_up(const inventory::DiskHealth& disk) { return disk.wear_percent && *disk.wear_percent > 100; }
 
+std::string best_os_name(const ScanRecord& record, const inventory::ExtendedInventory* extended) {
+    // Without wmic (Windows 11 24H2 on) the record has only the platform's
+    // line; the registry names the edition (already as Windows 11 from build
+    // 22000), and on Linux the distribution.
+    const auto kind = read_windows(record.os.name).kind;
+    if (extended == nullptr || kind == OsKind::WindowsClient || kind == OsKind::WindowsServer)
+        return record.os.name;
+    const auto& sv = extended->servicing;
+    return sv.status.ok() && !sv.product.empty() ? sv.product : record.os.name;
+}
+
 ScanRecord with_second_look(const ScanRecord& record, const inventory::ExtendedInventory* extended) {
     ScanRecord out = record;
     if (extended == nullptr)
         return out;
-    // Without wmic (Windows 11 24H2 on) the record has only the platform's
-    // line; the registry names the edition (already as Windows 11 from build
-    // 22000).
-    const auto& sv = extended->servicing;
-    if (sv.status.ok() && sv.family == inventory::OsFamily::windows && !sv.product.empty() &&
-        read_windows(record.os.name).kind != OsKind::WindowsClient &&
-        read_windows(record.os.name).kind != OsKind::WindowsServer)
-        out.os.name = sv.product;
+    out.os.name = best_os_name(record, extended);
     if (extended->disk_health.status.ok())
         for (const auto& h : extended->disk_health.disks) {
             if (h.kind.empty() || h.name.empty())

@@ -378,6 +378,12 @@ bool life_used_up(const inventory::DiskHealth& disk);
 // (AdapterRAM stops at 4 GB). The record itself, and the hardware card that
 // shows it, keep what the scan read.
 ScanRecord with_second_look(const ScanRecord& record, const inventory::ExtendedInventory* extended);
+// The system's name as best known, said the same way by every section,
+// agent, recommendation and report: the record's caption ("Microsoft Windows
+// 11 Pro"), or, where the record has only the platform's line or nothing
+// (no wmic, Windows 11 24H2 on), the product the second look read from the
+// registry ("Windows 11 Pro"; on Linux the distribution's name).
+std::string best_os_name(const ScanRecord& record, const inventory::ExtendedInventory* extended);
 // The real memory of the adapter named `gpu_name`, where the second look read it.
 std::optional<GibFigure> real_gpu_memory(const std::string& gpu_name, const inventory::ExtendedInventory* extended);
 // The disk of the scan's list that holds C:, by the name of the disk the

@@ -180,9 +180,10 @@ Score score_stability(const std::vector<Disk>& disks) {
     if (worst != nullptr) {
         if (worst->model != NOT_DETECTED && !worst->model.empty())
             return measured(worst_value, "Disco " + health_words(worst->status) + ": " + worst->model);
-        return measured(worst_value, "Un disco" +
-                                         (worst->size_gb.obtained() ? " de " + worst->size_gb.text() + " GB" : "") +
-                                         " " + health_words(worst->status));
+        return measured(worst_value,
+                        "Un disco" +
+                            (worst->size_gb.obtained() ? " de " + size_text_of_tenths(worst->size_gb.tenths()) : "") +
+                            " " + health_words(worst->status));
     }
     if (unknown)
         return not_measurable("Estado de algún disco no informado");

@@ -2,11 +2,13 @@
 // run over the stored record.
 #pragma once
 
-#include "screens/sections.h"
+#include "screens/section_data.h"
 
 namespace norvesta {
 
-// Adds the section's cards to its screen panel (see CardsBuilder).
+class Panel;
+
+// Adds the section's cards to its screen panel (see CardsBuilder in screens/sections.h).
 void _screen_agentes(Panel* screen, const SectionData& data);
 
 }  // namespace norvesta

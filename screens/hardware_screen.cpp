@@ -81,16 +81,17 @@ void hardware_cards(Panel* screen, const ScanRecord& d, const scoring::Scores& s
     HwRows storage;
     for (std::size_t i = 0; i < shown_count(d.disks.size()); ++i) {
         const auto& disk = d.disks[i];
-        storage.emplace_back(disk.type, disk.model + EM_DASH + disk.size_gb.text() + " GB" + EM_DASH + disk.status);
+        // Not obtained, the fallback entry's size reads as the record's "0".
+        const std::string size = disk.size_gb.obtained() ? advice::size_text(disk.size_gb)
+                                                         : disk.size_gb.text() + " GB";
+        storage.emplace_back(disk.type, disk.model + EM_DASH + size + EM_DASH + disk.status);
     }
     const CutList disks_cut{storage.size(), d.disks.size()};
     storage.emplace_back("Libre en C:", d.c_free.text() + " GB");
     hw_block(screen, "Almacenamiento", storage, scores.card(Card::Storage), disks_cut);
 
     for (std::size_t i = 0; i < shown_count(d.gpu.size()); ++i) {
-        std::string vram = d.gpu[i].vram_gb.text() + " GB";
-        if (const auto real = scoring::real_gpu_memory(d.gpu[i].name, extended); real && *real != d.gpu[i].vram_gb)
-            vram += " (tamaño real: " + real->text() + " GB)";
+        const std::string vram = d.gpu[i].vram_gb.text() + " GB" + advice::real_memory_note(d.gpu[i], extended);
         hw_block(screen, "GPU", {{"Modelo", d.gpu[i].name}, {"VRAM", vram}}, scores.card(Card::Gpu));
     }
     more_line(stack_of(screen), screen, d.gpu.size(), role_colour(Role::window), 8);

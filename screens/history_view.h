@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "screens/sections.h"
+#include "screens/section_data.h"
 
 namespace norvesta {
 

@@ -188,6 +188,13 @@ QWidget* analyzing_note(QVBoxLayout* body, QWidget* parent, const QColor& bg) {
 
 advice::Look look_of(const SectionData& data) { return advice::look_of(data.extended, data.extended_pending); }
 
+std::string system_text(const SectionData& data) {
+    const std::string& caption = data.record->os.name;
+    if (data.extended_pending && advice::is_platform_description(caption))
+        return "Analizando…";
+    return scoring::best_os_name(*data.record, data.extended);
+}
+
 QLabel* missing_note(const SectionCard& c, const SectionData& data) {
     const std::string text = advice::missing_text(data.extended, look_of(data));
     if (text.empty())

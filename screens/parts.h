@@ -19,7 +19,7 @@
 #include "screens/accessibility.h"
 #include "screens/layout.h"
 #include "screens/palette.h"
-#include "screens/sections.h"
+#include "screens/section_data.h"
 #include "screens/text.h"
 #include "screens/text_style.h"
 #include "screens/widgets.h"
@@ -127,6 +127,10 @@ bool part_read(const SectionCard& c, const inventory::PartStatus& status, const 
 QWidget* analyzing_note(QVBoxLayout* body, QWidget* parent, const QColor& bg = role_colour(Role::card));
 // Where the second look stands for this data.
 advice::Look look_of(const SectionData& data);
+// The "Sistema" row's text: the system's name as best known
+// (scoring::best_os_name), or "Analizando…" while the second look that names
+// the edition of a record with only the platform's line is on its way.
+std::string system_text(const SectionData& data);
 // Under a card built from the extended inventory: which of its parts did not
 // come back ("Faltan datos del análisis…"); nothing when none is missing.
 QLabel* missing_note(const SectionCard& c, const SectionData& data);

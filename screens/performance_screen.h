@@ -5,11 +5,13 @@
 // before the first scan); then the CPU, RAM, DISCO and GPU scores as bars.
 #pragma once
 
-#include "screens/sections.h"
+#include "screens/section_data.h"
 
 namespace norvesta {
 
-// Adds the section's cards to its screen panel (see CardsBuilder); the record
+class Panel;
+
+// Adds the section's cards to its screen panel (see CardsBuilder in screens/sections.h); the record
 // may be null (no scan yet).
 void _screen_rendimiento(Panel* screen, const SectionData& data);
 

@@ -2,11 +2,13 @@
 // (Alta / Media / Baja).
 #pragma once
 
-#include "screens/sections.h"
+#include "screens/section_data.h"
 
 namespace norvesta {
 
-// Adds the section's cards to its screen panel (see CardsBuilder).
+class Panel;
+
+// Adds the section's cards to its screen panel (see CardsBuilder in screens/sections.h).
 void _screen_recomendaciones(Panel* screen, const SectionData& data);
 
 }  // namespace norvesta

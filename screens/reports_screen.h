@@ -3,11 +3,13 @@
 // that saves it as a document (screens/report_saving.h).
 #pragma once
 
-#include "screens/sections.h"
+#include "screens/section_data.h"
 
 namespace norvesta {
 
-// Adds the section's cards to its screen panel (see CardsBuilder).
+class Panel;
+
+// Adds the section's cards to its screen panel (see CardsBuilder in screens/sections.h).
 void _screen_informes(Panel* screen, const SectionData& data);
 
 }  // namespace norvesta

@@ -22,8 +22,9 @@ ScreenBuilder cards_screen(const char* object_name, CardsBuilder cards) {
 const std::vector<Section>& all_sections() {
     static const std::vector<Section> list = {
         {"resumen", "Resumen", "  Resumen del equipo", true, true,
-         cards_screen("resumen_screen",
-                      [](Panel* screen, const SectionData& d) { resumen_cards(screen, *d.record, *d.scores); })},
+         cards_screen(
+             "resumen_screen",
+             [](Panel* screen, const SectionData& d) { resumen_cards(screen, *d.record, *d.scores, system_text(d)); })},
         {"hardware", "Hardware", "  Hardware", true, true,
          cards_screen(
              "hardware_screen",

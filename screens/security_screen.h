@@ -2,11 +2,13 @@
 // and ACTUALIZACIONES scores and the security advice.
 #pragma once
 
-#include "screens/sections.h"
+#include "screens/section_data.h"
 
 namespace norvesta {
 
-// Adds the section's cards to its screen panel (see CardsBuilder).
+class Panel;
+
+// Adds the section's cards to its screen panel (see CardsBuilder in screens/sections.h).
 void _screen_seguridad(Panel* screen, const SectionData& data);
 
 }  // namespace norvesta

@@ -67,16 +67,9 @@ void servicing_card(Panel* screen, const SectionData& data) {
         header_score(c, data.scores->of(scoring::Category::Updates));
     // Without wmic the record has only the platform's line: the edition the
     // second look read stands in for it, and is pending until it arrives.
-    const bool platform_line = advice::is_platform_description(d.os.name);
-    const bool edition_read = platform_line && data.extended != nullptr && data.extended->servicing.status.ok() &&
-                              !data.extended->servicing.product.empty();
-    if (edition_read)
-        row_text(c, QStringLiteral("Sistema"), qs(short_text(data.extended->servicing.product, HARDWARE_LIMIT)));
-    else if (platform_line && data.extended_pending)
-        row_text(c, QStringLiteral("Sistema"), QStringLiteral("Analizando…"));
-    else
-        row_text(c, QStringLiteral("Sistema"), qs(short_text(d.os.name, HARDWARE_LIMIT)));
-    if (platform_line && !edition_read && !data.extended_pending) {
+    const std::string system = system_text(data);
+    row_text(c, QStringLiteral("Sistema"), qs(short_text(system, HARDWARE_LIMIT)));
+    if (advice::is_platform_description(d.os.name) && system == d.os.name) {
         // The edition query gave nothing; the record holds the platform's own
         // one-line description instead.
         note_line(c,
@@ -324,8 +317,7 @@ void programs_card(Panel* screen, const SectionData& data) {
     });
     // Past the answer's bound: counted, not read.
     if (pr->left_out > 0)
-        note_line(c, QStringLiteral("… y %1 más").arg(pr->left_out), role_colour(Role::text_muted),
-                  "programs_left_out");
+        note_line(c, qs(and_more_text(pr->left_out)), role_colour(Role::text_muted), "programs_left_out");
 }
 
 }  // namespace

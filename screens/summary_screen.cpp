@@ -123,7 +123,7 @@ QString spoken(const char* category) {
     return name.size() <= 3 ? name : name.left(1) + name.mid(1).toLower();
 }
 
-void identity_card(Panel* screen, const ScanRecord& d) {
+void identity_card(Panel* screen, const ScanRecord& d, const std::string& system) {
     const QColor bg = role_colour(Role::card);
     auto* c = card(screen, bg);
     c->setObjectName(QStringLiteral("identity_card"));
@@ -139,7 +139,7 @@ void identity_card(Panel* screen, const ScanRecord& d) {
     a11y::hide(line);
 
     const std::pair<const char*, std::string> rows[] = {
-        {"Equipo", d.system.computer_name},           {"Sistema", d.os.name},     {"Usuario", d.system.user},
+        {"Equipo", d.system.computer_name},           {"Sistema", system},        {"Usuario", d.system.user},
         {"Fabricante", d.system.manufacturer},        {"Modelo", d.system.model}, {"Fecha", d.fecha},
         {"Antivirus", join_shown(d.antivirus, ", ")},
     };
@@ -243,15 +243,15 @@ void _screen_resumen(QWidget* parent, const ScanRecord& data) {
     _screen_resumen(parent, data, scoring::score_record(data));
 }
 
-void resumen_cards(Panel* screen, const ScanRecord& data, const scoring::Scores& scores) {
-    identity_card(screen, data);
+void resumen_cards(Panel* screen, const ScanRecord& data, const scoring::Scores& scores, const std::string& system) {
+    identity_card(screen, data, system);
     headline_row(screen, data);
     overall_panel(screen, scores);
     categories_card(screen, scores);
 }
 
 void _screen_resumen(QWidget* parent, const ScanRecord& data, const scoring::Scores& scores) {
-    build_screen(parent, "resumen_screen", [&](Panel* screen) { resumen_cards(screen, data, scores); });
+    build_screen(parent, "resumen_screen", [&](Panel* screen) { resumen_cards(screen, data, scores, data.os.name); });
 }
 
 }  // namespace norvesta

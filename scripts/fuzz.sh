@@ -2,10 +2,10 @@
 # Builds the libFuzzer targets of the scan's decoders and the kept scans with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # (NORVESTA_SANITIZE, float-to-integer overflow included), runs the history's,
-# the anonymiser's and the reports' tests in that build, then runs each fuzz
-# target for the given number of seconds (default 20). A crash, a sanitizer
-# report or a failed check stops the script with the failing input kept in the
-# build directory.
+# the session's, the anonymiser's and the reports' tests in that build, then
+# runs each fuzz target for the given number of seconds (default 20). A crash,
+# a sanitizer report or a failed check stops the script with the failing input
+# kept in the build directory.
 # Line tables only (-g1): the sanitizers' reports still name file and line.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -31,9 +31,10 @@ cmake -S . -B "$build" -G Ninja \
   -DNORVESTA_SANITIZE=ON \
   -DNORVESTA_BUILD_GUI=OFF -DNORVESTA_BUILD_BENCHMARKS=OFF -DNORVESTA_BUILD_FUZZERS=ON \
   -DNORVESTA_LINE_TABLES_ONLY=ON >/dev/null
-# The tests that read kept scans, anonymise and write the reports, with
-# norvesta-scan and the stand-ins they start built the same way.
-sanitized_tests=(history_tests history_run_tests advice_tests documents_tests report_run_tests)
+# The tests that read kept scans, run the session's steps, anonymise and write
+# the reports, with norvesta-scan and the stand-ins they start built the same
+# way.
+sanitized_tests=(history_tests history_run_tests session_tests advice_tests documents_tests report_run_tests)
 nice -n 10 cmake --build "$build" --target norvesta_fuzzers "${sanitized_tests[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"

@@ -23,6 +23,7 @@
 #include "scan/record.h"
 #include "scan/scan.h"
 #include "scan/standins_path.h"
+#include "session/session.h"
 #include "tools/scan_pdf.h"
 
 namespace {
@@ -126,30 +127,11 @@ int print_changes(bool json, bool anonymize) {
     return emit(text) ? 0 : 1;
 }
 
-// Keeps the scan in the history; the scan itself stands whatever happens.
-void save_scan(const norvesta::ScanRecord& record, const norvesta::inventory::ExtendedInventory* more) {
-    norvesta::history::Store store(norvesta::history::default_folder());
-    norvesta::history::KeptScan kept{record, std::nullopt};
-    if (more)
-        kept.extended = *more;
-    std::string error;
-    if (!store.save(kept, error))
-        print_error("Aviso: " + error + "\n");
-}
-
-// The changes since the newest kept scan, for the saved report; nothing
-// without a history (reading it writes nothing).
-std::optional<norvesta::advice::ReportChanges> changes_for_documents(
-    const norvesta::ScanRecord& record, const norvesta::inventory::ExtendedInventory* more) {
-    const norvesta::history::Store store(norvesta::history::default_folder());
-    const auto previous = store.newest(1);
-    if (previous.empty())
-        return std::nullopt;
-    norvesta::history::KeptScan current{record, std::nullopt};
-    if (more)
-        current.extended = *more;
-    return norvesta::advice::report_changes(norvesta::history::changes_since(&previous.front(), current));
-}
+// Hears the scan fail: what it threw, said once the session is done.
+struct ScanListener : norvesta::session::Listener {
+    std::exception_ptr error;
+    void scan_failed(const std::exception_ptr& e) override { error = e; }
+};
 
 // The report as the HTML page and the PDF asked for; false, with the reason
 // on standard error, when one could not be written.
@@ -256,24 +238,42 @@ int main(int argc, char** argv) {
     }
     g_verbose.store(verbose);
     norvesta::set_command_observer(note_command);
+    // The dashboard's steps, in turn: scan → second look → keep → changes.
+    norvesta::session::InTurn in_turn;
+    ScanListener listener;
+    norvesta::session::Session session(
+        in_turn, listener, norvesta::scan_pc,
+        extended ? norvesta::session::SecondLookFunction([] { return norvesta::inventory::collect_extended(); })
+                 : norvesta::session::SecondLookFunction());
+    const bool documents = html_path || pdf_path;
+    // Reading the history for the documents' changes writes nothing.
+    if (save || documents)
+        session.keep_history(norvesta::history::default_folder(), false);
     try {
-        const norvesta::ScanRecord record = norvesta::scan_pc();
+        session.start_scan();
+        if (!session.record())
+            std::rethrow_exception(listener.error);
         // The second look comes after the scan, as in the dashboard.
-        std::optional<norvesta::inventory::ExtendedInventory> inventory;
-        if (extended)
-            inventory = norvesta::inventory::collect_extended();
-        const norvesta::inventory::ExtendedInventory* more = inventory ? &*inventory : nullptr;
+        session.start_second_look();
         warn_if_fixture_unreadable();
         // The changes against the history as it was before this scan is kept.
-        std::optional<norvesta::advice::ReportChanges> document_changes;
-        if (html_path || pdf_path)
-            document_changes = changes_for_documents(record, more);
         if (save)
-            save_scan(record, more);
-        const auto scores = norvesta::scoring::score_record(record, more);
-        if ((html_path || pdf_path) && !write_documents(record, scores, more, anonymize, html_path, pdf_path,
-                                                        pdf_program ? *pdf_program : std::filesystem::path(),
-                                                        document_changes ? &*document_changes : nullptr))
+            session.keep_scan();
+        else if (documents)
+            session.compare_with_history();
+        // The scan stands whatever happened to its save.
+        if (save && !session.history().error.empty())
+            print_error("Aviso: " + session.history().error + "\n");
+        const norvesta::ScanRecord& record = *session.record();
+        const norvesta::inventory::ExtendedInventory* more = session.extended();
+        const auto& scores = *session.scores();
+        // Only a history with an earlier scan gives the documents its changes.
+        std::optional<norvesta::advice::ReportChanges> document_changes;
+        if (const auto& kept = session.history(); documents && kept.since && !kept.first_scan)
+            document_changes = norvesta::advice::report_changes(*kept.since);
+        if (documents && !write_documents(record, scores, more, anonymize, html_path, pdf_path,
+                                          pdf_program ? *pdf_program : std::filesystem::path(),
+                                          document_changes ? &*document_changes : nullptr))
             return 1;
         // The text of "Copiar informe" (the record, its scores, the advice),
         // else that of "Copiar JSON" (the record, then "extended").

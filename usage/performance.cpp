@@ -9,23 +9,6 @@
 
 namespace norvesta::usage {
 
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view next_word(std::string_view& text) {
-    while (!text.empty() && is_blank(text.front()))
-        text.remove_prefix(1);
-    std::size_t n = 0;
-    while (n < text.size() && !is_blank(text[n]))
-        ++n;
-    std::string_view word = text.substr(0, n);
-    text.remove_prefix(n);
-    return word;
-}
-
-}  // namespace
-
 // ---- Uptime ---------------------------------------------------------------
 
 std::optional<std::chrono::seconds> parse_proc_uptime(std::string_view text) {

@@ -1,9 +1,10 @@
 #include "usage/usage.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "common/text.h"
 
 namespace norvesta::usage {
 
@@ -14,27 +15,6 @@ std::string_view next_line(std::string_view& text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     return line;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view next_word(std::string_view& line) {
-    while (!line.empty() && is_blank(line.front()))
-        line.remove_prefix(1);
-    std::size_t n = 0;
-    while (n < line.size() && !is_blank(line[n]))
-        ++n;
-    std::string_view word = line.substr(0, n);
-    line.remove_prefix(n);
-    return word;
-}
-
-std::optional<std::uint64_t> to_number(std::string_view word) {
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || word.empty())
-        return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -51,7 +31,7 @@ std::optional<CpuTimes> parse_proc_stat(std::string_view text) {
             const std::string_view word = next_word(line);
             if (word.empty())
                 break;
-            const auto value = to_number(word);
+            const auto value = unsigned_number(word);
             if (!value)
                 return std::nullopt;
             fields[n] = *value;
@@ -72,7 +52,7 @@ std::optional<MemoryUse> parse_proc_meminfo(std::string_view text) {
     while (!text.empty()) {
         std::string_view line = next_line(text);
         const std::string_view key = next_word(line);
-        const auto value = to_number(next_word(line));
+        const auto value = unsigned_number(next_word(line));
         if (!value)
             continue;
         const std::uint64_t bytes = *value * 1024;

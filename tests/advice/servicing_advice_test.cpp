@@ -274,7 +274,7 @@ TEST(ExtendedReport, ShownListsAreCutAndWholeListsKeepEveryEntry) {
     EXPECT_EQ(whole.back(), "Programa 1249 — 1.0");
     const auto shown = section(report_lines(r, s, e, Lists::Shown), "PROGRAMAS INSTALADOS");
     EXPECT_EQ(shown.front(), "Programas instalados: 1250");
-    EXPECT_EQ(shown.back(), "… y 1050 más");
+    EXPECT_EQ(shown.back(), "… y 1\u202F050 más");
     EXPECT_EQ(report_text(r, s, e, Lists::Shown).find("Programa 1249"), std::string::npos);
     EXPECT_NE(report_text(r, s, e).find("Programa 1249 — 1.0\n"), std::string::npos);
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "common/date.h"
 #include "common/file.h"
 #include "common/text.h"
@@ -91,6 +96,67 @@ TEST(CountText, OneAndOthers) {
     EXPECT_EQ(count_text(0, "programa", "programas"), "0 programas");
     EXPECT_EQ(count_text(12, "día", "días"), "12 días");
     EXPECT_EQ(count_text(-1, "día", "días"), "-1 días");
+}
+
+// What Windows shows for a disk: GB below 1000, then binary terabytes. A
+// "2 TB" disk holds 1863.0 GiB and reads 1.8 TB, not 18.6.
+TEST(SizeText, GigabytesThenBinaryTerabytes) {
+    const struct {
+        std::int64_t gib_tenths;
+        const char* text;
+    } cases[] = {
+        {0, "0.0 GB"},
+        {4769, "476.9 GB"},
+        {9315, "931.5 GB"},   // a "1 TB" disk
+        {9999, "999.9 GB"},   // the last one in GB
+        {10000, "1.0 TB"},    // 0.98 TiB, to the nearest tenth
+        {10240, "1.0 TB"},    // 1 TiB exactly
+        {10700, "1.0 TB"},    // 1.0449 TiB
+        {10752, "1.1 TB"},    // 1.05 TiB: a half rounds up
+        {18630, "1.8 TB"},    // a "2 TB" disk
+        {37260, "3.6 TB"},    // a "4 TB" disk
+        {74520, "7.3 TB"},    // an "8 TB" disk
+        {102400, "10.0 TB"},  // 10 TiB
+        {167650, "16.4 TB"},  // an "18 TB" disk
+        {-5, "-0.5 GB"},      // no size, but no wrong sign either
+        {INT64_MAX, "900719925474099.2 TB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(size_text_of_tenths(c.gib_tenths), c.text) << c.gib_tenths;
+}
+
+// One closing line for every cut list, its count grouped as every count is.
+TEST(AndMore, CountGroupedByThousands) {
+    EXPECT_EQ(and_more_text(1), "… y 1 más");
+    EXPECT_EQ(and_more_text(999), "… y 999 más");
+    EXPECT_EQ(and_more_text(1050), "… y 1\u202F050 más");
+    EXPECT_EQ(and_more_text(99800), "… y 99\u202F800 más");
+}
+
+TEST(AndList, NamesAsASentenceSaysThem) {
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(and_list(Names{}), "");
+    EXPECT_EQ(and_list(Names{"A"}), "A");
+    EXPECT_EQ(and_list(Names{"A", "B"}), "A y B");
+    EXPECT_EQ(and_list(Names{"salud de los discos", "batería", "dispositivos"}),
+              "salud de los discos, batería y dispositivos");
+}
+
+TEST(NextWord, TakesWordsOffTheFront) {
+    std::string_view text = "  cpu\t 10 20\r\n  ";
+    EXPECT_EQ(next_word(text), "cpu");
+    EXPECT_EQ(next_word(text), "10");
+    EXPECT_EQ(next_word(text), "20");
+    EXPECT_EQ(next_word(text), "");
+    EXPECT_TRUE(text.empty());
+    // Only ASCII blanks part words: a no-break space is part of one.
+    std::string_view other =
+        "a\xC2\xA0"
+        "b c";
+    EXPECT_EQ(next_word(other),
+              "a\xC2\xA0"
+              "b");
+    EXPECT_EQ(other, " c");
 }
 
 TEST(WholeNumber, WholeTextOnly) {

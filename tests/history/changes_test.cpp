@@ -129,7 +129,7 @@ const Case CASES[] = {
          s.record.disks[0] = {"Samsung SSD 990 PRO 2TB", "NVMe", GibFigure::from_tenths(18630), "Healthy"};
      },
      ChangeKind::changed, Weight::information,
-     "Se reemplazó el disco KINGSTON SNVS1000G (NVMe, 931.5 GB) por Samsung SSD 990 PRO 2TB (NVMe, 1863.0 GB)."},
+     "Se reemplazó el disco KINGSTON SNVS1000G (NVMe, 931.5 GB) por Samsung SSD 990 PRO 2TB (NVMe, 1.8 TB)."},
     {"disk status from the scan alone",
      [](KeptScan& s) {
          s.extended.reset();

@@ -22,6 +22,15 @@ namespace {
 
 constexpr std::size_t LONG = 100000;
 
+// "… y 99 800 más": the count in groups of three digits, a narrow no-break
+// space between them.
+QString grouped_more(long long n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QChar(0x202F));
+    return QStringLiteral("… y %1 más").arg(digits);
+}
+
 QString title_of(const QWidget* w) {
     for (const char* name : {"hw_title", "card_title"})
         if (const auto* t = w->findChild<QLabel*>(QString::fromLatin1(name)))
@@ -129,7 +138,7 @@ private slots:
             return;
         }
         QCOMPARE(more.size(), 1);
-        QCOMPARE(more.front()->text(), QStringLiteral("… y %1 más").arg(total - SHOWN_ENTRIES));
+        QCOMPARE(more.front()->text(), grouped_more(total - SHOWN_ENTRIES));
         QVERIFY(more.front()->isVisibleTo(cf.get()));
         // Below the entries shown, above whatever follows the list.
         const int at = top_in(more.front(), cf.get());
@@ -165,7 +174,7 @@ private slots:
         QVERIFY(lines[0].startsWith(QStringLiteral("SSD Disco 1 de ")));
         QVERIFY(lines[shown - 1].startsWith(QStringLiteral("HDD Disco 200 de ")));
         if (entries != shown)
-            QCOMPARE(lines[shown], QStringLiteral("… y %1 más").arg(entries - shown));
+            QCOMPARE(lines[shown], grouped_more(entries - shown));
         QVERIFY(lines.back().startsWith(QStringLiteral("El disco de C: no se conoce")));
         // A failing disk among the hidden ones still makes the agent critical.
         const auto agents = advice::run_agents(record, scoring::score_record(record));
@@ -184,7 +193,7 @@ private slots:
                             advice::report_text(record, scoring::score_record(record), advice::Lists::Shown)));
         QVERIFY(shown.contains(QStringLiteral("\nDisco 200: ")));
         QVERIFY(!shown.contains(QStringLiteral("\nDisco 201: ")));
-        const QString more = QStringLiteral("\n… y %1 más\n").arg(LONG - SHOWN_ENTRIES);
+        const QString more = "\n" + grouped_more(LONG - SHOWN_ENTRIES) + "\n";
         QCOMPARE(shown.count(more), 4);  // modules, disks, adapters, antivirus
         QVERIFY(shown.contains(QStringLiteral("Libre en C: ")));
 

@@ -1,7 +1,8 @@
 // The whole window on every further section, before and after the second
 // look, for a typical desktop, a laptop, a poor PC and a machine where every
 // tool failed, at 1100 x 720, 1920 x 1080 and 640 x 480; the second look comes
-// from the stand-ins' fixture machines (the all-fail machine's fails too).
+// from the stand-ins' fixture machines (the all-fail machine's fails too). A
+// desktop of Windows 11 24H2 with 1, 2 and 4 TB disks on every section.
 // Usage: second_look_shots OUTDIR (run with QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
 #include <QDir>
@@ -64,16 +65,25 @@ int main(int argc, char** argv) {
     company.system.model = "Precision 7560";
     company.gpu = {{"AMD Radeon Pro W6600M", fixtures::gib(4.0)}, {"Intel(R) UHD Graphics", fixtures::gib(1.0)}};
     company.disks = {{"KXG80ZNV512G KIOXIA", "SSD", fixtures::gib(476.9), "Healthy"}};
+    // Windows 11 24H2 without wmic: the platform's line until the second look
+    // names the edition; disks of 1, 2 and 4 TB.
+    ScanRecord big = fixtures::record("typical");
+    big.os.name = "Windows-10-10.0.26100-SP0";
+    big.disks = {{"Samsung SSD 990 PRO 1TB", "NVMe", GibFigure::from_bytes(1'000'204'886'016), "Healthy"},
+                 {"ST2000DM008-2FR102", "HDD", GibFigure::from_bytes(2'000'398'934'016), "Healthy"},
+                 {"WDC WD40EFRX-68N32N0", "HDD", GibFigure::from_bytes(4'000'787'030'016), "Warning"}};
     const struct {
         const char* name;
         ScanRecord record;
-        const char* machine;  // nullptr: the second look fails too
+        const char* machine;         // nullptr: the second look fails too
+        bool every_section = false;  // also the summary and the hardware
     } machines[] = {
         {"typical", fixtures::record("typical"), "desktop_firewall_off_av_outdated"},
         {"laptop", laptop, "win11_laptop_healthy"},
         {"poor", fixtures::record("poor"), "standard_user_admin_denied"},
         {"allfail", fixtures::record("all_failed"), nullptr},
         {"company", company, "win11_company_clm_standard_user"},
+        {"big", big, "win11_24h2_es", true},
     };
     for (const auto& m : machines) {
         for (const QSize size : {QSize(1100, 720), QSize(1920, 1080), QSize(640, 480)}) {
@@ -100,7 +110,7 @@ int main(int argc, char** argv) {
                         QApplication::processEvents();
                     }
                 }
-                for (const auto& section : sections::all()) {
+                for (const auto& section : m.every_section ? all_sections() : sections::all()) {
                     window._nav(section.key);
                     settle();
                     const QString base = QStringLiteral("%1/%2-%3-%4x%5-%6")

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, record] : records) {
         for (const QSize size : {QSize(1100, 720), QSize(800, 600)}) {
             DashboardWindow window([] { return ScanRecord{}; });
-            window.data = record;
+            window.session().take_record(record);
             window.root->setAttribute(Qt::WA_DontShowOnScreen);
             window.root->resize(size);
             window.root->show();

@@ -202,7 +202,7 @@ private slots:
 
     void wide_window_keeps_a_readable_width_and_a_click_moves_the_focus() {
         DashboardWindow window([] { return fixtures::record("typical"); });
-        window.data = fixtures::record("typical");
+        window.session().take_record(fixtures::record("typical"));
         window.root->resize(1920, 1080);
         window.root->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.root));
@@ -234,7 +234,7 @@ private slots:
             const bool welcome = std::string(section.key) != "rendimiento";
             QCOMPARE(shows(window.cf, QStringLiteral("Presioná 'Escanear PC' para ver información básica")), welcome);
         }
-        window.data = fixtures::record("poor");
+        window.session().take_record(fixtures::record("poor"));
         window._nav("recomendaciones");
         QVERIFY(shows(window.cf, QStringLiteral("Activá un antivirus")));
         window._nav("prevanta");
@@ -324,6 +324,35 @@ private slots:
                 QVERIFY(security->findChild<QLabel*>(QStringLiteral("card_score")) == nullptr || !pending);
             }
         }
+    }
+
+    void edition_told_the_same_way_in_every_section() {
+        // Without wmic the record has the platform's line; the second look
+        // names the edition, and until it arrives no section names any.
+        ScanRecord r = fixtures::record("typical");
+        r.os.name = "Windows-10-10.0.22631-SP0";
+        const auto ext = extended_inventory();
+        const auto system_rows = [](const QWidget* cf) {
+            QStringList out;
+            for (const auto* row : cf->findChildren<QWidget*>(QStringLiteral("field_row")))
+                if (row->accessibleName().startsWith(QStringLiteral("Sistema:")))
+                    out << row->accessibleName();
+            return out;
+        };
+        for (const char* key : {"resumen", "software"}) {
+            auto pending = sections::build(key, &r, sections::WIDE, nullptr, true);
+            QCOMPARE(system_rows(pending.get()), QStringList{QStringLiteral("Sistema: Analizando…")});
+            auto read = sections::build(key, &r, sections::WIDE, &ext);
+            QCOMPARE(system_rows(read.get()), QStringList{QStringLiteral("Sistema: Windows 11 Pro")});
+            QVERIFY(!shows(read.get(), QStringLiteral("Windows-10-10.0.22631-SP0")));
+            QVERIFY(read->findChild<QLabel*>(QStringLiteral("platform_note")) == nullptr);
+            // Not collected: the platform's line, said for what it is.
+            auto alone = sections::build(key, &r, sections::WIDE);
+            QCOMPARE(system_rows(alone.get()), QStringList{QStringLiteral("Sistema: Windows-10-10.0.22631-SP0")});
+        }
+        auto agents = sections::build("agentes", &r, sections::WIDE, &ext);
+        QVERIFY(shows(agents.get(), QStringLiteral("Sistema operativo: Windows 11 Pro.")));
+        QVERIFY(!shows(agents.get(), QStringLiteral("No se pudo leer la edición")));
     }
 
     void software_waits_for_the_extended_inventory() {
